@@ -1,0 +1,70 @@
+// The stored preferences: a durable key-value store of integers and texts in one SQLite file.
+#pragma once
+
+#include "engine/prefs_database.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Integers and texts by key, each write committed durably before the call returns.
+/// A key holds one value; reading it with the other type gives the default (as a typed store does).
+/// A damaged database file is moved aside (never deleted), logged, and replaced by a fresh one.
+class Prefs {
+ public:
+  /// The file name of the database inside the data directory.
+  static constexpr const char* kFileName = "prefs.sqlite";
+
+  /// Opens (creating when missing) the database in directory dir, creating the directory too.
+  explicit Prefs(const std::filesystem::path& dir);
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  /// The store the game uses; opened in defaultDataDir() on first use unless useDirectory() came first.
+  static Prefs& instance();
+  /// Reopens the global store in dir (the app's --data-dir, or a test's temporary folder).
+  static void useDirectory(const std::filesystem::path& dir);
+  /// $XDG_DATA_HOME/quorvel-tangram, or ~/.local/share/quorvel-tangram when XDG_DATA_HOME is unset or empty.
+  static std::filesystem::path defaultDataDir();
+
+  /// The stored integer, or def when the key is absent or holds a text.
+  int getInt(std::string_view key, int def = 0);
+  void setInt(std::string_view key, int value);
+  /// The stored text, or def when the key is absent or holds an integer.
+  std::string getString(std::string_view key, std::string_view def = "");
+  void setString(std::string_view key, std::string_view value);
+  bool hasKey(std::string_view key);
+  void deleteKey(std::string_view key);
+  void deleteAll();
+
+  /// The database file in use (empty when running on the in-memory fallback).
+  std::filesystem::path file() const;
+
+  /// Registers a schema statement (e.g. CREATE TABLE IF NOT EXISTS scores ...) that other stores in the
+  /// same file need; it runs now and again after every replacement of a damaged file.
+  void ensureSchema(std::string sql);
+  /// Runs fn on the connection under the store's lock. When fn returns a damage code (SQLITE_CORRUPT,
+  /// SQLITE_NOTADB), the file is set aside, a fresh one opened, and fn runs once more. Returns fn's code.
+  int withDatabase(const std::function<int(SqliteDatabase&)>& fn);
+
+ private:
+  void openLocked();
+  bool applySchemaLocked();
+  void setAsideLocked(const std::string& reason);
+  int guardedLocked(const std::function<int(SqliteDatabase&)>& fn);
+
+  std::filesystem::path dir_;
+  std::filesystem::path path_;
+  SqliteDatabase db_;
+  std::vector<std::string> schema_;
+  std::mutex mutex_;
+};
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+// A small RAII wrapper over one SQLite connection, shared by the preferences and the local leaderboard.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SqliteDatabase;
+
+/// One prepared statement; parameters are bound (never spliced into the SQL text). Move-only.
+class SqliteStatement {
+ public:
+  SqliteStatement() = default;
+  ~SqliteStatement();
+  SqliteStatement(SqliteStatement&& other) noexcept;
+  SqliteStatement& operator=(SqliteStatement&& other) noexcept;
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  /// True when the statement compiled; otherwise code() holds the SQLite error.
+  bool ok() const { return stmt_ != nullptr; }
+  /// The SQLite result code of the last prepare, bind or step.
+  int code() const { return code_; }
+
+  /// Binds parameter index (1-based). Each returns *this so binds chain.
+  SqliteStatement& bind(int index, std::int64_t value);
+  SqliteStatement& bind(int index, int value) { return bind(index, std::int64_t{value}); }
+  SqliteStatement& bind(int index, double value);
+  SqliteStatement& bind(int index, std::string_view text);
+  SqliteStatement& bindNull(int index);
+
+  /// Runs one step: SQLITE_ROW while rows come, SQLITE_DONE at the end, or an error code.
+  int step();
+  /// Steps until done; returns SQLITE_DONE or the first error code.
+  int run();
+  /// Makes the statement ready to run again (bindings are kept).
+  void reset();
+
+  /// Column readers for the current row (0-based).
+  int columnType(int column) const;
+  std::int64_t columnInt64(int column) const;
+  double columnDouble(int column) const;
+  std::string columnText(int column) const;
+
+ private:
+  friend class SqliteDatabase;
+  SqliteStatement(sqlite3_stmt* stmt, int code) : stmt_(stmt), code_(code) {}
+  sqlite3_stmt* stmt_ = nullptr;
+  int code_ = 0;
+};
+
+/// One connection to a database file, opened for durable commits: WAL journal with synchronous=FULL,
+/// so a commit that returned survives the process being killed right after. Move-only.
+class SqliteDatabase {
+ public:
+  SqliteDatabase() = default;
+  ~SqliteDatabase();
+  SqliteDatabase(SqliteDatabase&& other) noexcept;
+  SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  /// Opens (creating when missing) the file and verifies it is a sound database (header and
+  /// quick_check). Returns SQLITE_OK or the failing code (SQLITE_NOTADB, SQLITE_CORRUPT, ...);
+  /// on failure the connection is closed and lastError() says why.
+  int open(const std::filesystem::path& file);
+  /// Opens a private in-memory database (the last resort when no file can be used).
+  int openInMemory();
+  /// Closes the connection; later calls fail with SQLITE_MISUSE.
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  /// The file this connection was opened on (empty in memory).
+  const std::filesystem::path& file() const { return file_; }
+
+  /// Runs SQL without parameters (schema statements, pragmas). Returns the SQLite result code.
+  int exec(std::string_view sql);
+  /// Compiles one statement; check ok() on the result.
+  SqliteStatement prepare(std::string_view sql);
+  /// Runs a parameterless query and reads the first column of its first row as an integer.
+  /// Empty when there is no row or on error.
+  std::optional<std::int64_t> queryInt(std::string_view sql);
+
+  /// The message of the last error on this connection (or of the last failed open).
+  std::string lastError() const;
+  /// True for the result codes that mean the file itself is damaged or not a database.
+  static bool isDamage(int code);
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  int configure();
+  sqlite3* db_ = nullptr;
+  std::filesystem::path file_;
+  std::string openError_;
+};
+
+}  // namespace engine

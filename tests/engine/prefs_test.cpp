@@ -1,0 +1,301 @@
+// The stored preferences: typed values, durability across processes and kills, damaged files, odd keys.
+#include "engine/prefs.h"
+
+#include "engine/log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::setLogToStderr(false);
+    dir_ = fs::temp_directory_path() /
+           ("tangram_prefs_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dbFile() const { return dir_ / engine::Prefs::kFileName; }
+
+  // Files in the directory whose name starts with prefix.
+  std::vector<fs::path> filesStartingWith(const std::string& prefix) const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path());
+    return out;
+  }
+
+  static std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(PrefsTest, IntegersAndTextsAreTypedAndDefaultWhenAbsent) {
+  engine::Prefs prefs(dir_);
+  EXPECT_EQ(prefs.getInt("tipRemain", 3), 3);
+  EXPECT_EQ(prefs.getString("tipStart", "0"), "0");
+  EXPECT_FALSE(prefs.hasKey("tipRemain"));
+
+  prefs.setInt("levelPassed0", 7);
+  prefs.setInt("neg", -2147483647 - 1);
+  prefs.setString("tipStart", "12345");
+  EXPECT_EQ(prefs.getInt("levelPassed0", 0), 7);
+  EXPECT_EQ(prefs.getInt("neg", 0), -2147483647 - 1);
+  EXPECT_EQ(prefs.getString("tipStart", "0"), "12345");
+  // A key holds one typed value: reading it as the other type gives the default.
+  EXPECT_EQ(prefs.getInt("tipStart", -9), -9);
+  EXPECT_EQ(prefs.getString("levelPassed0", "none"), "none");
+
+  prefs.setInt("levelPassed0", 8);  // overwrite
+  EXPECT_EQ(prefs.getInt("levelPassed0", 0), 8);
+  prefs.setString("levelPassed0", "text now");
+  EXPECT_EQ(prefs.getInt("levelPassed0", -1), -1);
+  EXPECT_EQ(prefs.getString("levelPassed0"), "text now");
+
+  EXPECT_TRUE(prefs.hasKey("neg"));
+  prefs.deleteKey("neg");
+  EXPECT_FALSE(prefs.hasKey("neg"));
+  EXPECT_EQ(prefs.getInt("neg", 5), 5);
+  EXPECT_TRUE(prefs.hasKey("tipStart"));
+  prefs.deleteAll();
+  EXPECT_FALSE(prefs.hasKey("tipStart"));
+  EXPECT_EQ(prefs.file(), dbFile());
+}
+
+TEST_F(PrefsTest, ConnectionCommitsDurably) {
+  engine::Prefs prefs(dir_);
+  std::optional<std::int64_t> sync;
+  std::string journal;
+  prefs.withDatabase([&](engine::SqliteDatabase& db) {
+    sync = db.queryInt("PRAGMA synchronous");
+    auto s = db.prepare("PRAGMA journal_mode");
+    int rc = s.step();
+    journal = s.columnText(0);
+    return rc;
+  });
+  EXPECT_EQ(sync, 2) << "synchronous=FULL";
+  EXPECT_EQ(journal, "wal");
+}
+
+TEST_F(PrefsTest, KeysWithQuotesAndSqlMetacharactersAreOrdinaryKeys) {
+  const std::vector<std::string> keys = {
+      "'", "\"", "''", "a'b", "x\"); DROP TABLE prefs; --", "'; DELETE FROM prefs; --", "%", "_", "*",
+      "?1", ":name", "@p", "$v", "\\", "Tessivo_0_1", "tessivo_0_1", "ключ", "", std::string(300, 'k')};
+  {
+    engine::Prefs prefs(dir_);
+    for (size_t i = 0; i < keys.size(); ++i) prefs.setInt(keys[i], int(i) * 10 + 1);
+    prefs.setString("text'\"key", "va'l\"ue; DROP TABLE prefs");
+  }
+  engine::Prefs prefs(dir_);
+  for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(prefs.getInt(keys[i], -1), int(i) * 10 + 1) << "key " << keys[i];
+  EXPECT_EQ(prefs.getString("text'\"key"), "va'l\"ue; DROP TABLE prefs");
+  // LIKE-style wildcards never match other keys.
+  prefs.deleteKey("%");
+  prefs.deleteKey("_");
+  EXPECT_FALSE(prefs.hasKey("%"));
+  EXPECT_TRUE(prefs.hasKey("Tessivo_0_1"));
+  EXPECT_TRUE(prefs.hasKey("'"));
+}
+
+TEST_F(PrefsTest, ValueWrittenByOneProcessIsReadByTheNext) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    engine::Prefs prefs(dir_);
+    prefs.setInt("levelPassed3", 42);
+    prefs.setString("tipStart", "from child");
+    _exit(prefs.getInt("levelPassed3", 0) == 42 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  engine::Prefs prefs(dir_);
+  EXPECT_EQ(prefs.getInt("levelPassed3", 0), 42);
+  EXPECT_EQ(prefs.getString("tipStart", "0"), "from child");
+}
+
+TEST_F(PrefsTest, ProcessKilledRightAfterAWriteLosesNothing) {
+  for (int round = 0; round < 50; ++round) {
+    int pipefd[2];
+    ASSERT_EQ(pipe(pipefd), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipefd[0]);
+      engine::Prefs prefs(dir_);
+      // Each write is reported only after setInt returned; the parent kills at once.
+      for (int i = 0;; ++i) {
+        prefs.setInt("round" + std::to_string(round) + "_" + std::to_string(i), i);
+        prefs.setInt("last", round * 1000 + i);
+        char b = 1;
+        if (write(pipefd[1], &b, 1) != 1) _exit(2);
+      }
+    }
+    close(pipefd[1]);
+    // Kill after a varying number of confirmed writes (1 to 5).
+    int confirmed = 0;
+    const int target = 1 + round % 5;
+    char b;
+    while (confirmed < target && read(pipefd[0], &b, 1) == 1) ++confirmed;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipefd[0]);
+    ASSERT_EQ(confirmed, target) << "child died early in round " << round;
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    engine::Prefs prefs(dir_);
+    for (int i = 0; i < confirmed; ++i)
+      ASSERT_EQ(prefs.getInt("round" + std::to_string(round) + "_" + std::to_string(i), -1), i)
+          << "round " << round << " lost write " << i;
+    EXPECT_GE(prefs.getInt("last", -1), round * 1000 + confirmed - 1);
+  }
+}
+
+TEST_F(PrefsTest, GarbageFileIsKeptAsideAndDefaultsAreServed) {
+  fs::create_directories(dir_);
+  const std::string garbage = std::string("this is not a database, just bytes ") + std::string(4000, 'x');
+  { std::ofstream(dbFile(), std::ios::binary) << garbage; }
+
+  engine::LogCapture capture;
+  engine::Prefs prefs(dir_);
+  EXPECT_EQ(prefs.getInt("levelPassed0", 0), 0);
+  EXPECT_EQ(prefs.getInt("tipRemain", 3), 3);
+
+  auto aside = filesStartingWith(std::string(engine::Prefs::kFileName) + ".damaged-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(readAll(aside[0]), garbage) << "the damaged file must be kept byte for byte";
+  // One clear line naming both files.
+  EXPECT_EQ(capture.count("damaged"), 1);
+  std::vector<std::string> lines = capture.lines();
+  bool named = false;
+  for (const auto& l : lines)
+    if (l.find(dbFile().string()) != std::string::npos && l.find(aside[0].string()) != std::string::npos) named = true;
+  EXPECT_TRUE(named);
+
+  // The fresh database works and persists.
+  prefs.setInt("sound", 1);
+  EXPECT_EQ(prefs.getInt("sound", 0), 1);
+  EXPECT_EQ(prefs.file(), dbFile());
+}
+
+TEST_F(PrefsTest, SecondDamageDoesNotOverwriteTheFirstAsideFile) {
+  fs::create_directories(dir_);
+  { std::ofstream(dbFile(), std::ios::binary) << std::string(2000, 'a'); }
+  { engine::Prefs prefs(dir_); }
+  fs::remove(dbFile());
+  { std::ofstream(dbFile(), std::ios::binary) << std::string(2000, 'b'); }
+  { engine::Prefs prefs(dir_); }
+  auto aside = filesStartingWith(std::string(engine::Prefs::kFileName) + ".damaged-");
+  ASSERT_EQ(aside.size(), 2u);
+  std::string a = readAll(aside[0]), b = readAll(aside[1]);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE((a == std::string(2000, 'a') && b == std::string(2000, 'b')) ||
+              (b == std::string(2000, 'a') && a == std::string(2000, 'b')));
+}
+
+TEST_F(PrefsTest, WrongSchemaIsKeptAside) {
+  fs::create_directories(dir_);
+  {
+    engine::SqliteDatabase db;
+    ASSERT_EQ(db.open(dbFile()), SQLITE_OK);
+    ASSERT_EQ(db.exec("CREATE TABLE prefs(name TEXT, number INTEGER); INSERT INTO prefs VALUES('a', 1)"), SQLITE_OK);
+  }
+  engine::LogCapture capture;
+  engine::Prefs prefs(dir_);
+  EXPECT_EQ(prefs.getInt("a", 9), 9);
+  prefs.setInt("a", 2);
+  EXPECT_EQ(prefs.getInt("a", 9), 2);
+  EXPECT_EQ(capture.count("damaged"), 1);
+  auto aside = filesStartingWith(std::string(engine::Prefs::kFileName) + ".damaged-");
+  ASSERT_EQ(aside.size(), 1u);
+  engine::SqliteDatabase old;
+  ASSERT_EQ(old.open(aside[0]), SQLITE_OK);
+  EXPECT_EQ(old.queryInt("SELECT number FROM prefs WHERE name = 'a'"), 1) << "the old rows are kept";
+}
+
+TEST_F(PrefsTest, CorruptPagesAreFoundOnOpen) {
+  {
+    engine::Prefs prefs(dir_);
+    for (int i = 0; i < 2000; ++i) prefs.setString("key" + std::to_string(i), std::string(100, 'v'));
+  }
+  ASSERT_FALSE(fs::exists(dir_ / "prefs.sqlite-wal")) << "closing checkpoints the journal into the file";
+  // Scribble over the middle of the file, leaving the header intact.
+  auto size = fs::file_size(dbFile());
+  ASSERT_GT(size, 40000u);
+  {
+    std::fstream f(dbFile(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(size / 2));
+    std::string junk(8192, '\x5a');
+    f.write(junk.data(), std::streamsize(junk.size()));
+  }
+  engine::LogCapture capture;
+  engine::Prefs prefs(dir_);
+  EXPECT_EQ(capture.count("damaged"), 1);
+  EXPECT_FALSE(prefs.hasKey("key1"));
+  prefs.setInt("x", 1);
+  EXPECT_EQ(prefs.getInt("x"), 1);
+}
+
+TEST_F(PrefsTest, OtherStoresShareTheFileThroughTheGuardedConnection) {
+  engine::Prefs prefs(dir_);
+  prefs.ensureSchema("CREATE TABLE IF NOT EXISTS scores(board TEXT PRIMARY KEY, value INTEGER)");
+  int rc = prefs.withDatabase([](engine::SqliteDatabase& db) {
+    auto s = db.prepare("INSERT INTO scores(board, value) VALUES(?1, ?2)");
+    return s.bind(1, std::string_view("it's")).bind(2, 17).run();
+  });
+  EXPECT_EQ(rc, SQLITE_DONE);
+  std::int64_t read = -1;
+  prefs.withDatabase([&](engine::SqliteDatabase& db) {
+    auto s = db.prepare("SELECT value FROM scores WHERE board = ?1");
+    int r = s.bind(1, std::string_view("it's")).step();
+    if (r == SQLITE_ROW) read = s.columnInt64(0);
+    return r;
+  });
+  EXPECT_EQ(read, 17);
+}
+
+TEST_F(PrefsTest, GlobalStoreFollowsTheChosenDirectory) {
+  engine::Prefs::useDirectory(dir_ / "a");
+  engine::Prefs::instance().setInt("k", 1);
+  engine::Prefs::useDirectory(dir_ / "b");
+  EXPECT_FALSE(engine::Prefs::instance().hasKey("k"));
+  EXPECT_EQ(engine::Prefs::instance().file(), dir_ / "b" / engine::Prefs::kFileName);
+  engine::Prefs::useDirectory(dir_ / "a");
+  EXPECT_EQ(engine::Prefs::instance().getInt("k"), 1);
+}
+
+TEST(PrefsDataDir, XdgDataHomeThenHome) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  std::string savedXdg = oldXdg ? oldXdg : "";
+  const char* oldHome = std::getenv("HOME");
+  std::string savedHome = oldHome ? oldHome : "";
+  setenv("XDG_DATA_HOME", "/tmp/xdg-test", 1);
+  EXPECT_EQ(engine::Prefs::defaultDataDir(), fs::path("/tmp/xdg-test/quorvel-tangram"));
+  setenv("XDG_DATA_HOME", "", 1);
+  setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(engine::Prefs::defaultDataDir(), fs::path("/home/player/.local/share/quorvel-tangram"));
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(engine::Prefs::defaultDataDir(), fs::path("/home/player/.local/share/quorvel-tangram"));
+  if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+}
+
+}  // namespace
