@@ -1,0 +1,110 @@
+// Command-line parsing for the tangram executable.
+#include "app/command_line.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+
+namespace Quorvel_tangram::app {
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+bool parseInt(const std::string& s, long low, long high, int& out) {
+  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || (s[0] == '-' && s.size() > 1))) return false;
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (errno != 0 || end != s.c_str() + s.size() || v < low || v > high) return false;
+  out = int(v);
+  return true;
+}
+
+bool isInteger(const std::string& s) {
+  int ignored = 0;
+  return parseInt(s, -2147483647L, 2147483647L, ignored);
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+  std::size_t x = s.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  return parseInt(s.substr(0, x), 1, kMaxSide, w) && parseInt(s.substr(x + 1), 1, kMaxSide, h);
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "usage: tangram [options]\n"
+         "  --headless            run without a window or audio device\n"
+         "  --size WxH            window size in pixels (default 540x960)\n"
+         "  --data-dir DIR        keep preferences and the log in DIR\n"
+         "  --level D L           open level L of difficulty D (0-4)\n"
+         "  --scene NAME          start in scene NAME\n"
+         "  --script FILE         play the script FILE, then quit\n"
+         "  --autoplay D [L]      solve level L (or every level) of difficulty D, then quit\n"
+         "  --software            draw the window with the software renderer\n"
+         "  --help                show this text\n";
+}
+
+ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
+  ParsedOptions r;
+  Options& o = r.options;
+  const int maxDifficulty = kDifficulties - 1;
+  auto need = [&](std::size_t i, std::size_t count) { return i + count < args.size(); };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--software") {
+      o.softwareRenderer = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--size") {
+      if (!need(i, 1) || !parseSize(args[i + 1], o.width, o.height)) {
+        r.error = "--size needs WxH with both sides from 1 to " + std::to_string(kMaxSide);
+        return r;
+      }
+      ++i;
+    } else if (a == "--data-dir" || a == "--scene" || a == "--script") {
+      if (!need(i, 1) || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+        r.error = a + " needs a value";
+        return r;
+      }
+      (a == "--data-dir" ? o.dataDir : a == "--scene" ? o.scene : o.script) = args[++i];
+    } else if (a == "--level") {
+      int d = 0, l = 0;
+      if (!need(i, 2) || !parseInt(args[i + 1], 0, maxDifficulty, d) || !parseInt(args[i + 2], 0, 1 << 20, l)) {
+        r.error = "--level needs a difficulty from 0 to " + std::to_string(maxDifficulty) + " and a level from 0";
+        return r;
+      }
+      o.difficulty = d;
+      o.level = l;
+      i += 2;
+    } else if (a == "--autoplay") {
+      int d = 0;
+      if (!need(i, 1) || !parseInt(args[i + 1], 0, maxDifficulty, d)) {
+        r.error = "--autoplay needs a difficulty from 0 to " + std::to_string(maxDifficulty);
+        return r;
+      }
+      o.autoplayDifficulty = d;
+      ++i;
+      if (need(i, 1) && isInteger(args[i + 1])) {
+        int l = 0;
+        if (!parseInt(args[i + 1], 0, 1 << 20, l)) {
+          r.error = "--autoplay level must be 0 or more";
+          return r;
+        }
+        o.autoplayLevel = l;
+        ++i;
+      }
+    } else {
+      r.error = "unknown option \"" + a + "\"";
+      return r;
+    }
+  }
+  if (o.autoplayDifficulty && !o.script.empty()) r.error = "--autoplay and --script cannot be combined";
+  return r;
+}
+
+}  // namespace Quorvel_tangram::app

@@ -1,0 +1,73 @@
+// Where frames are drawn: a resizable portrait window, or an off-screen surface for headless runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine::sdl {
+
+/// Pixels read back from a renderer: RGBA8, row-major, y down, no padding.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+
+  /// The four bytes of pixel (x, y) packed as 0xRRGGBBAA; 0 outside the image.
+  std::uint32_t at(int x, int y) const;
+};
+
+/// Owns an SDL_Renderer and what it draws into. Headless displays use SDL's software renderer on a
+/// surface, which needs no video driver; window displays use the window's own renderer.
+class Display {
+ public:
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  /// An off-screen display of the given size. Returns null (with a log line) on failure.
+  static std::unique_ptr<Display> createHeadless(int width, int height);
+  /// A resizable window with the window's renderer. softwareOnly forces SDL's software renderer.
+  /// Initialises SDL video; returns null (with a log line) when no window can be opened.
+  static std::unique_ptr<Display> createWindow(const std::string& title, int width, int height,
+                                               bool softwareOnly = false);
+
+  /// The renderer to draw with.
+  SDL_Renderer* renderer() const { return renderer_; }
+  /// The window, or null when headless.
+  SDL_Window* window() const { return window_; }
+  bool headless() const { return window_ == nullptr; }
+
+  /// The output size in pixels (the window's drawable size, or the surface's).
+  int width() const;
+  int height() const;
+
+  /// Resizes a headless display (the surface and renderer are made again). Windows ignore it.
+  bool resize(int width, int height);
+
+  /// Reads the current frame back. Call before present(): presenting may discard the back buffer.
+  RgbaImage readPixels() const;
+
+  /// Shows the frame (a no-op for headless displays).
+  void present();
+
+  /// Grows each time the renderer is made again; textures of an older generation are invalid.
+  int generation() const { return generation_; }
+
+ private:
+  Display() = default;
+  bool makeSurfaceRenderer(int width, int height);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool ownsVideo_ = false;
+  int generation_ = 0;
+};
+
+}  // namespace engine::sdl

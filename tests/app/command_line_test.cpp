@@ -1,0 +1,80 @@
+// Command-line options: each option's good form, defaults, and bad arguments refused with a message.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+using Quorvel_tangram::app::parseCommandLine;
+
+TEST(CommandLine, DefaultsAreAPortraitWindow) {
+  auto r = parseCommandLine({});
+  ASSERT_TRUE(r.ok());
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_EQ(r.options.width, 540);
+  EXPECT_EQ(r.options.height, 960);
+  EXPECT_FALSE(r.options.difficulty);
+  EXPECT_FALSE(r.options.autoplayDifficulty);
+  EXPECT_TRUE(r.options.script.empty());
+}
+
+TEST(CommandLine, EveryOptionIsRead) {
+  auto r = parseCommandLine({"--headless", "--size", "1080x1920", "--data-dir", "/tmp/d", "--level", "2", "14",
+                             "--scene", "TestGame", "--script", "play.txt", "--software"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  const auto& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.softwareRenderer);
+  EXPECT_EQ(o.width, 1080);
+  EXPECT_EQ(o.height, 1920);
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.difficulty, 2);
+  EXPECT_EQ(o.level, 14);
+  EXPECT_EQ(o.scene, "TestGame");
+  EXPECT_EQ(o.script, "play.txt");
+}
+
+TEST(CommandLine, AutoplayTakesAnOptionalLevel) {
+  auto all = parseCommandLine({"--headless", "--autoplay", "3"});
+  ASSERT_TRUE(all.ok()) << all.error;
+  EXPECT_EQ(all.options.autoplayDifficulty, 3);
+  EXPECT_FALSE(all.options.autoplayLevel);
+
+  auto one = parseCommandLine({"--autoplay", "1", "7", "--headless"});
+  ASSERT_TRUE(one.ok()) << one.error;
+  EXPECT_EQ(one.options.autoplayDifficulty, 1);
+  EXPECT_EQ(one.options.autoplayLevel, 7);
+  EXPECT_TRUE(one.options.headless);
+}
+
+TEST(CommandLine, BadArgumentsAreRefusedWithAMessage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+      {{"headless"}, "unknown option"},
+      {{"--size"}, "--size"},
+      {{"--size", "540"}, "--size"},
+      {{"--size", "0x960"}, "--size"},
+      {{"--size", "540x-1"}, "--size"},
+      {{"--size", "99999x960"}, "--size"},
+      {{"--size", "axb"}, "--size"},
+      {{"--data-dir"}, "--data-dir needs a value"},
+      {{"--scene", "--headless"}, "--scene needs a value"},
+      {{"--script", ""}, "--script needs a value"},
+      {{"--level", "2"}, "--level"},
+      {{"--level", "5", "0"}, "--level"},
+      {{"--level", "-1", "0"}, "--level"},
+      {{"--level", "1", "-3"}, "--level"},
+      {{"--level", "1", "x"}, "--level"},
+      {{"--autoplay"}, "--autoplay"},
+      {{"--autoplay", "9"}, "--autoplay"},
+      {{"--autoplay", "1", "-2"}, "--autoplay level"},
+      {{"--autoplay", "1", "--script", "a.txt"}, "cannot be combined"},
+  };
+  for (const Case& c : cases) {
+    auto r = parseCommandLine(c.args);
+    EXPECT_FALSE(r.ok()) << c.args[0];
+    EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << " -> " << r.error;
+  }
+}
