@@ -1,0 +1,59 @@
+// The audio device interface, sound clips, and the silent device used headless and in tests.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// A sound: its name (as loaded, e.g. "click"), where it came from, and its length.
+struct AudioClip {
+  std::string name;
+  std::string path;              ///< file it was loaded from (may be empty)
+  std::vector<std::uint8_t> bytes;  ///< the file's bytes when the loader kept them
+  float length = 0;              ///< seconds
+  mutable std::shared_ptr<void> backend;  ///< the device's decoded copy
+};
+
+using AudioClipPtr = std::shared_ptr<const AudioClip>;
+
+/// A playback device. Voices are small integers; 0 is "no voice".
+class Audio {
+ public:
+  using Voice = int;
+  virtual ~Audio() = default;
+  /// Starts clip from its beginning; returns the voice or 0 when it cannot play.
+  virtual Voice play(const AudioClip& clip, bool loop, float volume) = 0;
+  virtual void stop(Voice voice) = 0;
+  virtual bool isPlaying(Voice voice) const = 0;
+  virtual void setVolume(Voice voice, float volume) = 0;
+  /// Called once per frame with the unscaled frame time.
+  virtual void advance(float dt) { (void)dt; }
+};
+
+/// Plays nothing but keeps time: a voice plays for its clip's length (a looping one until stopped).
+class SilentAudio : public Audio {
+ public:
+  Voice play(const AudioClip& clip, bool loop, float volume) override;
+  void stop(Voice voice) override;
+  bool isPlaying(Voice voice) const override;
+  void setVolume(Voice voice, float volume) override;
+  void advance(float dt) override;
+  /// Names of the clips started so far, in order (tests read it).
+  const std::vector<std::string>& played() const { return played_; }
+
+ private:
+  struct Playing {
+    float remaining;
+    bool loop;
+    float volume;
+  };
+  std::map<Voice, Playing> voices_;
+  std::vector<std::string> played_;
+  Voice next_ = 1;
+};
+
+}  // namespace engine

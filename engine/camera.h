@@ -1,0 +1,48 @@
+// The orthographic camera: looks along +z, shows 2 * orthographicSize world units of height,
+// letterboxed so the 1080x1920 reference frame fits any window.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+/// Reference frame of the layout: portrait 1080 x 1920 pixels; 192 reference pixels per world unit.
+inline constexpr float kReferenceWidth = 1080.0f;
+inline constexpr float kReferenceHeight = 1920.0f;
+inline constexpr float kReferencePixelsPerUnit = 192.0f;
+
+/// Screen coordinates are window pixels with the origin at the top-left and y pointing down
+/// (as pointer events arrive). Screen z is the distance along +z from the camera.
+class Camera : public Cloneable<Camera> {
+ public:
+  /// Half the visible height in world units (5 shows 10 units).
+  float orthographicSize() const { return orthoSize_; }
+  void setOrthographicSize(float s);
+  /// Colour behind everything.
+  Color backgroundColor() const { return background_; }
+  void setBackgroundColor(Color c);
+
+  /// The letterboxed viewport in window pixels (x, y = top-left corner).
+  Rect viewport() const;
+  /// Window pixels per world unit.
+  float pixelsPerUnit() const;
+  /// World → screen (x, y window pixels, z = world z − camera z).
+  Vec3 worldToScreenPoint(Vec3 world) const;
+  /// Screen → world; screen z is the depth in front of the camera.
+  Vec3 screenToWorldPoint(Vec3 screen) const;
+  /// The world rectangle seen through the viewport (x, y = bottom-left).
+  Rect worldView() const;
+
+  /// The camera of the object "gameCam" when present, else the first camera found, else nullptr.
+  static Camera* main();
+
+ private:
+  float orthoSize_ = 5.0f;
+  Color background_ = Color::black();
+};
+
+/// The letterboxed viewport of the reference frame inside a window (x, y top-left, pixels).
+Rect letterbox(int windowWidth, int windowHeight);
+
+}  // namespace engine

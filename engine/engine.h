@@ -1,0 +1,84 @@
+// The engine object: owns scenes, clock, routines, tweens, input queue, audio; steps one frame at a time.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/input.h"
+
+namespace engine {
+
+class Audio;
+struct EngineState;
+
+/// Settings of a new Engine.
+struct EngineOptions {
+  float fixedDeltaTime = 0.02f;
+  int windowWidth = 540;
+  int windowHeight = 960;
+  /// Longest frame time fed to the simulation (keeps a stall from running hundreds of fixed steps).
+  float maximumDeltaTime = 1.0f / 3.0f;
+};
+
+/// The frame driver. Exactly one Engine is current: the last one constructed that still lives;
+/// the free functions and static accessors (find, Scenes, Time, Camera::main, Tweens...) use it.
+/// A new Engine starts from a clean state.
+///
+/// step(dt) runs one frame in this order:
+///   1. deliver queued input (pointer events to handlers, back key) and run the main-thread queue
+///   2. start() of components not started yet (tree order)
+///   3. fixedUpdate, as many fixed steps as the accumulated scaled time allows
+///   4. update (tree order: parents before children, components in add order)
+///   5. routines waiting for the next frame or for seconds
+///   6. tweens
+///   7. lateUpdate
+///   8. routines waiting for the end of the frame
+///   9. deferred destroys (children first; onDisable, onDestroy; handles then read gone)
+///  10. scene loads asked for during the frame, and background loads that are due
+/// Nothing sleeps and nothing is drawn: the backend draws after step when needsRedraw().
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The current engine (aborts with a log line when there is none).
+  static Engine& current();
+  static bool hasCurrent();
+
+  /// Runs one frame of dt seconds (unscaled).
+  void step(float dt);
+  /// True while step() runs.
+  bool inFrame() const;
+
+  /// Queues input for the start of the next frame.
+  void queuePointer(const PointerEvent& event);
+  void queueKey(Key key);
+
+  /// Window size in pixels (the camera letterboxes the reference frame into it).
+  void setWindowSize(int width, int height);
+  int windowWidth() const;
+  int windowHeight() const;
+
+  /// True when something visible changed since clearRedraw(); a new engine starts dirty.
+  bool needsRedraw() const;
+  void clearRedraw();
+  void markRedraw();
+
+  /// The audio device (a silent one unless replaced).
+  Audio& audio();
+  void setAudio(std::unique_ptr<Audio> audio);
+
+  /// Internal state shared by the engine's own files.
+  EngineState& state() { return *state_; }
+
+ private:
+  std::unique_ptr<EngineState> state_;
+  Engine* previous_ = nullptr;
+};
+
+/// Asks the current engine (if any) for a redraw.
+void markRedraw();
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// Input events queued by the backend or a script driver, pointer handlers, and per-frame input state.
+#pragma once
+
+#include "engine/math.h"
+#include "engine/signal.h"
+
+namespace engine {
+
+/// One pointer (mouse or touch) event in window pixels, y down.
+struct PointerEvent {
+  enum class Type { Press, Move, Release };
+  Type type = Type::Press;
+  float x = 0, y = 0;
+};
+
+/// Keys the game reacts to.
+enum class Key { Back };
+
+/// What a pointer handler receives.
+struct PointerEventData {
+  Vec2 screenPosition;  ///< window pixels, y down
+  Vec3 worldPoint;      ///< the hit point (for widgets: the press point on the canvas plane)
+};
+
+/// Implemented by components that react to presses on their object (or on a descendant's collider
+/// when no nearer ancestor handles them). Drag is called every frame while the press lasts.
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  virtual void onPointerDown(const PointerEventData&) {}
+  virtual void onPointerDrag(const PointerEventData&) {}
+  virtual void onPointerUp(const PointerEventData&) {}
+};
+
+/// Per-frame input state of the current Engine (events of this frame were delivered at its start).
+struct Input {
+  /// True during the frame in which the key went down.
+  static bool getKeyDown(Key key);
+  /// True while a pointer is pressed.
+  static bool pointerHeld();
+  /// Last known pointer position (window pixels, y down).
+  static Vec2 pointerPosition();
+  /// True during the frame of a press / release.
+  static bool pointerDown();
+  static bool pointerUp();
+};
+
+}  // namespace engine

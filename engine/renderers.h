@@ -1,0 +1,79 @@
+// World renderers as data components: mesh filter, mesh renderer, sprite renderer. The backend draws them.
+#pragma once
+
+#include <memory>
+
+#include "engine/component.h"
+#include "engine/material.h"
+#include "engine/math.h"
+#include "engine/mesh.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+/// Holds the mesh of its object. Clones share the mesh until mesh() is asked for (then they copy it).
+class MeshFilter : public Cloneable<MeshFilter> {
+ public:
+  MeshFilter() = default;
+  MeshFilter(const MeshFilter& other);
+  /// The object's own mesh (copied first when still shared with the original of a clone; made when missing).
+  Mesh& mesh();
+  /// The mesh as is, maybe shared (nullptr when none).
+  const MeshPtr& sharedMesh() const { return mesh_; }
+  void setMesh(MeshPtr mesh);
+
+ private:
+  MeshPtr mesh_;
+  bool own_ = true;
+};
+
+/// Base of things drawn in the world: enabled flag (Component::enabled) and world bounds.
+class Renderer : public Component {
+ public:
+  /// Box around the drawn shape in world space.
+  virtual Bounds worldBounds() const = 0;
+};
+
+/// Draws the MeshFilter's mesh with a material.
+class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
+ public:
+  /// The material (a fresh default one is made on first access when none was set).
+  Material& material();
+  const MaterialPtr& sharedMaterial() const { return material_; }
+  void setMaterial(MaterialPtr m);
+  Bounds worldBounds() const override;
+
+ private:
+  MaterialPtr material_;
+};
+
+/// A rectangle of a texture shown at a size in local units, around a pivot.
+struct Sprite {
+  TexturePtr texture;  ///< nullptr draws a plain colour
+  Rect pixelRect;      ///< part of the texture used (pixels; zero size = whole texture)
+  float pixelsPerUnit = 100;
+  Vec2 pivot{0.5f, 0.5f};
+  /// Size in local units = pixel size / pixelsPerUnit (a texture-less sprite is 1 x 1).
+  Vec2 size() const;
+  /// Bounds in the sprite's own units (unaffected by the object's scale).
+  Bounds bounds() const;
+  bool operator==(const Sprite& o) const {
+    return texture == o.texture && pixelRect == o.pixelRect && pixelsPerUnit == o.pixelsPerUnit && pivot == o.pivot;
+  }
+};
+
+/// Draws a sprite tinted by a colour.
+class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
+ public:
+  const Sprite& sprite() const { return sprite_; }
+  void setSprite(Sprite s);
+  Color color() const { return color_; }
+  void setColor(Color c);
+  Bounds worldBounds() const override;
+
+ private:
+  Sprite sprite_;
+  Color color_ = Color::white();
+};
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+// Canvas widgets as data components: canvas, image, text label, button, toggle. The backend draws them.
+#pragma once
+
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/renderers.h"
+#include "engine/signal.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+/// Marks an object as a canvas: its descendants' widgets are laid out in its (reference pixel) units.
+/// A world canvas's widgets are sorted with the world renderers by z; an overlay canvas is drawn over
+/// everything, in tree order (higher sortingOrder later).
+class Canvas : public Cloneable<Canvas> {
+ public:
+  enum class Mode { World, Overlay };
+  Mode mode = Mode::World;
+  int sortingOrder = 0;
+};
+
+/// A filled rectangle (its object's RectTransform), plain or showing a sprite/texture, tinted.
+class Image : public Cloneable<Image> {
+ public:
+  Color color() const { return color_; }
+  void setColor(Color c);
+  const Sprite& sprite() const { return sprite_; }
+  void setSprite(Sprite s);
+  /// Shows a whole texture (shorthand for a sprite of it).
+  void setTexture(TexturePtr t);
+  /// Whether presses stop here (widgets in front of the world catch presses only when true).
+  bool raycastTarget = true;
+
+ private:
+  Color color_ = Color::white();
+  Sprite sprite_;
+};
+
+/// A text label drawn inside its object's RectTransform.
+class Text : public Cloneable<Text> {
+ public:
+  enum class Align { Left, Center, Right };
+  const std::string& text() const { return text_; }
+  void setText(std::string t);
+  int fontSize() const { return fontSize_; }
+  void setFontSize(int px);
+  Color color() const { return color_; }
+  void setColor(Color c);
+  Align alignment() const { return align_; }
+  void setAlignment(Align a);
+
+ private:
+  std::string text_;
+  int fontSize_ = 40;
+  Color color_ = Color::black();
+  Align align_ = Align::Center;
+};
+
+/// A pressable widget: a press and release inside its RectTransform clicks it when interactable.
+class Button : public Cloneable<Button> {
+ public:
+  Button() = default;
+  /// A clone has no listeners (they capture the original's owners).
+  Button(const Button& o) : Cloneable(o), interactable_(o.interactable_) {}
+  bool interactable() const { return interactable_; }
+  void setInteractable(bool on);
+  /// Click listeners, called in order.
+  Signal<> onClick;
+  /// Clicks as a press-release would (does nothing when not interactable or not active and enabled).
+  void click();
+
+ private:
+  bool interactable_ = true;
+};
+
+/// An on/off widget; a click flips it. Listeners hear every change, also one made by code.
+class Toggle : public Cloneable<Toggle> {
+ public:
+  Toggle() = default;
+  Toggle(const Toggle& o) : Cloneable(o), isOn_(o.isOn_), interactable_(o.interactable_) {}
+  bool isOn() const { return isOn_; }
+  /// Sets the state; listeners run when it changes.
+  void setIsOn(bool on);
+  /// Sets the state without telling anyone.
+  void setIsOnWithoutNotify(bool on);
+  bool interactable() const { return interactable_; }
+  void setInteractable(bool on) { interactable_ = on; }
+  Signal<bool> onValueChanged;
+  void click();
+
+ private:
+  bool isOn_ = false;
+  bool interactable_ = true;
+};
+
+}  // namespace engine
