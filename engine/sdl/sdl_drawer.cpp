@@ -1,0 +1,220 @@
+// The frame drawer: walks the draw list and turns each item into SDL geometry or a text copy.
+#include "engine/sdl/sdl_drawer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/renderers.h"
+#include "engine/sdl/sdl_display.h"
+#include "engine/widgets.h"
+
+namespace engine::sdl {
+
+namespace {
+
+Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+}  // namespace
+
+// World (or overlay) points to window pixels for one frame.
+struct Drawer::Mapper {
+  const Camera* camera = nullptr;
+  Rect viewport;
+  float overlayScale = 0;  // window pixels per reference pixel
+
+  SDL_FPoint world(Vec3 p) const {
+    if (camera) {
+      Vec3 s = camera->worldToScreenPoint(p);
+      return {s.x, s.y};
+    }
+    return overlay(p);
+  }
+  // The reference canvas is centred on the world origin at 192 reference pixels per unit.
+  SDL_FPoint overlay(Vec3 p) const {
+    float rx = kReferenceWidth * 0.5f + p.x * kReferencePixelsPerUnit;
+    float ry = kReferenceHeight * 0.5f - p.y * kReferencePixelsPerUnit;
+    return {viewport.x + rx * overlayScale, viewport.y + ry * overlayScale};
+  }
+  SDL_FPoint map(const DrawItem& item, Vec3 p) const { return item.overlay ? overlay(p) : world(p); }
+  // Window pixels per world unit at the item's place.
+  float pixelsPerUnit(const DrawItem& item) const {
+    if (item.overlay || !camera) return kReferencePixelsPerUnit * overlayScale;
+    return camera->pixelsPerUnit();
+  }
+};
+
+Drawer::Drawer(Display& display, std::string fontPath) : display_(display), fontPath_(std::move(fontPath)) {
+  bindRenderer();
+}
+
+Drawer::~Drawer() {
+  textures_.releaseAll();
+  text_.reset();
+}
+
+void Drawer::bindRenderer() {
+  if (boundRenderer_ == display_.renderer() && boundGeneration_ == display_.generation()) return;
+  boundRenderer_ = display_.renderer();
+  boundGeneration_ = display_.generation();
+  textures_.bind(boundRenderer_, boundGeneration_);
+  text_ = std::make_unique<TextCache>(boundRenderer_, fontPath_);
+}
+
+bool Drawer::drawIfNeeded() {
+  if (!Engine::hasCurrent() || !Engine::current().needsRedraw()) return false;
+  draw();
+  return true;
+}
+
+void Drawer::draw() {
+  bindRenderer();
+  stats_ = {};
+  SDL_Renderer* r = boundRenderer_;
+  const int w = display_.width(), h = display_.height();
+  Engine* eng = Engine::hasCurrent() ? &Engine::current() : nullptr;
+  if (eng && (eng->windowWidth() != w || eng->windowHeight() != h)) eng->setWindowSize(w, h);
+
+  Mapper map;
+  Rect vp = letterbox(w, h);
+  map.viewport = vp;
+  map.overlayScale = vp.height / kReferenceHeight;
+  map.camera = eng ? Camera::main() : nullptr;
+
+  SDL_RenderSetClipRect(r, nullptr);
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+  SDL_RenderClear(r);
+  SDL_Rect clip{int(std::lround(vp.x)), int(std::lround(vp.y)), int(std::lround(vp.width)),
+                int(std::lround(vp.height))};
+  SDL_Color bg = toSdl(map.camera ? map.camera->backgroundColor() : Color::black());
+  SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+  SDL_RenderFillRect(r, &clip);
+  SDL_RenderSetClipRect(r, &clip);
+
+  if (eng) {
+    items_.clear();
+    collectDrawList(items_);
+    stats_.items = items_.size();
+    for (const DrawItem& item : items_) {
+      switch (item.kind) {
+        case DrawItem::Kind::Mesh:
+          drawMesh(item, map);
+          break;
+        case DrawItem::Kind::Sprite: {
+          auto* sr = static_cast<const SpriteRenderer*>(item.component);
+          const Sprite& s = sr->sprite();
+          Vec2 size = s.size();
+          drawQuad(item, map, {-s.pivot.x * size.x, -s.pivot.y * size.y, size.x, size.y}, &s, sr->color());
+          break;
+        }
+        case DrawItem::Kind::Image: {
+          auto* img = static_cast<const Image*>(item.component);
+          auto* rt = item.object->getComponent<RectTransform>();
+          if (rt) drawQuad(item, map, rt->rect(), &img->sprite(), img->color());
+          break;
+        }
+        case DrawItem::Kind::Text:
+          drawText(item, map);
+          break;
+      }
+    }
+    eng->clearRedraw();
+  }
+  SDL_RenderSetClipRect(r, nullptr);
+}
+
+void Drawer::geometry(const UploadedTexture* texture, bool translucent, const int* indices, int count) {
+  SDL_Renderer* r = boundRenderer_;
+  SDL_BlendMode mode = translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  SDL_Texture* t = texture ? texture->texture : nullptr;
+  if (t) SDL_SetTextureBlendMode(t, mode);
+  else SDL_SetRenderDrawBlendMode(r, mode);
+  SDL_RenderGeometry(r, t, vertices_.data(), int(vertices_.size()), indices, count);
+  stats_.triangles += std::size_t(count / 3);
+}
+
+void Drawer::drawMesh(const DrawItem& item, const Mapper& map) {
+  auto* mr = static_cast<const MeshRenderer*>(item.component);
+  auto* filter = item.object->getComponent<MeshFilter>();
+  if (!filter || !filter->sharedMesh()) return;
+  const Mesh& mesh = *filter->sharedMesh();
+  const auto& tris = mesh.triangles();
+  const auto& verts = mesh.vertices();
+  if (tris.size() < 3 || verts.empty()) return;
+  const MaterialPtr& mat = mr->sharedMaterial();
+  Color c = mat ? mat->color() : Color::white();
+  const UploadedTexture* tex = (mat && mat->mainTexture()) ? textures_.get(*mat->mainTexture()) : nullptr;
+  const auto& uv = mesh.uv();
+  const bool hasUv = tex && uv.size() == verts.size();
+  SDL_Color colour = toSdl(c);
+  vertices_.resize(verts.size());
+  for (std::size_t i = 0; i < verts.size(); ++i) {
+    SDL_Vertex& v = vertices_[i];
+    v.position = map.map(item, item.localToWorld.point(verts[i]));
+    v.color = colour;
+    v.tex_coord = hasUv ? SDL_FPoint{uv[i].x, 1.0f - uv[i].y} : SDL_FPoint{0, 0};
+  }
+  bool translucent = colour.a < 255 || (tex && !tex->opaque);
+  geometry(hasUv ? tex : nullptr, translucent, tris.data(), int(tris.size() / 3 * 3));
+}
+
+void Drawer::drawQuad(const DrawItem& item, const Mapper& map, Rect local, const Sprite* sprite, Color color) {
+  const UploadedTexture* tex = (sprite && sprite->texture) ? textures_.get(*sprite->texture) : nullptr;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // SDL texture space: v = 0 is the top row
+  if (tex && sprite->pixelRect.width > 0 && sprite->pixelRect.height > 0) {
+    const float tw = float(sprite->texture->width), th = float(sprite->texture->height);
+    const Rect& pr = sprite->pixelRect;
+    u0 = pr.x / tw;
+    u1 = (pr.x + pr.width) / tw;
+    v0 = 1.0f - (pr.y + pr.height) / th;
+    v1 = 1.0f - pr.y / th;
+  }
+  SDL_Color colour = toSdl(color);
+  if (colour.a == 0) return;
+  const Vec3 corners[4] = {{local.x, local.y, 0},
+                           {local.x, local.y + local.height, 0},
+                           {local.x + local.width, local.y + local.height, 0},
+                           {local.x + local.width, local.y, 0}};
+  const SDL_FPoint uvs[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
+  vertices_.resize(4);
+  for (int i = 0; i < 4; ++i)
+    vertices_[i] = SDL_Vertex{map.map(item, item.localToWorld.point(corners[i])), colour, uvs[i]};
+  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+  geometry(tex, colour.a < 255 || (tex && !tex->opaque), kQuad, 6);
+}
+
+void Drawer::drawText(const DrawItem& item, const Mapper& map) {
+  auto* label = static_cast<const Text*>(item.component);
+  if (label->text().empty()) return;
+  auto* rt = item.object->getComponent<RectTransform>();
+  Rect local = rt ? rt->rect() : Rect{0, 0, 0, 0};
+  Vec3 axis = item.localToWorld.vector({1, 0, 0});
+  float unitsPerLocal = std::sqrt(axis.x * axis.x + axis.y * axis.y);
+  int pixelSize = int(std::lround(label->fontSize() * unitsPerLocal * map.pixelsPerUnit(item)));
+  if (pixelSize < 1) return;
+  const TextCache::Entry* e = text_->get(label->text(), pixelSize);
+  if (!e) return;
+  // The label's rectangle on screen (axis-aligned: labels are not rotated).
+  SDL_FPoint a = map.map(item, item.localToWorld.point({local.x, local.y, 0}));
+  SDL_FPoint b = map.map(item, item.localToWorld.point({local.x + local.width, local.y + local.height, 0}));
+  float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
+  float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
+  float x = left;
+  if (label->alignment() == Text::Align::Center) x = (left + right - e->width) * 0.5f;
+  else if (label->alignment() == Text::Align::Right) x = right - e->width;
+  float y = (top + bottom - e->height) * 0.5f;
+  SDL_Color c = toSdl(label->color());
+  if (c.a == 0) return;
+  SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
+  SDL_SetTextureAlphaMod(e->texture, c.a);
+  SDL_FRect dst{std::round(x), std::round(y), float(e->width), float(e->height)};
+  SDL_RenderCopyF(boundRenderer_, e->texture, nullptr, &dst);
+  ++stats_.texts;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,75 @@
+// Draws the engine's draw list with SDL_Renderer: textured meshes, sprites, images and text.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/math.h"
+#include "engine/sdl/sdl_text.h"
+#include "engine/sdl/sdl_textures.h"
+
+namespace engine {
+class Camera;
+struct Sprite;
+}
+
+namespace engine::sdl {
+
+class Display;
+
+/// Counts of the last frame drawn, for tests and profiling.
+struct DrawStats {
+  std::size_t items = 0;      ///< draw-list entries seen
+  std::size_t triangles = 0;  ///< triangles handed to SDL_RenderGeometry
+  std::size_t texts = 0;      ///< labels drawn
+};
+
+/// Draws the current Engine's scenes into a Display, back to front as the draw list orders them.
+///
+/// Mapping: world items go through the camera "gameCam" (Camera::main); overlay items are laid out on
+/// the reference canvas, which the letterbox places in the window whatever the camera does. Outside
+/// the letterboxed viewport the window stays black. Texture coordinates follow the engine's
+/// convention (v = 0 at the bottom row of the picture); sprite pixel rectangles count y from the bottom.
+/// Blending is used only where a texture or colour has transparency.
+class Drawer {
+ public:
+  /// fontPath is the TrueType font for labels.
+  explicit Drawer(Display& display, std::string fontPath);
+  ~Drawer();
+  Drawer(const Drawer&) = delete;
+  Drawer& operator=(const Drawer&) = delete;
+
+  /// Draws a whole frame (clears first) and clears the engine's redraw request. Does not present.
+  void draw();
+  /// Draws only when the engine asks for a redraw; returns whether it drew.
+  bool drawIfNeeded();
+
+  const DrawStats& lastStats() const { return stats_; }
+  TextCache& texts() { return *text_; }
+  TextureUploader& textures() { return textures_; }
+
+ private:
+  struct Mapper;
+  void drawMesh(const DrawItem& item, const Mapper& map);
+  void drawQuad(const DrawItem& item, const Mapper& map, Rect local, const Sprite* sprite, Color color);
+  void drawText(const DrawItem& item, const Mapper& map);
+  void geometry(const UploadedTexture* texture, bool translucent, const int* indices, int count);
+  void bindRenderer();
+
+  Display& display_;
+  std::string fontPath_;
+  SDL_Renderer* boundRenderer_ = nullptr;
+  int boundGeneration_ = -1;
+  TextureUploader textures_;
+  std::unique_ptr<TextCache> text_;
+  std::vector<DrawItem> items_;
+  std::vector<SDL_Vertex> vertices_;
+  DrawStats stats_;
+};
+
+}  // namespace engine::sdl

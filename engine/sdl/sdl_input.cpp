@@ -1,0 +1,76 @@
+// Translation of SDL events into the engine's input queue.
+#include "engine/sdl/sdl_input.h"
+
+#include <SDL.h>
+
+#include "engine/engine.h"
+
+namespace engine::sdl {
+
+namespace {
+
+// Window points to drawable pixels (1:1 unless the screen has a high pixel density).
+void toPixels(SDL_Window* window, int x, int y, float& px, float& py) {
+  px = float(x);
+  py = float(y);
+  if (!window) return;
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  if (!renderer || SDL_GetRendererOutputSize(renderer, &dw, &dh) != 0 || ww <= 0 || wh <= 0) return;
+  px = x * float(dw) / ww;
+  py = y * float(dh) / wh;
+}
+
+}  // namespace
+
+EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window* window) {
+  using Type = engine::PointerEvent::Type;
+  switch (event.type) {
+    case SDL_QUIT:
+      return EventEffect::Quit;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.button != SDL_BUTTON_LEFT) return EventEffect::None;
+      engine::PointerEvent p;
+      p.type = event.type == SDL_MOUSEBUTTONDOWN ? Type::Press : Type::Release;
+      toPixels(window, event.button.x, event.button.y, p.x, p.y);
+      engine.queuePointer(p);
+      return EventEffect::Input;
+    }
+    case SDL_MOUSEMOTION: {
+      if (!(event.motion.state & SDL_BUTTON_LMASK)) return EventEffect::None;
+      engine::PointerEvent p;
+      p.type = Type::Move;
+      toPixels(window, event.motion.x, event.motion.y, p.x, p.y);
+      engine.queuePointer(p);
+      return EventEffect::Input;
+    }
+    case SDL_KEYDOWN:
+      if (event.key.repeat) return EventEffect::None;
+      if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+        engine.queueKey(engine::Key::Back);
+        return EventEffect::Input;
+      }
+      return EventEffect::None;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
+        if (!window) return EventEffect::None;
+        int w = 0, h = 0;
+        SDL_Renderer* renderer = SDL_GetRenderer(window);
+        if (renderer && SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0)
+          engine.setWindowSize(w, h);
+        engine.markRedraw();
+        return EventEffect::Resized;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        engine.markRedraw();
+        return EventEffect::Redraw;
+      }
+      return EventEffect::None;
+    default:
+      return EventEffect::None;
+  }
+}
+
+}  // namespace engine::sdl

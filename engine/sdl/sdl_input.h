@@ -1,0 +1,28 @@
+// SDL events to engine input: mouse buttons and motion as pointer events, Escape and AC Back as the back key.
+#pragma once
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::sdl {
+
+/// What one SDL event meant for the frame loop.
+enum class EventEffect {
+  None,     ///< nothing the game cares about
+  Input,    ///< a pointer or key event was queued into the engine
+  Resized,  ///< the window's drawable size changed (the engine was told)
+  Redraw,   ///< the window needs its last frame drawn again (exposed)
+  Quit,     ///< the window was closed
+};
+
+/// Feeds one event into the engine's input queue. Touch reaches the game as SDL's touch-to-mouse
+/// events, so only mouse events are read: one path for both. Mouse coordinates are window points and
+/// are scaled to drawable pixels (they differ on high-density screens). Only the left button and
+/// motion while it is held count; key repeats are ignored.
+EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window* window);
+
+}  // namespace engine::sdl
