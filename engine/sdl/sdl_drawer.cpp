@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/renderers.h"
+#include "engine/sdl/screen_map.h"
 #include "engine/sdl/sdl_display.h"
 #include "engine/widgets.h"
 
@@ -21,31 +22,14 @@ SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), cha
 
 }  // namespace
 
-// World (or overlay) points to window pixels for one frame.
+// The frame's screen mapping, with SDL point helpers.
 struct Drawer::Mapper {
-  const Camera* camera = nullptr;
-  Rect viewport;
-  float overlayScale = 0;  // window pixels per reference pixel
-
-  SDL_FPoint world(Vec3 p) const {
-    if (camera) {
-      Vec3 s = camera->worldToScreenPoint(p);
-      return {s.x, s.y};
-    }
-    return overlay(p);
+  ScreenMap screen;
+  SDL_FPoint map(const DrawItem& item, Vec3 p) const {
+    Vec2 s = screen.toScreen(p, item.overlay);
+    return {s.x, s.y};
   }
-  // The reference canvas is centred on the world origin at 192 reference pixels per unit.
-  SDL_FPoint overlay(Vec3 p) const {
-    float rx = kReferenceWidth * 0.5f + p.x * kReferencePixelsPerUnit;
-    float ry = kReferenceHeight * 0.5f - p.y * kReferencePixelsPerUnit;
-    return {viewport.x + rx * overlayScale, viewport.y + ry * overlayScale};
-  }
-  SDL_FPoint map(const DrawItem& item, Vec3 p) const { return item.overlay ? overlay(p) : world(p); }
-  // Window pixels per world unit at the item's place.
-  float pixelsPerUnit(const DrawItem& item) const {
-    if (item.overlay || !camera) return kReferencePixelsPerUnit * overlayScale;
-    return camera->pixelsPerUnit();
-  }
+  float pixelsPerUnit(const DrawItem& item) const { return screen.pixelsPerUnit(item.overlay); }
 };
 
 Drawer::Drawer(Display& display, std::string fontPath) : display_(display), fontPath_(std::move(fontPath)) {
@@ -79,11 +63,8 @@ void Drawer::draw() {
   Engine* eng = Engine::hasCurrent() ? &Engine::current() : nullptr;
   if (eng && (eng->windowWidth() != w || eng->windowHeight() != h)) eng->setWindowSize(w, h);
 
-  Mapper map;
-  Rect vp = letterbox(w, h);
-  map.viewport = vp;
-  map.overlayScale = vp.height / kReferenceHeight;
-  map.camera = eng ? Camera::main() : nullptr;
+  Mapper map{ScreenMap::forWindow(w, h)};
+  const Rect vp = map.screen.viewport;
 
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
@@ -91,7 +72,7 @@ void Drawer::draw() {
   SDL_RenderClear(r);
   SDL_Rect clip{int(std::lround(vp.x)), int(std::lround(vp.y)), int(std::lround(vp.width)),
                 int(std::lround(vp.height))};
-  SDL_Color bg = toSdl(map.camera ? map.camera->backgroundColor() : Color::black());
+  SDL_Color bg = toSdl(map.screen.camera ? map.screen.camera->backgroundColor() : Color::black());
   SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
   SDL_RenderFillRect(r, &clip);
   SDL_RenderSetClipRect(r, &clip);
