@@ -1,0 +1,171 @@
+// The SDL2_mixer audio device, with a fall-back to SDL's "dummy" driver and then to silence.
+#include "engine/sdl/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/log.h"
+
+namespace engine::sdl {
+
+/// The decoded copies this device made; a clip's backend pointer counts as ours only when listed,
+/// since another device may have left its own data there.
+struct SdlAudio::Registry {
+  std::unordered_set<const void*> live;
+};
+
+/// One clip decoded into the mixer's format; a null chunk remembers that decoding failed.
+struct SdlAudio::DecodedClip {
+  DecodedClip(Mix_Chunk* c, std::weak_ptr<Registry> r) : chunk(c), registry(std::move(r)) {}
+  ~DecodedClip() {
+    if (auto r = registry.lock()) r->live.erase(this);
+    // Safe after the mixer closed as well: it then only frees the samples.
+    if (chunk) Mix_FreeChunk(chunk);
+  }
+  DecodedClip(const DecodedClip&) = delete;
+  DecodedClip& operator=(const DecodedClip&) = delete;
+  Mix_Chunk* chunk;
+  std::weak_ptr<Registry> registry;
+};
+
+namespace {
+
+// SDL_mixer is one global mixer, so only one device may own it at a time.
+bool gMixerInUse = false;
+
+bool tryOpen(const SdlAudioOptions& o, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (Mix_OpenAudio(o.frequency, MIX_DEFAULT_FORMAT, o.channels, o.bufferSamples) != 0) {
+    error = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+std::string currentDriver() {
+  const char* name = SDL_GetCurrentAudioDriver();
+  return name ? name : "";
+}
+
+}  // namespace
+
+std::unique_ptr<Audio> openAudio(const SdlAudioOptions& options) {
+  if (gMixerInUse) {
+    logWarning("audio: the mixer is already open for another device; this one is silent");
+    return std::make_unique<SilentAudio>();
+  }
+  std::string error;
+  if (tryOpen(options, error)) return std::make_unique<SdlAudio>(options, currentDriver());
+  if (!options.fallbackDriver.empty()) {
+    std::string fallbackError;
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, options.fallbackDriver.c_str(), SDL_HINT_OVERRIDE);
+    bool opened = tryOpen(options, fallbackError);
+    // The override only serves this attempt; a later open tries the real device again.
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (opened) {
+      log("audio: no audio device opened (" + error + "); playing silently on the \"" +
+          options.fallbackDriver + "\" driver");
+      return std::make_unique<SdlAudio>(options, currentDriver());
+    }
+    error += "; \"" + options.fallbackDriver + "\" driver: " + fallbackError;
+  }
+  log("audio: no audio device opened (" + error + "); the game plays without sound");
+  return std::make_unique<SilentAudio>();
+}
+
+SdlAudio::SdlAudio(const SdlAudioOptions& options, std::string driverName)
+    : options_(options), driver_(std::move(driverName)), registry_(std::make_shared<Registry>()) {
+  gMixerInUse = true;
+  options_.initialVoices = std::max(1, options_.initialVoices);
+  options_.maximumVoices = std::max(options_.initialVoices, options_.maximumVoices);
+  owners_.assign(static_cast<size_t>(Mix_AllocateChannels(options_.initialVoices)), 0);
+}
+
+SdlAudio::~SdlAudio() {
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  gMixerInUse = false;
+}
+
+const SdlAudio::DecodedClip* SdlAudio::decoded(const AudioClip& clip) {
+  if (clip.backend && registry_->live.count(clip.backend.get()))
+    return static_cast<const DecodedClip*>(clip.backend.get());
+  Mix_Chunk* chunk = nullptr;
+  std::string why = "the clip has no data";
+  if (!clip.bytes.empty()) {
+    SDL_RWops* rw = SDL_RWFromConstMem(clip.bytes.data(), static_cast<int>(clip.bytes.size()));
+    chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) why = Mix_GetError();
+  } else if (!clip.path.empty()) {
+    chunk = Mix_LoadWAV(clip.path.c_str());
+    if (!chunk) why = Mix_GetError();
+  }
+  if (!chunk) logWarning("audio: cannot decode clip \"" + clip.name + "\": " + why);
+  auto decodedClip = std::make_shared<DecodedClip>(chunk, registry_);
+  registry_->live.insert(decodedClip.get());
+  clip.backend = decodedClip;  // a failed decode is remembered too, so it is reported once
+  return decodedClip.get();
+}
+
+int SdlAudio::freeChannel() {
+  for (size_t c = 0; c < owners_.size(); ++c)
+    if (!Mix_Playing(static_cast<int>(c))) return static_cast<int>(c);
+  int have = static_cast<int>(owners_.size());
+  if (have >= options_.maximumVoices) return -1;
+  int want = std::min(options_.maximumVoices, have * 2);
+  owners_.resize(static_cast<size_t>(Mix_AllocateChannels(want)), 0);
+  return static_cast<int>(owners_.size()) > have ? have : -1;
+}
+
+Audio::Voice SdlAudio::play(const AudioClip& clip, bool loop, float volume) {
+  const DecodedClip* d = decoded(clip);
+  if (!d->chunk) return 0;
+  int channel = freeChannel();
+  if (channel < 0) {
+    logWarning("audio: all " + std::to_string(owners_.size()) + " channels are busy; \"" + clip.name +
+               "\" is not played");
+    return 0;
+  }
+  // The volume is set before the start so that no sample sounds at the channel's old volume.
+  Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+  if (Mix_PlayChannel(channel, d->chunk, loop ? -1 : 0) < 0) {
+    logWarning("audio: cannot play \"" + clip.name + "\": " + Mix_GetError());
+    return 0;
+  }
+  Voice voice = next_++;
+  if (Voice old = owners_[static_cast<size_t>(channel)]) channels_.erase(old);
+  owners_[static_cast<size_t>(channel)] = voice;
+  channels_[voice] = channel;
+  return voice;
+}
+
+void SdlAudio::stop(Voice voice) {
+  auto it = channels_.find(voice);
+  if (it == channels_.end()) return;
+  Mix_HaltChannel(it->second);
+  owners_[static_cast<size_t>(it->second)] = 0;
+  channels_.erase(it);
+}
+
+bool SdlAudio::isPlaying(Voice voice) const {
+  auto it = channels_.find(voice);
+  return it != channels_.end() && Mix_Playing(it->second) != 0;
+}
+
+void SdlAudio::setVolume(Voice voice, float volume) {
+  auto it = channels_.find(voice);
+  if (it != channels_.end())
+    Mix_Volume(it->second, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+int SdlAudio::playingVoices() const { return Mix_Playing(-1); }
+
+}  // namespace engine::sdl

@@ -1,0 +1,70 @@
+// The SDL2_mixer audio device, with a fall-back to SDL's "dummy" driver and then to silence.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio.h"
+
+namespace engine::sdl {
+
+/// How openAudio tries the devices.
+struct SdlAudioOptions {
+  /// Output format asked of the device.
+  int frequency = 44100;
+  int channels = 2;
+  int bufferSamples = 1024;
+  /// Driver tried (at override priority) when the default one opens no device; empty skips it.
+  std::string fallbackDriver = "dummy";
+  /// Mixing channels allocated at first; more are added while all of them are busy.
+  int initialVoices = 32;
+  /// Upper bound of mixing channels; a play beyond it steals nothing and returns no voice.
+  int maximumVoices = 256;
+};
+
+/// Opens the audio device: the default driver first; when it opens no device, the fall-back
+/// driver; when that fails too, the engine's silent device. Writes one log line when the default
+/// device did not open, naming what plays instead. Never blocks waiting for a device.
+std::unique_ptr<Audio> openAudio(const SdlAudioOptions& options = {});
+
+/// Plays clips (WAV, from their bytes or their file) on SDL2_mixer channels: many one-shots at
+/// once and looping sources, each on its own channel. Clips are decoded once per device and kept
+/// on the clip. Main thread only.
+class SdlAudio : public Audio {
+ public:
+  /// Use openAudio; this wraps a mixer that is already open.
+  SdlAudio(const SdlAudioOptions& options, std::string driverName);
+  ~SdlAudio() override;
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
+  Voice play(const AudioClip& clip, bool loop, float volume) override;
+  void stop(Voice voice) override;
+  bool isPlaying(Voice voice) const override;
+  void setVolume(Voice voice, float volume) override;
+
+  /// The SDL driver in use ("pulseaudio", "alsa", "dummy", ...).
+  const std::string& driverName() const { return driver_; }
+  /// Mixing channels allocated now.
+  int allocatedVoices() const { return static_cast<int>(owners_.size()); }
+  /// Voices that are still sounding.
+  int playingVoices() const;
+
+  struct DecodedClip;
+
+ private:
+  struct Registry;
+  const DecodedClip* decoded(const AudioClip& clip);
+  int freeChannel();
+
+  SdlAudioOptions options_;
+  std::string driver_;
+  std::shared_ptr<Registry> registry_;
+  std::vector<Voice> owners_;                ///< per channel, the voice last started on it
+  std::unordered_map<Voice, int> channels_;  ///< voice -> channel
+  Voice next_ = 1;
+};
+
+}  // namespace engine::sdl
