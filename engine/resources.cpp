@@ -1,0 +1,273 @@
+// Resource lookup over ordered roots, text/JSON/bytes loading, and PNG decoding with a cache and a worker.
+#include "engine/resources.h"
+
+#include "engine/log.h"
+
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+namespace {
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::string quotePath(std::string_view path) { return "\"" + std::string(path) + "\""; }
+
+}  // namespace
+
+std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* error) {
+  if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) {
+    if (error) *error = "no data";
+    return std::nullopt;
+  }
+  int w = 0, h = 0, channels = 0;
+  // The worker and the main thread may decode at once: stb_image keeps no shared state across calls
+  // apart from its failure reason, and nothing here changes its global options.
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+  if (!pixels) {
+    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown decode failure";
+    return std::nullopt;
+  }
+  Image image;
+  image.width = w;
+  image.height = h;
+  image.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+  stbi_image_free(pixels);
+  return image;
+}
+
+const std::vector<std::string>& Resources::textExtensions() {
+  static const std::vector<std::string> e{".txt", ".json"};
+  return e;
+}
+const std::vector<std::string>& Resources::jsonExtensions() {
+  static const std::vector<std::string> e{".json", ".txt"};
+  return e;
+}
+const std::vector<std::string>& Resources::imageExtensions() {
+  static const std::vector<std::string> e{".png"};
+  return e;
+}
+const std::vector<std::string>& Resources::soundExtensions() {
+  static const std::vector<std::string> e{".wav"};
+  return e;
+}
+
+Resources::Resources(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
+
+Resources::~Resources() {
+  {
+    std::lock_guard lock(jobsMutex_);
+    stopping_ = true;
+  }
+  jobsReady_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+Resources& Resources::instance() {
+  static Resources r({TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
+  return r;
+}
+
+void Resources::setRoots(std::vector<std::filesystem::path> roots) {
+  std::lock_guard lock(mutex_);
+  roots_ = std::move(roots);
+  textures_.clear();
+}
+
+std::vector<std::filesystem::path> Resources::roots() const {
+  std::lock_guard lock(mutex_);
+  return roots_;
+}
+
+bool Resources::isSafePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+  if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) return false;
+  if (path.find(':') != std::string_view::npos) return false;  // drive letters, URLs
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::optional<std::filesystem::path> Resources::resolve(std::string_view path,
+                                                        const std::vector<std::string>& extensions) const {
+  if (!isSafePath(path)) {
+    logError("Resources: refused path " + quotePath(path) + " (must be relative, without \"..\")");
+    return std::nullopt;
+  }
+  std::vector<std::filesystem::path> roots = this->roots();
+  for (const auto& root : roots) {
+    for (const std::string& ext : extensions) {
+      std::filesystem::path candidate = root / (std::string(path) + ext);
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> Resources::loadBytes(std::string_view path,
+                                                              const std::vector<std::string>& extensions) const {
+  if (!isSafePath(path)) {
+    resolve(path, extensions);  // logs the refusal
+    return std::nullopt;
+  }
+  auto file = resolve(path, extensions);
+  if (!file) {
+    log("Resources: not found: " + quotePath(path));
+    return std::nullopt;
+  }
+  auto bytes = readFile(*file);
+  if (!bytes) logError("Resources: cannot read " + file->string());
+  return bytes;
+}
+
+std::optional<std::string> Resources::loadText(std::string_view path) const {
+  auto bytes = loadBytes(path, textExtensions());
+  if (!bytes) return std::nullopt;
+  std::string text(bytes->begin(), bytes->end());
+  // A byte-order mark from an editor is not part of the text.
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  return text;
+}
+
+bool Resources::loadJson(std::string_view path, nlohmann::json& out) const {
+  auto bytes = loadBytes(path, jsonExtensions());
+  if (!bytes) return false;
+  nlohmann::json parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded()) {
+    // Parse again with exceptions only to get the message with the byte position.
+    std::string message = "malformed JSON";
+    try {
+      nlohmann::json again = nlohmann::json::parse(bytes->begin(), bytes->end());
+      (void)again;
+    } catch (const nlohmann::json::exception& e) {
+      message = e.what();
+    }
+    auto file = resolve(path, jsonExtensions());
+    logError("Resources: " + (file ? file->string() : std::string(path)) + ": " + message);
+    return false;
+  }
+  out = std::move(parsed);
+  return true;
+}
+
+TexturePtr Resources::decodeTexture(const std::string& path) const {
+  auto bytes = loadBytes(path, imageExtensions());
+  if (!bytes) return nullptr;
+  std::string error;
+  auto image = decodeImage(*bytes, &error);
+  if (!image) {
+    logError("Resources: cannot decode picture " + quotePath(path) + ": " + error);
+    return nullptr;
+  }
+  auto texture = std::make_shared<Texture>();
+  texture->name = path;
+  texture->width = image->width;
+  texture->height = image->height;
+  texture->rgba = std::move(image->rgba);
+  return texture;
+}
+
+TexturePtr Resources::loadTexture(std::string_view path) {
+  Slot slot;
+  std::promise<TexturePtr> promise;
+  bool decodeHere = false;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = textures_.find(path);
+    if (it != textures_.end()) {
+      slot = it->second;
+    } else {
+      slot = promise.get_future().share();
+      textures_.emplace(std::string(path), slot);
+      decodeHere = true;
+    }
+  }
+  if (decodeHere) {
+    TexturePtr texture = decodeTexture(std::string(path));
+    promise.set_value(texture);
+    if (!texture) evict(path);  // a missing picture may be added later (a generator still running)
+  }
+  return slot.get();
+}
+
+void Resources::preload(std::string_view path) {
+  auto promise = std::make_shared<std::promise<TexturePtr>>();
+  {
+    std::lock_guard lock(mutex_);
+    if (textures_.count(path)) return;
+    textures_.emplace(std::string(path), promise->get_future().share());
+  }
+  std::string key(path);
+  {
+    std::lock_guard lock(jobsMutex_);
+    jobs_.push_back([this, promise, key] {
+      TexturePtr texture = decodeTexture(key);
+      promise->set_value(texture);
+      if (!texture) evict(key);
+    });
+    ++inFlight_;
+    if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
+  }
+  jobsReady_.notify_one();
+}
+
+void Resources::workerLoop() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(jobsMutex_);
+      jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      // Finish queued decodes even when stopping: a loadTexture() may be waiting on one.
+      if (jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job();
+    {
+      std::lock_guard lock(jobsMutex_);
+      --inFlight_;
+    }
+    idle_.notify_all();
+  }
+}
+
+void Resources::waitForPreloads() {
+  std::unique_lock lock(jobsMutex_);
+  idle_.wait(lock, [this] { return inFlight_ == 0; });
+}
+
+bool Resources::isReady(std::string_view path) const {
+  std::lock_guard lock(mutex_);
+  auto it = textures_.find(path);
+  return it != textures_.end() && it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void Resources::evict(std::string_view path) {
+  std::lock_guard lock(mutex_);
+  auto it = textures_.find(path);
+  if (it != textures_.end()) textures_.erase(it);
+}
+
+void Resources::clearCache() {
+  std::lock_guard lock(mutex_);
+  textures_.clear();
+}
+
+}  // namespace engine

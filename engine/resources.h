@@ -1,0 +1,110 @@
+// Game resources by path without extension ("Tangram/0", "sound/click") from ordered asset roots.
+#pragma once
+
+#include "engine/texture.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <initializer_list>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+/// A decoded picture: rows top to bottom, 4 bytes (R, G, B, A) per pixel.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+/// Decodes PNG (or any format stb_image reads) bytes to RGBA8. Empty, with error set, when the bytes
+/// are not a picture.
+std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* error = nullptr);
+
+/// Loads resources by path from a list of roots, searched in order: the first root holding the file
+/// wins (shipped content before generated files, so an artist's file replaces a generated one).
+/// Paths use '/' and carry no extension; "..", absolute paths and backslashes are refused with a log
+/// line. Every call is safe from any thread. Missing resources give an empty result and one log line.
+class Resources {
+ public:
+  /// Extensions tried for each kind of resource, in order.
+  static const std::vector<std::string>& textExtensions();   // .txt, .json
+  static const std::vector<std::string>& jsonExtensions();   // .json, .txt
+  static const std::vector<std::string>& imageExtensions();  // .png
+  static const std::vector<std::string>& soundExtensions();  // .wav
+
+  /// A loader over these roots (most important first).
+  explicit Resources(std::vector<std::filesystem::path> roots);
+  ~Resources();
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
+
+  /// The loader the game uses: TANGRAM_CONTENT_DIR, then TANGRAM_GENERATED_DIR, unless setRoots() changed them.
+  static Resources& instance();
+
+  /// Replaces the roots and forgets every cached picture.
+  void setRoots(std::vector<std::filesystem::path> roots);
+  std::vector<std::filesystem::path> roots() const;
+
+  /// True when path is a relative resource path that stays inside the roots.
+  static bool isSafePath(std::string_view path);
+
+  /// The file for path with the first extension that exists (extension "" means the path as given),
+  /// searching root by root. Empty when none exists or the path is refused (logged).
+  std::optional<std::filesystem::path> resolve(std::string_view path, const std::vector<std::string>& extensions) const;
+
+  /// The text of a text resource (.txt or .json).
+  std::optional<std::string> loadText(std::string_view path) const;
+  /// Parses a JSON resource into out. False, with one log line naming the file and the parse error,
+  /// when missing or malformed; no exception escapes.
+  bool loadJson(std::string_view path, nlohmann::json& out) const;
+  /// The raw bytes of the first file found with one of extensions.
+  std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view path,
+                                                     const std::vector<std::string>& extensions) const;
+
+  /// The decoded picture as a shared texture, cached by path. Waits for a decode that preload() started
+  /// (it does not decode twice). Null, with a log line, when missing or not decodable.
+  TexturePtr loadTexture(std::string_view path);
+  /// Starts decoding path on the loader's worker thread, so a later loadTexture() finds it ready.
+  /// Does nothing when the picture is cached or already being decoded.
+  void preload(std::string_view path);
+  /// Blocks until every preload started so far has finished (tools and tests; the game never waits).
+  void waitForPreloads();
+  /// True when the picture is decoded and cached (a loadTexture() now would not wait).
+  bool isReady(std::string_view path) const;
+  /// Forgets one cached picture, or all.
+  void evict(std::string_view path);
+  void clearCache();
+
+ private:
+  using Slot = std::shared_future<TexturePtr>;
+  TexturePtr decodeTexture(const std::string& path) const;
+  void workerLoop();
+
+  mutable std::mutex mutex_;
+  std::vector<std::filesystem::path> roots_;
+  std::map<std::string, Slot, std::less<>> textures_;
+
+  // The decode worker: started on the first preload, stopped by the destructor.
+  std::mutex jobsMutex_;
+  std::condition_variable jobsReady_;
+  std::condition_variable idle_;
+  std::deque<std::function<void()>> jobs_;
+  int inFlight_ = 0;  // queued plus running jobs
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+// Resource lookup: root and extension order, refused paths, text/JSON/bytes, PNG decoding and the cache.
+#include "engine/resources.h"
+
+#include "engine/log.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stb_image_write.h>
+
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::setLogToStderr(false);
+    base_ = fs::temp_directory_path() /
+            ("tangram_res_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(base_);
+    content_ = base_ / "content";
+    generated_ = base_ / "generated";
+    fs::create_directories(content_);
+    fs::create_directories(generated_);
+  }
+  void TearDown() override { fs::remove_all(base_); }
+
+  static void write(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  // A PNG of w x h pixels whose colour encodes the position, so a decode can be checked exactly.
+  static void writePng(const fs::path& file, int w, int h, int channels, std::uint8_t tag) {
+    fs::create_directories(file.parent_path());
+    std::vector<std::uint8_t> px(size_t(w * h * channels));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < channels; ++c) px[size_t((y * w + x) * channels + c)] = pixelValue(x, y, c, tag);
+    ASSERT_NE(stbi_write_png(file.c_str(), w, h, channels, px.data(), w * channels), 0);
+  }
+  static std::uint8_t pixelValue(int x, int y, int c, std::uint8_t tag) {
+    return std::uint8_t(x * 7 + y * 31 + c * 50 + tag);
+  }
+
+  fs::path base_, content_, generated_;
+};
+
+TEST_F(ResourcesTest, ContentRootWinsAndGeneratedRootFillsIn) {
+  write(content_ / "Tangram/0.txt", "shipped");
+  write(generated_ / "Tangram/0.txt", "generated");
+  write(generated_ / "sound/click.wav", "RIFF");
+  engine::Resources res({content_, generated_});
+  EXPECT_EQ(res.loadText("Tangram/0"), "shipped");
+  EXPECT_EQ(res.resolve("sound/click", engine::Resources::soundExtensions()), generated_ / "sound/click.wav");
+  auto bytes = res.loadBytes("sound/click", engine::Resources::soundExtensions());
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "RIFF");
+  res.setRoots({generated_});
+  EXPECT_EQ(res.loadText("Tangram/0"), "generated");
+}
+
+TEST_F(ResourcesTest, ExtensionsAreTriedInOrderWithinARoot) {
+  write(content_ / "cfg.txt", "{\"from\": \"txt\"}");
+  write(content_ / "cfg.json", "{\"from\": \"json\"}");
+  engine::Resources res({content_});
+  EXPECT_EQ(res.loadText("cfg"), "{\"from\": \"txt\"}");
+  nlohmann::json j;
+  ASSERT_TRUE(res.loadJson("cfg", j));
+  EXPECT_EQ(j["from"], "json");
+  // The exact name is not tried unless asked for with "".
+  EXPECT_FALSE(res.resolve("cfg.txt", {".txt"}));
+  EXPECT_EQ(res.resolve("cfg.txt", {""}), content_ / "cfg.txt");
+}
+
+TEST_F(ResourcesTest, MissingResourceIsEmptyWithOneLogLine) {
+  engine::Resources res({content_, generated_});
+  engine::LogCapture capture;
+  EXPECT_FALSE(res.loadText("Tangram/9"));
+  EXPECT_FALSE(res.loadTexture("Tangram/Materials/tex9_9"));
+  nlohmann::json j = 5;
+  EXPECT_FALSE(res.loadJson("AdMobSettings", j));
+  EXPECT_EQ(j, 5) << "output untouched";
+  EXPECT_EQ(capture.count("not found"), 3);
+  EXPECT_EQ(capture.count("\"Tangram/9\""), 1);
+}
+
+TEST_F(ResourcesTest, PathsThatEscapeTheRootsAreRefused) {
+  write(base_ / "secret.txt", "outside");
+  write(content_ / "ok.txt", "inside");
+  engine::Resources res({content_});
+  const std::vector<std::string> bad = {"../secret", "a/../../secret", "/etc/passwd", "..", "a\\b", "",
+                                        "a//b", "./ok", "ok/", "C:/x", "/", std::string("ok\0x", 4)};
+  for (const auto& p : bad) {
+    engine::LogCapture capture;
+    EXPECT_FALSE(engine::Resources::isSafePath(p)) << p;
+    EXPECT_FALSE(res.loadText(p)) << p;
+    EXPECT_EQ(capture.count("refused"), 1) << p;
+  }
+  for (const char* p : {"ok", "Tangram/Materials/tex2_14", "a.b/c", "..x", "x.."})
+    EXPECT_TRUE(engine::Resources::isSafePath(p)) << p;
+  EXPECT_EQ(res.loadText("ok"), "inside");
+}
+
+TEST_F(ResourcesTest, MalformedJsonGivesAClearMessageAndNoException) {
+  write(content_ / "AdMobSettings.json", "{\"mReal\": false, \"ids\": [1, 2,,]}");
+  engine::Resources res({content_});
+  engine::LogCapture capture;
+  nlohmann::json j = "untouched";
+  bool ok = true;
+  EXPECT_NO_THROW(ok = res.loadJson("AdMobSettings", j));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(j, "untouched");
+  ASSERT_EQ(capture.lines().size(), 1u);
+  const std::string line = capture.lines()[0];
+  EXPECT_NE(line.find((content_ / "AdMobSettings.json").string()), std::string::npos) << line;
+  EXPECT_NE(line.find("parse error"), std::string::npos) << line;
+}
+
+TEST_F(ResourcesTest, TextLosesAByteOrderMarkOnly) {
+  write(content_ / "strings/English.txt", "\xEF\xBB\xBFkey = text\nb = c\n");
+  engine::Resources res({content_});
+  EXPECT_EQ(res.loadText("strings/English"), "key = text\nb = c\n");
+}
+
+TEST_F(ResourcesTest, PngDecodesToExactRgbaRowsTopToBottom) {
+  writePng(content_ / "Tangram/Materials/tex0_1.png", 5, 3, 4, 9);
+  writePng(content_ / "rgb.png", 4, 2, 3, 1);
+  engine::Resources res({content_});
+  auto t = res.loadTexture("Tangram/Materials/tex0_1");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width, 5);
+  EXPECT_EQ(t->height, 3);
+  EXPECT_EQ(t->name, "Tangram/Materials/tex0_1");
+  ASSERT_EQ(t->rgba.size(), 5u * 3u * 4u);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      for (int c = 0; c < 4; ++c)
+        ASSERT_EQ(t->rgba[size_t((y * 5 + x) * 4 + c)], pixelValue(x, y, c, 9)) << x << "," << y << "," << c;
+  auto rgb = res.loadTexture("rgb");
+  ASSERT_TRUE(rgb);
+  ASSERT_EQ(rgb->rgba.size(), 4u * 2u * 4u);
+  EXPECT_EQ(rgb->rgba[3], 255) << "a picture without alpha is opaque";
+  EXPECT_EQ(rgb->rgba[(1 * 4 + 2) * 4 + 1], pixelValue(2, 1, 1, 1));
+}
+
+TEST_F(ResourcesTest, UndecodablePictureIsNullWithALogLine) {
+  write(content_ / "broken.png", "\x89PNG\r\n\x1a\n but then nothing useful");
+  engine::Resources res({content_});
+  engine::LogCapture capture;
+  EXPECT_FALSE(res.loadTexture("broken"));
+  EXPECT_EQ(capture.count("cannot decode picture \"broken\""), 1);
+  std::string error;
+  EXPECT_FALSE(engine::decodeImage({}, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(ResourcesTest, TexturesAreCachedUntilEvicted) {
+  writePng(content_ / "p.png", 2, 2, 4, 0);
+  engine::Resources res({content_});
+  auto a = res.loadTexture("p");
+  auto b = res.loadTexture("p");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a, b);
+  EXPECT_TRUE(res.isReady("p"));
+  res.evict("p");
+  EXPECT_FALSE(res.isReady("p"));
+  auto c = res.loadTexture("p");
+  EXPECT_NE(a, c);
+  EXPECT_EQ(a->rgba, c->rgba);
+  // A picture missing at first is found once it appears (it is not cached as missing).
+  EXPECT_FALSE(res.loadTexture("late"));
+  writePng(content_ / "late.png", 1, 1, 4, 3);
+  EXPECT_TRUE(res.loadTexture("late"));
+  res.clearCache();
+  EXPECT_FALSE(res.isReady("late"));
+}
+
+TEST(ResourcesGlobal, DefaultRootsAreContentThenGenerated) {
+  auto roots = engine::Resources::instance().roots();
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[0], fs::path(TANGRAM_CONTENT_DIR));
+  EXPECT_EQ(roots[1], fs::path(TANGRAM_GENERATED_DIR));
+}
+
+}  // namespace
