@@ -1,0 +1,107 @@
+// Report threads of the simulated ad network: a strand-ordered, delayed task pool.
+#include "platform/ad_report_threads.h"
+
+#include <algorithm>
+
+namespace platform {
+
+AdReportThreads::AdReportThreads(int count) : state_(std::make_shared<State>()) {
+  const int n = std::clamp(count, 1, 64);
+  threads_.reserve(n);
+  for (int i = 0; i < n; ++i) threads_.emplace_back(&AdReportThreads::work, state_);
+}
+
+AdReportThreads::~AdReportThreads() {
+  std::map<std::uint64_t, Strand> dropped;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
+    // Dropped tasks may own objects whose destruction posts again: release them outside the lock.
+    for (auto& [key, strand] : state_->strands) {
+      state_->pending -= strand.tasks.size();
+      dropped[key].tasks.swap(strand.tasks);
+    }
+  }
+  state_->wake.notify_all();
+  const auto self = std::this_thread::get_id();
+  for (auto& thread : threads_) {
+    // The last owner may let go from inside a task; that thread cannot join itself. It keeps the shared
+    // state alive and ends when its task returns.
+    if (thread.get_id() == self) {
+      thread.detach();
+    } else {
+      thread.join();
+    }
+  }
+  state_->idle.notify_all();
+}
+
+void AdReportThreads::post(std::uint64_t strand, std::chrono::nanoseconds delay, std::function<void()> task) {
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->stopping) return;
+    state_->strands[strand].tasks.push_back(
+        Task{Clock::now() + std::max(delay, std::chrono::nanoseconds(0)), std::move(task)});
+    ++state_->pending;
+  }
+  state_->wake.notify_all();
+}
+
+std::map<std::uint64_t, AdReportThreads::Strand>::iterator AdReportThreads::State::nextStrand() {
+  auto best = strands.end();
+  for (auto it = strands.begin(); it != strands.end(); ++it) {
+    if (it->second.running || it->second.tasks.empty()) continue;
+    if (best == strands.end() || it->second.tasks.front().due < best->second.tasks.front().due) best = it;
+  }
+  return best;
+}
+
+void AdReportThreads::work(std::shared_ptr<State> state) {
+  std::unique_lock lock(state->mutex);
+  while (!state->stopping) {
+    auto it = state->nextStrand();
+    if (it == state->strands.end()) {
+      state->wake.wait(lock);
+      continue;
+    }
+    const auto due = it->second.tasks.front().due;
+    if (due > Clock::now()) {
+      state->wake.wait_until(lock, due);
+      continue;  // something due earlier may have been posted meanwhile
+    }
+    const std::uint64_t key = it->first;
+    Task task = std::move(it->second.tasks.front());
+    it->second.tasks.pop_front();
+    it->second.running = true;
+    lock.unlock();
+    task.run();
+    task.run = nullptr;  // release what the task held before taking the lock again
+    lock.lock();
+    auto done = state->strands.find(key);
+    if (done != state->strands.end()) {
+      done->second.running = false;
+      if (done->second.tasks.empty()) state->strands.erase(done);
+    }
+    ++state->tasksRun;
+    if (state->pending > 0) --state->pending;
+    if (state->pending == 0) state->idle.notify_all();
+    state->wake.notify_all();  // the strand's next task may now run on another thread
+  }
+}
+
+bool AdReportThreads::waitIdle(std::chrono::nanoseconds timeout) {
+  std::unique_lock lock(state_->mutex);
+  return state_->idle.wait_for(lock, timeout, [this] { return state_->pending == 0; });
+}
+
+bool AdReportThreads::isReportThread() const {
+  const auto self = std::this_thread::get_id();
+  return std::any_of(threads_.begin(), threads_.end(), [&](const std::thread& t) { return t.get_id() == self; });
+}
+
+std::uint64_t AdReportThreads::tasksRun() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->tasksRun;
+}
+
+}  // namespace platform
