@@ -43,13 +43,8 @@ bool boxInsideGrid(Vec2 cell, Vec2 extent, std::int32_t gridSizeX, std::int32_t 
 /// World position (x, y) of grid point cell: the board's lower-left corner plus cell times the cell size.
 Vec2 gridPointToWorld(Vec2 cell, Vec2 boardCentre, Vec2 boardSize, std::int32_t gridSizeX, std::int32_t gridSizeY);
 
-/// An axis-aligned rectangle in world units.
-struct Rect {
-  float x = 0.0f;  ///< left
-  float y = 0.0f;  ///< bottom
-  float w = 0.0f;
-  float h = 0.0f;
-};
+/// An axis-aligned rectangle in world units: lower-left corner and size.
+using Rect = engine::Rect;
 
 /// The tray's slots for a level of pieceCount pieces in a tray trayWidth wide.
 struct TrayLayout {

@@ -40,7 +40,7 @@ bool PositionAlgorithmHelper::GetPointIsInLine(Vec2 pf, Vec2 p1, Vec2 p2, float 
   const float dd = dot(d, d);
   if (t > dd) return false;
   const Vec2 q = p1 + d * (t / dd);
-  const float dist = (pf - q).magnitude();
+  const float dist = magnitude(pf - q);
   return dist <= range;  // a NaN distance (zero-length segment) compares false
 }
 

@@ -133,9 +133,9 @@ TEST(TrayLayout, WorkedTrayOfTenPieces) {
     EXPECT_NEAR(p.y + piece.y / 2 - centre.y, s.dy, 1e-4f);
     EXPECT_EQ(p.z, centre.z);
     const Rect slot = traySlotRect(l, s.i, centre, tray);
-    EXPECT_NEAR(slot.x + slot.w / 2 - centre.x, s.dx, 1e-4f);
-    EXPECT_NEAR(slot.w, l.slotW, 1e-6f);
-    EXPECT_NEAR(slot.h, 2.0f / 3.0f, 1e-6f);
+    EXPECT_NEAR(slot.x + slot.width / 2 - centre.x, s.dx, 1e-4f);
+    EXPECT_NEAR(slot.width, l.slotW, 1e-6f);
+    EXPECT_NEAR(slot.height, 2.0f / 3.0f, 1e-6f);
   }
 }
 
@@ -152,8 +152,8 @@ TEST(TrayLayout, PieceRectFollowsTheOutlinesLowestCorner) {
   const Vec2 size(0.6f, 0.3f);
   const Rect centred = trayPieceRect(l, 1, {0, 0, 0}, {5.4f, 2.2f}, size, {0, 0});
   const Rect slot = traySlotRect(l, 1, {0, 0, 0}, {5.4f, 2.2f});
-  EXPECT_NEAR(centred.x + centred.w / 2, slot.x + slot.w / 2, 1e-6f);
-  EXPECT_NEAR(centred.y + centred.h / 2, slot.y + slot.h / 2, 1e-6f);
+  EXPECT_NEAR(centred.x + centred.width / 2, slot.x + slot.width / 2, 1e-6f);
+  EXPECT_NEAR(centred.y + centred.height / 2, slot.y + slot.height / 2, 1e-6f);
   const Rect shifted = trayPieceRect(l, 1, {0, 0, 0}, {5.4f, 2.2f}, size, {-0.2f, 0});
   EXPECT_NEAR(shifted.x, centred.x - 0.2f, 1e-6f);
 }
