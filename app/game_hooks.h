@@ -1,0 +1,31 @@
+// What the game plugs into the executable: its scenes, the first scene, level opening and autoplay.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace Quorvel_tangram::app {
+
+/// Filled by wireGame() before the first scene loads. Everything is optional: without game code the
+/// executable shows the placeholder scene.
+struct GameHooks {
+  /// Scene loaded first when --scene is not given (empty: the placeholder scene).
+  std::string firstScene;
+  /// --level D L: called after the first scene loaded, between frames.
+  std::function<void(int difficulty, int level)> openLevel;
+  /// --autoplay D [L]: runs to the end and returns the exit code (0 when every level was solved).
+  std::function<int(int difficulty, std::optional<int> level)> autoplay;
+};
+
+/// The hooks of this process.
+GameHooks& gameHooks();
+
+/// Registers every scene builder and dump section of the game and fills gameHooks(). Also registers
+/// the placeholder scene. Call once, after the Engine exists.
+void wireGame();
+
+/// Name of the placeholder scene shown until the game's scenes exist.
+inline constexpr const char* kPlaceholderScene = "Placeholder";
+
+}  // namespace Quorvel_tangram::app

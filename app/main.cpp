@@ -1,0 +1,103 @@
+// The tangram executable: a window by default, or headless for scripts and autoplay.
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/game_hooks.h"
+#include "app/script.h"
+#include "app/script_driver.h"
+#include "app/window_loop.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
+#include "engine/scene.h"
+#include "engine/sdl/sdl_display.h"
+#include "engine/sdl/sdl_drawer.h"
+
+namespace app = Quorvel_tangram::app;
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  app::ParsedOptions parsed = app::parseCommandLine(args);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "tangram: %s\n%s", parsed.error.c_str(), app::usageText().c_str());
+    return 2;
+  }
+  const app::Options& o = parsed.options;
+  if (o.help) {
+    std::fputs(app::usageText().c_str(), stdout);
+    return 0;
+  }
+  if (o.headless && o.script.empty() && !o.autoplayDifficulty) {
+    std::fprintf(stderr, "tangram: --headless needs --script FILE or --autoplay D [L]\n");
+    return 2;
+  }
+  // A bad script is refused before anything starts.
+  app::ParsedScript script;
+  if (!o.script.empty()) {
+    script = app::loadScript(o.script);
+    if (!script.ok()) {
+      std::fprintf(stderr, "tangram: %s\n", script.error.c_str());
+      return 2;
+    }
+  }
+
+  std::filesystem::path dataDir = o.dataDir.empty() ? engine::Prefs::defaultDataDir() : std::filesystem::path(o.dataDir);
+  if (!o.dataDir.empty()) engine::Prefs::useDirectory(dataDir);
+  engine::setLogFile(dataDir / "tangram.log");
+
+  engine::EngineOptions eo;
+  eo.windowWidth = o.width;
+  eo.windowHeight = o.height;
+  engine::Engine eng(eo);
+  app::wireGame();
+
+  std::unique_ptr<engine::sdl::Display> display =
+      o.headless ? engine::sdl::Display::createHeadless(o.width, o.height)
+                 : engine::sdl::Display::createWindow("Tangram", o.width, o.height, o.softwareRenderer);
+  if (!display) {
+    std::fprintf(stderr, "tangram: no display (see the log); try --headless\n");
+    return 1;
+  }
+  eng.setWindowSize(display->width(), display->height());
+  int code = 0;
+  {
+    engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
+
+    const app::GameHooks& hooks = app::gameHooks();
+    std::string first = !o.scene.empty() ? o.scene : !hooks.firstScene.empty() ? hooks.firstScene
+                                                                               : app::kPlaceholderScene;
+    if (!engine::Scenes::hasBuilder(first)) {
+      std::fprintf(stderr, "tangram: no scene named \"%s\"\n", first.c_str());
+      return 2;
+    }
+    engine::Scenes::loadScene(first);
+    if (o.difficulty) {
+      if (hooks.openLevel) hooks.openLevel(*o.difficulty, *o.level);
+      else engine::logWarning("--level: this build has no game to open a level in");
+    }
+
+    if (o.autoplayDifficulty) {
+      if (!hooks.autoplay) {
+        std::fprintf(stderr, "tangram: this build cannot autoplay\n");
+        code = 2;
+      } else {
+        code = hooks.autoplay(*o.autoplayDifficulty, o.autoplayLevel);
+      }
+    } else if (!o.script.empty()) {
+      app::ScriptDriver driver(eng, display.get(), &drawer);
+      if (!driver.run(script.commands)) {
+        std::fprintf(stderr, "tangram: %s\n", driver.error().c_str());
+        code = 1;
+      }
+    } else {
+      code = app::runWindowLoop(eng, *display, drawer);
+    }
+  }
+  display.reset();
+  SDL_Quit();
+  return code;
+}

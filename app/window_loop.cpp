@@ -1,0 +1,57 @@
+// The windowed loop: busy at the display rate while animating, asleep in SDL's event wait when idle.
+#include "app/window_loop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/sdl/sdl_display.h"
+#include "engine/sdl/sdl_drawer.h"
+#include "engine/sdl/sdl_input.h"
+
+namespace Quorvel_tangram::app {
+
+namespace {
+constexpr Uint64 kFrameMs = 16;       // about 60 frames a second while busy
+constexpr int kIdleAfterFrames = 30;  // unchanged frames before the loop goes to sleep
+constexpr int kIdleWakeMs = 250;      // an idle screen still steps four times a second for timers
+}  // namespace
+
+int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer) {
+  engine.setWindowSize(display.width(), display.height());
+  Uint64 last = SDL_GetTicks64();
+  int quietFrames = 0;
+  for (;;) {
+    bool quit = false;
+    bool gotInput = false;
+    SDL_Event e;
+    // Idle: block until an event or the next timer check. Busy: take what is queued.
+    bool idle = quietFrames >= kIdleAfterFrames && !engine::Input::pointerHeld();
+    if (idle ? SDL_WaitEventTimeout(&e, kIdleWakeMs) : SDL_PollEvent(&e)) {
+      do {
+        auto effect = engine::sdl::feedEvent(e, engine, display.window());
+        if (effect == engine::sdl::EventEffect::Quit) quit = true;
+        if (effect != engine::sdl::EventEffect::None) gotInput = true;
+      } while (SDL_PollEvent(&e));
+    }
+    if (quit) return 0;
+
+    Uint64 now = SDL_GetTicks64();
+    float dt = float(now - last) / 1000.0f;
+    last = now;
+    engine.step(std::max(dt, 0.0f));
+    bool drew = drawer.drawIfNeeded();
+    if (drew) display.present();
+    quietFrames = (drew || gotInput) ? 0 : std::min(quietFrames + 1, kIdleAfterFrames);
+
+    if (!idle) {
+      // Pace busy frames to the display rate without spinning.
+      Uint64 spent = SDL_GetTicks64() - now;
+      if (spent < kFrameMs) SDL_Delay(Uint32(kFrameMs - spent));
+    }
+  }
+}
+
+}  // namespace Quorvel_tangram::app

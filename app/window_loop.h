@@ -1,0 +1,19 @@
+// The windowed frame loop: real time, input from SDL, drawing only when something visible changed.
+#pragma once
+
+namespace engine {
+class Engine;
+}
+namespace engine::sdl {
+class Display;
+class Drawer;
+}  // namespace engine::sdl
+
+namespace Quorvel_tangram::app {
+
+/// Runs until the window closes. Frames follow the clock while something changes on screen or the
+/// pointer is held; once frames have stayed unchanged for a while the loop blocks in
+/// SDL_WaitEventTimeout, so an idle screen costs no CPU. Returns the exit code.
+int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer);
+
+}  // namespace Quorvel_tangram::app
