@@ -9,7 +9,7 @@
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "platform/leaderboard_store.h"
-#include "platform/service_screen.h"
+#include "platform/leaderboard_screen.h"
 
 namespace platform {
 

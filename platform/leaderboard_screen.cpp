@@ -1,5 +1,5 @@
 // The platform's full-screen list screens as overlay widgets.
-#include "platform/service_screen.h"
+#include "platform/leaderboard_screen.h"
 
 #include "engine/input.h"
 #include "engine/object.h"
