@@ -132,8 +132,8 @@ void FullScreenAd::show() {
   report([](FullScreenAd& ad) { ad.onAdOpening.raise(ad, AdEventArgs{}); });
   if (sim.autoClose) {
     // The simulated viewer: to the end of the countdown with the reward, or skipping halfway through.
-    const double watched = sim.watchToEnd ? sim.adSeconds : sim.adSeconds * 0.5;
-    const bool rewarded = sim.watchToEnd;
+    const bool rewarded = network->decideWatchToEnd();
+    const double watched = rewarded ? sim.adSeconds : sim.adSeconds * 0.5;
     network->post(
         timerStrand_, [self = shared_from_this(), rewarded] { self->finish(rewarded); }, toNanos(watched));
   }

@@ -132,11 +132,16 @@ std::optional<AdError> AdNetwork::decideLoad(const std::string& adUnitId) {
 std::optional<AdError> AdNetwork::decideShow() {
   std::lock_guard lock(mutex_);
   ++counters_.shows;
-  if (simulation_.failToShow) {
+  if (std::uniform_real_distribution<double>(0.0, 1.0)(random_) < simulation_.showFailureRate) {
     ++counters_.showFailures;
     return AdError{AdErrorCode::SimulatedShowFailure, "The ad failed to show (simulated)."};
   }
   return std::nullopt;
+}
+
+bool AdNetwork::decideWatchToEnd() {
+  std::lock_guard lock(mutex_);
+  return std::uniform_real_distribution<double>(0.0, 1.0)(random_) < simulation_.watchToEndRate;
 }
 
 void AdNetwork::countReward() {

@@ -113,6 +113,8 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   std::optional<AdError> decideLoad(const std::string& adUnitId);
   /// Counts a show attempt and returns the failure the settings call for, if any.
   std::optional<AdError> decideShow();
+  /// Whether the simulated viewer watches this showing to its end (drawn by the watch-to-end rate).
+  bool decideWatchToEnd();
   /// Counts one granted reward.
   void countReward();
   /// Puts `owner` on the full screen. False when something already covers it.

@@ -28,6 +28,15 @@ std::string readBool(const nlohmann::json& json, const char* key, bool& out) {
   return {};
 }
 
+// A boolean shorthand for a rate: true is 1, false is 0.
+std::string readRate(const nlohmann::json& json, const char* key, double& rate) {
+  bool flag = false;
+  if (!json.contains(key)) return {};
+  if (std::string error = readBool(json, key, flag); !error.empty()) return error;
+  rate = flag ? 1.0 : 0.0;
+  return {};
+}
+
 }  // namespace
 
 std::string readAdSimulation(const nlohmann::json& json, AdSimulation& out) {
@@ -38,8 +47,10 @@ std::string readAdSimulation(const nlohmann::json& json, AdSimulation& out) {
   for (const std::string& error : {
            readNumber(json, "fillRate", 0.0, 1.0, next.fillRate),
            readNumber(json, "latencySeconds", 0.0, 60.0, next.latencySeconds),
-           readBool(json, "failToShow", next.failToShow),
-           readBool(json, "watchToEnd", next.watchToEnd),
+           readNumber(json, "showFailureRate", 0.0, 1.0, next.showFailureRate),
+           readNumber(json, "watchToEndRate", 0.0, 1.0, next.watchToEndRate),
+           readRate(json, "failToShow", next.showFailureRate),
+           readRate(json, "watchToEnd", next.watchToEndRate),
            readNumber(json, "adSeconds", 0.0, 600.0, next.adSeconds),
            readBool(json, "autoClose", next.autoClose),
            readNumber(json, "threads", 1, 16, threads, true),

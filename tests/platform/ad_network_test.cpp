@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -103,16 +104,33 @@ TEST(AdSimulationSettings, ReadsPresentMembersAndKeepsTheRest) {
   AdSimulation sim;
   sim.adSeconds = 7;
   const auto json = nlohmann::json::parse(
-      R"({"fillRate":0.25,"latencySeconds":0.5,"failToShow":true,"watchToEnd":false,"autoClose":false,"threads":4,"seed":9})");
+      R"({"fillRate":0.25,"latencySeconds":0.5,"showFailureRate":0.05,"watchToEndRate":0.9,"autoClose":false,"threads":4,"seed":9})");
   ASSERT_EQ(readAdSimulation(json, sim), "");
   EXPECT_DOUBLE_EQ(sim.fillRate, 0.25);
   EXPECT_DOUBLE_EQ(sim.latencySeconds, 0.5);
-  EXPECT_TRUE(sim.failToShow);
-  EXPECT_FALSE(sim.watchToEnd);
+  EXPECT_DOUBLE_EQ(sim.showFailureRate, 0.05);
+  EXPECT_DOUBLE_EQ(sim.watchToEndRate, 0.9);
   EXPECT_FALSE(sim.autoClose);
   EXPECT_EQ(sim.threads, 4);
   EXPECT_EQ(sim.seed, 9u);
   EXPECT_DOUBLE_EQ(sim.adSeconds, 7);  // absent: kept
+}
+
+TEST(AdSimulationSettings, BooleanShorthandsSetTheRates) {
+  AdSimulation sim;
+  ASSERT_EQ(readAdSimulation(nlohmann::json::parse(R"({"failToShow":true,"watchToEnd":false})"), sim), "");
+  EXPECT_DOUBLE_EQ(sim.showFailureRate, 1.0);
+  EXPECT_DOUBLE_EQ(sim.watchToEndRate, 0.0);
+}
+
+TEST(AdSimulationSettings, ShippedSettingsRead) {
+  nlohmann::json json;
+  std::ifstream file(std::string(TANGRAM_CONTENT_DIR) + "/AdMobSettings.json");
+  ASSERT_TRUE(file.good());
+  file >> json;
+  ASSERT_TRUE(json.contains("simulation"));
+  AdSimulation sim;
+  EXPECT_EQ(readAdSimulation(json["simulation"], sim), "");
 }
 
 TEST(AdSimulationSettings, BadMembersAreNamedAndChangeNothing) {
@@ -126,6 +144,7 @@ TEST(AdSimulationSettings, BadMembersAreNamedAndChangeNothing) {
       {R"({"latencySeconds":-1})", "\"latencySeconds\""},
       {R"({"failToShow":1})", "\"failToShow\" must be true or false"},
       {R"({"watchToEnd":"yes"})", "\"watchToEnd\""},
+      {R"({"showFailureRate":2})", "\"showFailureRate\""},
       {R"({"threads":0})", "\"threads\""},
       {R"({"threads":2.5})", "\"threads\" must be a whole number"},
       {R"([1,2])", "must be a JSON object"},
@@ -336,7 +355,7 @@ TEST_F(AdNetworkTest, AnAdShowsOnlyOnce) {
 
 TEST_F(AdNetworkTest, SimulatedShowFailureKeepsTheAdLoaded) {
   AdSimulation sim = instant();
-  sim.failToShow = true;
+  sim.showFailureRate = 1;
   repin(sim);
   Recorder recorder(network);
   auto ad = loadedRewarded(recorder);
@@ -365,18 +384,18 @@ TEST_F(AdNetworkTest, ASecondFullScreenAdCannotCoverTheFirst) {
 
 TEST_F(AdNetworkTest, SimulatedViewerClosesByItself) {
   struct Case {
-    bool watchToEnd;
+    double watchToEndRate;
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {true, {"loaded", "opening", "reward:hint", "closed"}},
-      {false, {"loaded", "opening", "closed"}},
+      {1.0, {"loaded", "opening", "reward:hint", "closed"}},
+      {0.0, {"loaded", "opening", "closed"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.watchToEnd);
+    SCOPED_TRACE(c.watchToEndRate);
     AdSimulation sim = instant();
     sim.autoClose = true;
-    sim.watchToEnd = c.watchToEnd;
+    sim.watchToEndRate = c.watchToEndRate;
     repin(sim);
     Recorder recorder(network);
     auto ad = loadedRewarded(recorder);
