@@ -134,6 +134,8 @@ class Object : public Handled {
   void markDestroying() { destroying_ = true; }
   std::unique_ptr<Component> takeComponent(Component* c);
   void attach(std::unique_ptr<Component> c);
+  void attachQuietly(std::unique_ptr<Component> c);
+  void setActiveFlagForCopy(bool a) { active_ = a; }
   void markAsGone() { markGone(); }
 
  private:
@@ -164,5 +166,24 @@ void destroy(Object* object);
 void destroy(Component* component);
 /// Keeps a root object (or the root of object) alive across single scene loads.
 void dontDestroyOnLoad(Object* object);
+
+/// Root objects of every loaded scene, then the persistent ones (internal order of find).
+std::vector<Object*> allRootObjects();
+
+/// First active component of type T in every loaded scene (tree order), or nullptr.
+template <class T>
+T* findObjectOfType() {
+  for (Object* r : allRootObjects())
+    if (T* t = r->getComponentInChildren<T>()) return t;
+  return nullptr;
+}
+/// Every active component of type T.
+template <class T>
+std::vector<T*> findObjectsOfType() {
+  std::vector<T*> out;
+  for (Object* r : allRootObjects())
+    for (T* t : r->getComponentsInChildren<T>()) out.push_back(t);
+  return out;
+}
 
 }  // namespace engine

@@ -37,14 +37,19 @@ class Renderer : public Component {
 /// Draws the MeshFilter's mesh with a material.
 class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
  public:
-  /// The material (a fresh default one is made on first access when none was set).
+  MeshRenderer() = default;
+  MeshRenderer(const MeshRenderer& o) : Cloneable(o), material_(o.material_), own_(false) {}
+  /// This renderer's own material: a material given by setMaterial (or shared with the original of a
+  /// clone) is copied on first access, so edits here touch this renderer only; made when missing.
   Material& material();
+  /// The material as is, maybe shared (nullptr when none).
   const MaterialPtr& sharedMaterial() const { return material_; }
   void setMaterial(MaterialPtr m);
   Bounds worldBounds() const override;
 
  private:
   MaterialPtr material_;
+  bool own_ = false;
 };
 
 /// A rectangle of a texture shown at a size in local units, around a pivot.

@@ -1,0 +1,68 @@
+// Component base: enabled flag, message handlers, routine start/stop.
+#include "engine/component.h"
+
+#include "engine/engine.h"
+#include "engine/engine_state.h"
+#include "engine/lifecycle.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/routine_scheduler.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return object_->transform(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (object_ && lifecycleReady(*object_)) {
+    if (enabled)
+      enableComponent(*this);
+    else
+      disableComponent(*this);
+  } else if (!enabled) {
+    stopRoutinesOf(*this);
+  }
+  markRedraw();
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && object_ && !destroying_ && isAlive() && object_->activeInHierarchy();
+}
+
+void Component::onMessage(std::string name, std::function<void()> handler) {
+  handlers_.emplace_back(std::move(name), std::move(handler));
+}
+
+bool Component::receiveMessage(std::string_view name) {
+  bool any = false;
+  Ref<Component> self(this);
+  auto copy = handlers_;  // a handler may register more or destroy this component
+  for (auto& [n, fn] : copy) {
+    if (n != name) continue;
+    fn();
+    any = true;
+    if (!self) break;
+  }
+  return any;
+}
+
+RoutineId Component::startRoutine(Routine routine) {
+  if (!routine.valid()) return 0;
+  if (!isActiveAndEnabled() || !EngineAlive()) {
+    log("Routine not started: component on '" + (object_ ? object_->name() : std::string("?")) +
+        "' is inactive");
+    return 0;
+  }
+  return startRoutineFor(*this, std::move(routine));
+}
+
+void Component::stopRoutine(RoutineId id) { stopRoutineById(id); }
+
+void Component::stopAllRoutines() { stopRoutinesOf(*this); }
+
+void Component::markRedraw() const { engine::markRedraw(); }
+
+}  // namespace engine

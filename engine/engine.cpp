@@ -1,0 +1,182 @@
+// The Engine object: construction and teardown, the current-engine pointer, and the frame step.
+#include "engine/engine.h"
+
+#include <cstdlib>
+
+#include "engine/audio.h"
+#include "engine/engine_state.h"
+#include "engine/input_dispatch.h"
+#include "engine/lifecycle.h"
+#include "engine/log.h"
+#include "engine/main_thread_queue.h"
+#include "engine/object.h"
+#include "engine/routine_scheduler.h"
+#include "engine/scene_loader.h"
+#include "engine/tween_runner.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+// Calls one lifecycle method on every ready component of the snapshot.
+template <class Fn>
+void walk(const std::vector<Ref<Component>>& comps, Fn fn) {
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    if (c && c->started() && c->isActiveAndEnabled()) fn(*c);
+  }
+}
+}  // namespace
+
+EngineState& state() {
+  if (!g_current) {
+    logError("No engine exists: create an engine::Engine first");
+    std::abort();
+  }
+  return g_current->state();
+}
+
+EngineState* stateOrNull() { return g_current ? &g_current->state() : nullptr; }
+
+Engine::Engine(EngineOptions options) : state_(std::make_unique<EngineState>()) {
+  state_->options = options;
+  state_->fixedDt = options.fixedDeltaTime;
+  state_->windowW = options.windowWidth;
+  state_->windowH = options.windowHeight;
+  state_->audio = std::make_unique<SilentAudio>();
+  state_->scenes.push_back(std::make_unique<Scene>(""));
+  state_->active = state_->scenes.back().get();
+  state_->persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+  previous_ = g_current;
+  g_current = this;
+}
+
+Engine::~Engine() {
+  // Tear down while this engine is still current, so onDisable/onDestroy may use the engine.
+  Engine* saved = g_current;
+  g_current = this;
+  for (auto& s : state_->scenes) destroySceneObjects(*s);
+  destroySceneObjects(*state_->persistent);
+  state_->tearingDown = true;
+  destroyAllRoutines();
+  state_->tweens.clear();
+  state_->scenes.clear();
+  state_->persistent.reset();
+  g_current = (saved == this) ? previous_ : saved;
+}
+
+Engine& Engine::current() {
+  if (!g_current) {
+    logError("No engine exists: create an engine::Engine first");
+    std::abort();
+  }
+  return *g_current;
+}
+
+bool Engine::hasCurrent() { return g_current != nullptr; }
+
+bool Engine::inFrame() const { return state_->inFrame; }
+
+void Engine::step(float dt) {
+  EngineState& st = *state_;
+  if (st.inFrame) {
+    logError("Engine::step called from inside a frame; ignored");
+    return;
+  }
+  if (!(dt >= 0)) dt = 0;  // also catches NaN
+  Engine* saved = g_current;
+  g_current = this;
+  st.inFrame = true;
+  ++st.frameCount;
+  st.unscaledDt = dt;
+  const float clamped = dt > st.options.maximumDeltaTime ? st.options.maximumDeltaTime : dt;
+  st.dt = clamped * st.timeScale;
+  st.unscaledTime += dt;
+  st.time += st.dt;
+  if (st.audio) st.audio->advance(dt);
+
+  st.phase = Phase::Input;
+  deliverInput();
+  MainThreadQueue::instance().runPending();
+
+  st.phase = Phase::Start;
+  for (auto& ref : snapshotComponents()) {
+    Component* c = ref.get();
+    if (c && c->awoken() && !c->started() && c->isActiveAndEnabled()) {
+      c->setStarted();
+      c->start();
+    }
+  }
+
+  st.phase = Phase::FixedUpdate;
+  st.fixedAccumulator += st.dt;
+  if (st.fixedDt > 0) {
+    const float frameDt = st.dt;
+    while (st.fixedAccumulator + 1e-7 >= st.fixedDt) {
+      st.fixedAccumulator -= st.fixedDt;
+      st.inFixed = true;
+      walk(snapshotComponents(), [](Component& c) { c.fixedUpdate(); });
+      st.inFixed = false;
+    }
+    st.dt = frameDt;
+  }
+
+  st.phase = Phase::Update;
+  walk(snapshotComponents(), [](Component& c) { c.update(); });
+
+  st.phase = Phase::Routines;
+  resumeFrameRoutines();
+
+  st.phase = Phase::Tweens;
+  advanceTweens();
+
+  st.phase = Phase::LateUpdate;
+  walk(snapshotComponents(), [](Component& c) { c.lateUpdate(); });
+
+  st.phase = Phase::EndOfFrame;
+  resumeEndOfFrameRoutines();
+
+  st.phase = Phase::Destroy;
+  processDestroys();
+
+  st.phase = Phase::SceneLoad;
+  completeSceneLoads();
+  processDestroys();  // destroys asked for by builders or awake of the new scenes
+
+  st.phase = Phase::None;
+  st.inFrame = false;
+  g_current = saved;
+}
+
+void Engine::queuePointer(const PointerEvent& event) { state_->inputQueue.emplace_back(event); }
+void Engine::queueKey(Key key) { state_->inputQueue.emplace_back(key); }
+
+void Engine::setWindowSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    logWarning("Window size " + std::to_string(width) + "x" + std::to_string(height) + " ignored");
+    return;
+  }
+  if (width == state_->windowW && height == state_->windowH) return;
+  state_->windowW = width;
+  state_->windowH = height;
+  state_->redraw = true;
+}
+
+int Engine::windowWidth() const { return state_->windowW; }
+int Engine::windowHeight() const { return state_->windowH; }
+
+bool Engine::needsRedraw() const { return state_->redraw; }
+void Engine::clearRedraw() { state_->redraw = false; }
+void Engine::markRedraw() { state_->redraw = true; }
+
+Audio& Engine::audio() { return *state_->audio; }
+void Engine::setAudio(std::unique_ptr<Audio> audio) {
+  if (audio) state_->audio = std::move(audio);
+}
+
+void markRedraw() {
+  if (g_current) g_current->markRedraw();
+}
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+// Input delivery: pointer events to widgets, then to the nearest handling ancestor of the world hit.
+#include "engine/input.h"
+
+#include <algorithm>
+
+#include "engine/camera.h"
+#include "engine/draw_list.h"
+#include "engine/engine_state.h"
+#include "engine/input_dispatch.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/widgets.h"
+
+namespace engine {
+
+namespace {
+
+// Screen rectangle (window pixels, y down) of a rect transform seen through the camera.
+Rect screenRect(const Camera& cam, const RectTransform& rt) {
+  auto c = rt.worldCorners();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (auto& p : c) {
+    const Vec3 s = cam.worldToScreenPoint(p);
+    x0 = std::min(x0, s.x);
+    y0 = std::min(y0, s.y);
+    x1 = std::max(x1, s.x);
+    y1 = std::max(y1, s.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Component* widgetOn(Object* o) {
+  for (; o; o = o->parent()) {
+    if (auto* b = o->getComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+    if (auto* t = o->getComponent<Toggle>(); t && t->isActiveAndEnabled()) return t;
+  }
+  return nullptr;
+}
+
+bool widgetContains(Component* w, const Camera& cam, Vec2 p) {
+  auto* rt = w->object().getComponent<RectTransform>();
+  return rt && screenRect(cam, *rt).contains(p);
+}
+
+// The topmost widget under p; blocked = an overlay image without a widget stops the press.
+Component* pickWidget(const Camera& cam, Vec2 p, bool& blocked) {
+  blocked = false;
+  std::vector<DrawItem> items;
+  collectDrawList(items);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (it->kind != DrawItem::Kind::Image) continue;
+    auto* img = static_cast<const Image*>(it->component);
+    if (!img->raycastTarget) continue;
+    auto* obj = const_cast<Object*>(it->object);
+    auto* rt = obj->getComponent<RectTransform>();
+    if (!rt || !screenRect(cam, *rt).contains(p)) continue;
+    if (Component* w = widgetOn(obj)) return w;
+    if (it->overlay) {
+      blocked = true;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// The nearest ancestor (or self) with an active pointer handler.
+Component* handlerOn(Object* o) {
+  for (; o; o = o->parent()) {
+    for (auto& c : o->components())
+      if (dynamic_cast<PointerHandler*>(c.get()) && c->isActiveAndEnabled()) return c.get();
+  }
+  return nullptr;
+}
+
+PointerHandler* asHandler(const Ref<Component>& r) {
+  Component* c = r.get();
+  return (c && c->isActiveAndEnabled()) ? dynamic_cast<PointerHandler*>(c) : nullptr;
+}
+
+PointerEventData dataAt(Vec2 p, const Camera* cam) {
+  PointerEventData d;
+  d.screenPosition = p;
+  if (cam) d.worldPoint = cam->screenToWorldPoint({p.x, p.y, 0});
+  return d;
+}
+
+void press(EngineState& st, Vec2 p) {
+  st.pointerHeld = true;
+  st.pointerDownNow = true;
+  st.pointerPos = p;
+  st.lastDragPos = p;
+  st.pressFrame = st.frameCount;
+  st.pressedHandler.reset();
+  st.pressedWidget.reset();
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  bool blocked = false;
+  if (Component* w = pickWidget(*cam, p, blocked)) {
+    st.pressedWidget = Ref<Component>(w);
+    return;
+  }
+  if (blocked || !st.worldPicker) return;
+  const Vec3 origin = cam->screenToWorldPoint({p.x, p.y, 0});
+  WorldHit hit = st.worldPicker(origin);
+  if (!hit.object) return;
+  Component* h = handlerOn(hit.object);
+  if (!h) return;
+  st.pressedHandler = Ref<Component>(h);
+  PointerEventData d = dataAt(p, cam);
+  d.worldPoint = hit.point;
+  dynamic_cast<PointerHandler*>(h)->onPointerDown(d);
+}
+
+void drag(EngineState& st) {
+  PointerHandler* h = asHandler(st.pressedHandler);
+  if (!h) return;
+  st.lastDragPos = st.pointerPos;
+  h->onPointerDrag(dataAt(st.pointerPos, Camera::main()));
+}
+
+void release(EngineState& st, Vec2 p) {
+  st.pointerPos = p;
+  st.pointerHeld = false;
+  st.pointerUpNow = true;
+  if (Component* w = st.pressedWidget.get()) {
+    st.pressedWidget.reset();
+    Camera* cam = Camera::main();
+    // A click needs the release over the pressed widget, as with any button.
+    if (cam && widgetContains(w, *cam, p)) {
+      if (auto* b = dynamic_cast<Button*>(w)) b->click();
+      else if (auto* t = dynamic_cast<Toggle*>(w)) t->click();
+    }
+    return;
+  }
+  if (PointerHandler* h = asHandler(st.pressedHandler)) {
+    // A release away from the last drag point first moves the piece there, so a quick tap-and-move
+    // that arrives within one frame ends where the finger did.
+    if (!(st.lastDragPos == p)) drag(st);
+    if ((h = asHandler(st.pressedHandler))) h->onPointerUp(dataAt(p, Camera::main()));
+  }
+  st.pressedHandler.reset();
+}
+
+}  // namespace
+
+void deliverInput() {
+  EngineState& st = state();
+  st.backDown = false;
+  st.pointerDownNow = false;
+  st.pointerUpNow = false;
+  auto events = std::move(st.inputQueue);
+  st.inputQueue.clear();
+  bool pressedThisFrame = false;
+  for (auto& ev : events) {
+    if (std::holds_alternative<Key>(ev)) {
+      if (std::get<Key>(ev) == Key::Back) st.backDown = true;
+      continue;
+    }
+    const PointerEvent& pe = std::get<PointerEvent>(ev);
+    const Vec2 p{pe.x, pe.y};
+    switch (pe.type) {
+      case PointerEvent::Type::Press:
+        if (st.pointerHeld) release(st, st.pointerPos);  // a lost release: end the old press first
+        press(st, p);
+        pressedThisFrame = true;
+        break;
+      case PointerEvent::Type::Move: st.pointerPos = p; break;
+      case PointerEvent::Type::Release:
+        if (st.pointerHeld) release(st, p);
+        break;
+    }
+  }
+  // Every frame after the press while the pointer is held: drag to where it is now.
+  if (st.pointerHeld && !pressedThisFrame) drag(st);
+}
+
+bool Input::getKeyDown(Key key) { return key == Key::Back && state().backDown; }
+bool Input::pointerHeld() { return state().pointerHeld; }
+Vec2 Input::pointerPosition() { return state().pointerPos; }
+bool Input::pointerDown() { return state().pointerDownNow; }
+bool Input::pointerUp() { return state().pointerUpNow; }
+
+}  // namespace engine

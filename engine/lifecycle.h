@@ -1,0 +1,37 @@
+// Internal: the lifecycle walks (awake/enable, disable, destroy) and component snapshots for frame phases.
+#pragma once
+
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+
+namespace engine {
+
+class Object;
+class Scene;
+
+/// True when the object's components may receive lifecycle calls now: it is active in the
+/// hierarchy, in a scene whose builder is not running, and the engine is not tearing down.
+bool lifecycleReady(const Object& object);
+/// Awake (first time) and onEnable for the active subtree, children before parents.
+void activateTree(Object& root);
+/// onDisable for the subtree's enabled components, children before parents; stops their routines.
+void deactivateTree(Object& root);
+/// Awake if needed and onEnable for one component whose object is ready.
+void enableComponent(Component& c);
+/// onDisable (if onEnable ran) and routine stop for one component.
+void disableComponent(Component& c);
+/// Tears down a subtree at once: onDisable, onDestroy (children first), handles gone, memory freed.
+void destroyObjectNow(Object* object);
+void destroyComponentNow(Component* component);
+/// Runs the deferred destroys (and those they cause) of the current engine.
+void processDestroys();
+/// Tears down a whole scene's objects at once.
+void destroySceneObjects(Scene& scene);
+/// Every component of every loaded scene (and the persistent one), in tree order, for a phase walk.
+std::vector<Ref<Component>> snapshotComponents();
+/// Stops every routine owned by c.
+void stopRoutinesOf(Component& c);
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Widget data: image, text, button and toggle state; real changes ask for a redraw.
+#include "engine/widgets.h"
+
+namespace engine {
+
+void Image::setColor(Color c) {
+  if (c == color_) return;
+  color_ = c;
+  markRedraw();
+}
+
+void Image::setSprite(Sprite s) {
+  if (s == sprite_) return;
+  sprite_ = std::move(s);
+  markRedraw();
+}
+
+void Image::setTexture(TexturePtr t) {
+  Sprite s;
+  s.texture = std::move(t);
+  setSprite(std::move(s));
+}
+
+void Text::setText(std::string t) {
+  if (t == text_) return;
+  text_ = std::move(t);
+  markRedraw();
+}
+
+void Text::setFontSize(int px) {
+  if (px == fontSize_ || px <= 0) return;
+  fontSize_ = px;
+  markRedraw();
+}
+
+void Text::setColor(Color c) {
+  if (c == color_) return;
+  color_ = c;
+  markRedraw();
+}
+
+void Text::setAlignment(Align a) {
+  if (a == align_) return;
+  align_ = a;
+  markRedraw();
+}
+
+void Button::setInteractable(bool on) {
+  if (on == interactable_) return;
+  interactable_ = on;
+  markRedraw();
+}
+
+void Button::click() {
+  if (!interactable_ || !isActiveAndEnabled()) return;
+  onClick.invoke();
+}
+
+void Toggle::setIsOn(bool on) {
+  if (on == isOn_) return;
+  isOn_ = on;
+  markRedraw();
+  onValueChanged.invoke(on);
+}
+
+void Toggle::setIsOnWithoutNotify(bool on) {
+  if (on == isOn_) return;
+  isOn_ = on;
+  markRedraw();
+}
+
+void Toggle::click() {
+  if (!interactable_ || !isActiveAndEnabled()) return;
+  setIsOn(!isOn_);
+}
+
+}  // namespace engine
