@@ -6,7 +6,7 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/log.h"
@@ -43,8 +43,8 @@ engine::AudioClip clipOf(std::string name, double seconds) {
 // The tests never rely on a sound card: the default driver is made to fail on purpose.
 class SdlAudioTest : public ::testing::Test {
  protected:
-  void SetUp() override { SDL_setenv("SDL_AUDIODRIVER", "no-such-driver", 1); }
-  void TearDown() override { SDL_unsetenv("SDL_AUDIODRIVER"); }
+  void SetUp() override { ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1); }
+  void TearDown() override { ::unsetenv("SDL_AUDIODRIVER"); }
 };
 
 TEST_F(SdlAudioTest, NoDeviceFallsBackToTheDummyDriverWithOneLogLine) {
