@@ -62,9 +62,9 @@ void BannerView::loadAd(const AdRequest&) {
     }
     if (auto net = view.network_.lock()) net->screenChanged();
     if (failure) {
-      view.onAdFailedToLoad.raise(view, AdErrorEventArgs{*failure});
+      view.countDelivered("failedToLoad"); view.onAdFailedToLoad.raise(view, AdErrorEventArgs{*failure});
     } else {
-      view.onAdLoaded.raise(view, AdEventArgs{});
+      view.countDelivered("loaded"); view.onAdLoaded.raise(view, AdEventArgs{});
     }
   });
 }
@@ -134,7 +134,7 @@ bool BannerView::openLandingPage() {
     landingOpen_ = false;
     return false;
   }
-  report([](BannerView& v) { v.onAdOpening.raise(v, AdEventArgs{}); });
+  report([](BannerView& v) { v.countDelivered("opening"); v.onAdOpening.raise(v, AdEventArgs{}); });
   return true;
 }
 
@@ -144,7 +144,11 @@ void BannerView::closedByViewer(bool) {
     if (!landingOpen_) return;
     landingOpen_ = false;
   }
-  report([](BannerView& v) { v.onAdClosed.raise(v, AdEventArgs{}); });
+  report([](BannerView& v) { v.countDelivered("closed"); v.onAdClosed.raise(v, AdEventArgs{}); });
+}
+
+void BannerView::countDelivered(const char* kind) const {
+  if (auto network = network_.lock()) network->countDelivered(kind);
 }
 
 }  // namespace platform

@@ -55,6 +55,8 @@ class BannerView : public AdFullScreenOwner, public std::enable_shared_from_this
   void closedByViewer(bool countdownDone) override;
 
  private:
+  /// Counts a report about to be delivered, in the network's counters.
+  void countDelivered(const char* kind) const;
   template <typename Fn>
   void report(Fn&& fn);
 

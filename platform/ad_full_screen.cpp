@@ -66,7 +66,7 @@ void FullScreenAd::loadAd(const AdRequest&) {
     }
   }
   if (refusal) {
-    report([error = *refusal](FullScreenAd& ad) { ad.onAdFailedToLoad.raise(ad, AdErrorEventArgs{error}); });
+    report([error = *refusal](FullScreenAd& ad) { ad.countDelivered("failedToLoad"); ad.onAdFailedToLoad.raise(ad, AdErrorEventArgs{error}); });
     return;
   }
   std::optional<AdError> failure = network->decideLoad(adUnitId_);
@@ -77,9 +77,9 @@ void FullScreenAd::loadAd(const AdRequest&) {
       ad.state_ = failure ? State::Failed : State::Loaded;
     }
     if (failure) {
-      ad.onAdFailedToLoad.raise(ad, AdErrorEventArgs{*failure});
+      ad.countDelivered("failedToLoad"); ad.onAdFailedToLoad.raise(ad, AdErrorEventArgs{*failure});
     } else {
-      ad.onAdLoaded.raise(ad, AdEventArgs{});
+      ad.countDelivered("loaded"); ad.onAdLoaded.raise(ad, AdEventArgs{});
     }
   });
 }
@@ -126,10 +126,10 @@ void FullScreenAd::show() {
     }
   }
   if (failure) {
-    report([error = *failure](FullScreenAd& ad) { ad.onAdFailedToShow.raise(ad, AdErrorEventArgs{error}); });
+    report([error = *failure](FullScreenAd& ad) { ad.countDelivered("failedToShow"); ad.onAdFailedToShow.raise(ad, AdErrorEventArgs{error}); });
     return;
   }
-  report([](FullScreenAd& ad) { ad.onAdOpening.raise(ad, AdEventArgs{}); });
+  report([](FullScreenAd& ad) { ad.countDelivered("opening"); ad.onAdOpening.raise(ad, AdEventArgs{}); });
   if (sim.autoClose) {
     // The simulated viewer: to the end of the countdown with the reward, or skipping halfway through.
     const bool rewarded = network->decideWatchToEnd();
@@ -151,9 +151,9 @@ void FullScreenAd::finish(bool rewarded) {
   if (network) network->releaseFullScreen(this);
   if (rewarded && kind_ == FullScreenKind::Rewarded) {
     if (network) network->countReward();
-    report([](FullScreenAd& ad) { ad.onUserEarnedReward.raise(ad, Reward{}); });
+    report([](FullScreenAd& ad) { ad.countDelivered("reward"); ad.onUserEarnedReward.raise(ad, Reward{}); });
   }
-  report([](FullScreenAd& ad) { ad.onAdClosed.raise(ad, AdEventArgs{}); });
+  report([](FullScreenAd& ad) { ad.countDelivered("closed"); ad.onAdClosed.raise(ad, AdEventArgs{}); });
 }
 
 void FullScreenAd::destroy() {
@@ -179,6 +179,10 @@ RewardedAd::RewardedAd(std::shared_ptr<AdNetwork> network, std::string adUnitId)
 std::shared_ptr<RewardedAd> RewardedAd::create(std::string adUnitId, std::shared_ptr<AdNetwork> network) {
   if (!network) network = AdNetwork::current();
   return std::make_shared<RewardedAd>(std::move(network), std::move(adUnitId));
+}
+
+void FullScreenAd::countDelivered(const char* kind) const {
+  if (auto network = network_.lock()) network->countDelivered(kind);
 }
 
 }  // namespace platform

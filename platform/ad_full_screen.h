@@ -61,6 +61,8 @@ class FullScreenAd : public AdFullScreenOwner, public std::enable_shared_from_th
   FullScreenAd(std::shared_ptr<AdNetwork> network, std::string adUnitId, FullScreenKind kind);
 
  private:
+  /// Counts a report about to be delivered, in the network's counters.
+  void countDelivered(const char* kind) const;
   /// Ends the showing: off the screen, then the reward (when earned) and the closed report.
   void finish(bool rewarded);
   /// Posts a report that is dropped when the ad has been destroyed by the time it is delivered.

@@ -144,6 +144,11 @@ bool AdNetwork::decideWatchToEnd() {
   return std::uniform_real_distribution<double>(0.0, 1.0)(random_) < simulation_.watchToEndRate;
 }
 
+void AdNetwork::countDelivered(const char* kind) {
+  std::lock_guard lock(mutex_);
+  ++counters_.delivered[kind];
+}
+
 void AdNetwork::countReward() {
   std::lock_guard lock(mutex_);
   ++counters_.rewards;

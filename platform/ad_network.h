@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,6 +49,9 @@ struct AdNetworkCounters {
   std::uint64_t shows = 0;
   std::uint64_t showFailures = 0;
   std::uint64_t rewards = 0;
+  /// Reports delivered to handlers, by kind ("loaded", "failedToLoad", "opening", "failedToShow",
+  /// "reward", "closed"), for full-screen ads and banners together.
+  std::map<std::string, std::uint64_t> delivered;
 };
 
 /// The network. One instance is current for the process (ad objects made without a network bind to it);
@@ -82,6 +86,8 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
 
   /// Blocks until no report is waiting or being delivered, or `timeout` passes; true when idle.
   bool waitIdle(std::chrono::nanoseconds timeout = std::chrono::seconds(10));
+  /// Holds back every report until released (see AdReportThreads::hold); for tests that line up calls.
+  void holdReports(bool held) { threads_.hold(held); }
   /// True on one of the network's report threads.
   bool isReportThread() const;
 
@@ -115,6 +121,8 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   std::optional<AdError> decideShow();
   /// Whether the simulated viewer watches this showing to its end (drawn by the watch-to-end rate).
   bool decideWatchToEnd();
+  /// Counts one report delivered to handlers.
+  void countDelivered(const char* kind);
   /// Counts one granted reward.
   void countReward();
   /// Puts `owner` on the full screen. False when something already covers it.

@@ -59,7 +59,7 @@ std::map<std::uint64_t, AdReportThreads::Strand>::iterator AdReportThreads::Stat
 void AdReportThreads::work(std::shared_ptr<State> state) {
   std::unique_lock lock(state->mutex);
   while (!state->stopping) {
-    auto it = state->nextStrand();
+    auto it = state->held ? state->strands.end() : state->nextStrand();
     if (it == state->strands.end()) {
       state->wake.wait(lock);
       continue;
@@ -92,6 +92,14 @@ void AdReportThreads::work(std::shared_ptr<State> state) {
 bool AdReportThreads::waitIdle(std::chrono::nanoseconds timeout) {
   std::unique_lock lock(state_->mutex);
   return state_->idle.wait_for(lock, timeout, [this] { return state_->pending == 0; });
+}
+
+void AdReportThreads::hold(bool held) {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->held = held;
+  }
+  state_->wake.notify_all();
 }
 
 bool AdReportThreads::isReportThread() const {

@@ -36,6 +36,10 @@ class AdReportThreads {
   /// `timeout` has passed. Returns true when idle. Never call it from inside a task.
   bool waitIdle(std::chrono::nanoseconds timeout = std::chrono::seconds(10));
 
+  /// While held, no task starts (tasks already running finish); posting still works. Lets a test line up
+  /// several calls before any report of theirs arrives. Releasing lets the waiting tasks run.
+  void hold(bool held);
+
   /// True when the calling thread is one of these report threads.
   bool isReportThread() const;
 
@@ -61,6 +65,7 @@ class AdReportThreads {
     std::size_t pending = 0;  // tasks waiting or running
     std::uint64_t tasksRun = 0;
     bool stopping = false;
+    bool held = false;
     /// The strand whose head task is due first among strands not running, or end(). Needs mutex.
     std::map<std::uint64_t, Strand>::iterator nextStrand();
   };

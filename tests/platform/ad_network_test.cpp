@@ -291,6 +291,23 @@ TEST_F(AdNetworkTest, SecondLoadWhileLoadingIsRefusedAndTheFirstStillCompletes) 
   EXPECT_TRUE(ad->isLoaded());
 }
 
+TEST_F(AdNetworkTest, HeldReportsWaitForTheReleaseAndAreCounted) {
+  Recorder recorder(network);
+  network->holdReports(true);
+  auto ad = RewardedAd::create(std::string(ad_test_units::kRewarded), network);
+  recorder.attach(*ad);
+  ad->loadAd(AdRequest::defaultRequest());
+  EXPECT_FALSE(network->waitIdle(20ms));
+  EXPECT_TRUE(recorder.events().empty());
+  EXPECT_FALSE(ad->isLoaded());
+  network->holdReports(false);
+  settle();
+  EXPECT_EQ(recorder.events(), std::vector<std::string>{"loaded"});
+  const auto counters = network->counters();
+  EXPECT_EQ(counters.delivered.at("loaded"), 1u);
+  EXPECT_EQ(counters.delivered.count("failedToLoad"), 0u);
+}
+
 // ---- full-screen shows ----
 
 TEST_F(AdNetworkTest, ShowFailuresCarryTheirReason) {
