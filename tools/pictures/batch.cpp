@@ -1,0 +1,169 @@
+// Parallel generation of all pictures with a version stamp, and the contact sheet of thumbnails.
+#include "tools/pictures/batch.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "tools/pictures/picture.h"
+#include "tools/pictures/png.h"
+
+namespace tangram_pictures {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Job {
+  int difficulty;
+  int level;
+};
+
+std::vector<Job> allJobs() {
+  std::vector<Job> jobs;
+  for (int d = 0; d < int(kLevelsPerDifficulty.size()); ++d) {
+    for (int l = 0; l < kLevelsPerDifficulty[size_t(d)]; ++l) jobs.push_back({d, l});
+  }
+  return jobs;
+}
+
+bool fileExists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+}  // namespace
+
+void parallelFor(int count, int threads, const std::function<void(int)>& fn) {
+  if (threads <= 0) threads = int(std::max(1u, std::thread::hardware_concurrency()));
+  threads = std::min(threads, std::max(count, 1));
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    for (int i = next++; i < count; i = next++) fn(i);
+  };
+  std::vector<std::thread> pool;
+  for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+  worker();
+  for (std::thread& t : pool) t.join();
+}
+
+std::string stampFileName() { return ".pictures-v" + std::to_string(kGeneratorVersion) + ".stamp"; }
+
+GenerateReport generateAll(const GenerateOptions& options) {
+  auto start = std::chrono::steady_clock::now();
+  GenerateReport report;
+  fs::path out(options.outDir);
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  fs::path stamp = out / stampFileName();
+  bool current = !options.force && fileExists(stamp);
+  // Stamps of older generator versions mean their pictures are stale.
+  for (const auto& entry : fs::directory_iterator(out, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(".pictures-v", 0) == 0 && name != stampFileName()) fs::remove(entry.path(), ec);
+  }
+
+  std::vector<Job> jobs = allJobs();
+  std::atomic<int> written{0}, skipped{0}, overridden{0}, failed{0};
+  int size = options.size > 0 ? options.size : kPictureSize;
+  parallelFor(int(jobs.size()), options.threads, [&](int i) {
+    const Job& job = jobs[size_t(i)];
+    std::string name = pictureFileName(job.difficulty, job.level);
+    if (!options.overrideDir.empty() && fileExists(fs::path(options.overrideDir) / name)) {
+      ++overridden;
+      return;
+    }
+    fs::path target = out / name;
+    if (current && fileExists(target)) {
+      ++skipped;
+      return;
+    }
+    Picture picture = renderPicture(job.difficulty, job.level, size);
+    std::vector<uint8_t> png = encodePng(picture.rgb, picture.size, picture.size);
+    std::string error = png.empty() ? "PNG encoding failed" : "";
+    if (png.empty() || !writeFileAtomically(target.string(), png, error)) {
+      std::fprintf(stderr, "tangram-pictures: %s: %s\n", target.string().c_str(), error.c_str());
+      ++failed;
+      return;
+    }
+    ++written;
+  });
+  report.written = written;
+  report.skipped = skipped;
+  report.overridden = overridden;
+  report.failed = failed;
+  if (report.failed == 0) {
+    std::string error;
+    std::string text = "pictures generator version " + std::to_string(kGeneratorVersion) + "\n";
+    if (!writeFileAtomically(stamp.string(), std::vector<uint8_t>(text.begin(), text.end()), error)) {
+      std::fprintf(stderr, "tangram-pictures: %s\n", error.c_str());
+      report.failed = 1;
+    }
+  }
+  report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return report;
+}
+
+bool writeContactSheet(const std::string& file, int thumb, int threads, std::string& error) {
+  if (thumb <= 0 || kPictureSize % thumb != 0) {
+    error = "thumbnail size must divide " + std::to_string(kPictureSize);
+    return false;
+  }
+  const int columns = 16;
+  const int gap = 4;
+  const int blockGap = 16;  // extra space between difficulties
+  std::vector<Job> jobs = allJobs();
+  std::vector<int> rowOf(jobs.size()), colOf(jobs.size());
+  int row = 0;
+  int lastDifficulty = -1;
+  int blockStarts = 0;
+  std::vector<int> rowBlock;  // difficulty index of each row, for the block gap
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].difficulty != lastDifficulty) {
+      if (lastDifficulty >= 0) ++row;
+      lastDifficulty = jobs[i].difficulty;
+      ++blockStarts;
+    } else if (jobs[i].level % columns == 0) {
+      ++row;
+    }
+    if (int(rowBlock.size()) <= row) rowBlock.push_back(jobs[i].difficulty);
+    rowOf[i] = row;
+    colOf[i] = jobs[i].level % columns;
+  }
+  int rows = row + 1;
+  int width = columns * (thumb + gap) + gap;
+  int height = rows * (thumb + gap) + gap + (blockStarts - 1) * blockGap;
+  std::vector<uint8_t> sheet(size_t(width) * size_t(height) * 3, 40);
+  parallelFor(int(jobs.size()), threads, [&](int i) {
+    Picture picture = renderPicture(jobs[size_t(i)].difficulty, jobs[size_t(i)].level, kPictureSize);
+    int factor = picture.size / thumb;
+    int ox = gap + colOf[size_t(i)] * (thumb + gap);
+    int oy = gap + rowOf[size_t(i)] * (thumb + gap) + rowBlock[size_t(rowOf[size_t(i)])] * blockGap;
+    for (int ty = 0; ty < thumb; ++ty) {
+      for (int tx = 0; tx < thumb; ++tx) {
+        unsigned sum[3] = {0, 0, 0};
+        for (int y = 0; y < factor; ++y) {
+          const uint8_t* src = &picture.rgb[(size_t(ty * factor + y) * size_t(picture.size) + size_t(tx * factor)) * 3];
+          for (int x = 0; x < factor; ++x) {
+            sum[0] += src[x * 3];
+            sum[1] += src[x * 3 + 1];
+            sum[2] += src[x * 3 + 2];
+          }
+        }
+        uint8_t* dst = &sheet[(size_t(oy + ty) * size_t(width) + size_t(ox + tx)) * 3];
+        for (int c = 0; c < 3; ++c) dst[c] = uint8_t(sum[c] / unsigned(factor * factor));
+      }
+    }
+  });
+  std::vector<uint8_t> png = encodePng(sheet, width, height);
+  if (png.empty()) {
+    error = "PNG encoding of the contact sheet failed";
+    return false;
+  }
+  return writeFileAtomically(file, png, error);
+}
+
+}  // namespace tangram_pictures

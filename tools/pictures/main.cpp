@@ -1,0 +1,93 @@
+// tangram-pictures: writes every level's picture, one picture, or a contact sheet of all of them.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/pictures/batch.h"
+#include "tools/pictures/picture.h"
+#include "tools/pictures/png.h"
+
+using namespace tangram_pictures;
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: tangram-pictures --out DIR [--override DIR] [--threads N] [--size N] [--force]\n"
+               "       tangram-pictures --contact-sheet FILE.png [--thumb N] [--threads N]\n"
+               "       tangram-pictures --one DIFFICULTY LEVEL FILE.png [--size N]\n");
+  return 2;
+}
+
+bool parseInt(const char* text, int& value) {
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (!end || *end != '\0' || v < 0 || v > 1000000) return false;
+  value = int(v);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  GenerateOptions options;
+  std::string sheet;
+  int thumb = 128;
+  int oneDifficulty = -1, oneLevel = -1;
+  std::string oneFile;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    bool hasValue = i + 1 < args.size();
+    if (a == "--out" && hasValue) options.outDir = args[++i];
+    else if (a == "--override" && hasValue) options.overrideDir = args[++i];
+    else if (a == "--contact-sheet" && hasValue) sheet = args[++i];
+    else if (a == "--force") options.force = true;
+    else if (a == "--threads" && hasValue) { if (!parseInt(args[++i].c_str(), options.threads)) return usage(); }
+    else if (a == "--size" && hasValue) { if (!parseInt(args[++i].c_str(), options.size)) return usage(); }
+    else if (a == "--thumb" && hasValue) { if (!parseInt(args[++i].c_str(), thumb)) return usage(); }
+    else if (a == "--one" && i + 3 < args.size()) {
+      if (!parseInt(args[i + 1].c_str(), oneDifficulty) || !parseInt(args[i + 2].c_str(), oneLevel)) return usage();
+      oneFile = args[i + 3];
+      i += 3;
+    } else {
+      std::fprintf(stderr, "tangram-pictures: unknown or incomplete option \"%s\"\n", a.c_str());
+      return usage();
+    }
+  }
+
+  if (!oneFile.empty()) {
+    if (oneDifficulty >= int(kLevelsPerDifficulty.size()) ||
+        oneLevel >= kLevelsPerDifficulty[size_t(oneDifficulty)]) {
+      std::fprintf(stderr, "tangram-pictures: no level %d of difficulty %d\n", oneLevel, oneDifficulty);
+      return 2;
+    }
+    Picture picture = renderPicture(oneDifficulty, oneLevel, options.size > 0 ? options.size : kPictureSize);
+    std::string error;
+    if (!writeFileAtomically(oneFile, encodePng(picture.rgb, picture.size, picture.size), error)) {
+      std::fprintf(stderr, "tangram-pictures: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("tangram-pictures: wrote %s (%s)\n", oneFile.c_str(), themeName(themeFor(oneDifficulty, oneLevel)));
+    return 0;
+  }
+  if (!sheet.empty()) {
+    std::string error;
+    if (!writeContactSheet(sheet, thumb, options.threads, error)) {
+      std::fprintf(stderr, "tangram-pictures: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("tangram-pictures: wrote contact sheet %s\n", sheet.c_str());
+    return 0;
+  }
+  if (options.outDir.empty()) return usage();
+
+  GenerateReport report = generateAll(options);
+  int threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
+  std::printf("tangram-pictures: %d written, %d already current, %d from the artist's folder, %d failed; "
+              "%.2f s on %d threads\n",
+              report.written, report.skipped, report.overridden, report.failed, report.seconds, threads);
+  return report.failed == 0 ? 0 : 1;
+}

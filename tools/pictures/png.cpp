@@ -1,0 +1,56 @@
+// stb_image_write behind a byte-vector interface, and the atomic file write.
+#include "tools/pictures/png.h"
+
+#include <stb_image_write.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include <unistd.h>
+
+namespace tangram_pictures {
+
+namespace {
+void appendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+}  // namespace
+
+std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgb, int width, int height) {
+  std::vector<uint8_t> out;
+  if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * 3) return out;
+  if (!stbi_write_png_to_func(appendBytes, &out, width, height, 3, rgb.data(), width * 3)) out.clear();
+  return out;
+}
+
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  std::hash<std::thread::id> hasher;
+  std::string temp = path + ".tmp" + std::to_string(getpid()) + "_" +
+                     std::to_string(hasher(std::this_thread::get_id()) % 1000000);
+  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) {
+    error = "cannot create " + temp;
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  ok = (std::fclose(file) == 0) && ok;
+  if (!ok) {
+    error = "cannot write " + temp;
+    std::remove(temp.c_str());
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) {
+    error = "cannot rename " + temp + " to " + path + ": " + ec.message();
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tangram_pictures

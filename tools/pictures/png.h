@@ -1,0 +1,17 @@
+// PNG encoding of RGB pictures through stb_image_write, into memory or a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tangram_pictures {
+
+/// Encodes width × height RGB pixels (rows top first) as PNG bytes; empty on failure.
+std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgb, int width, int height);
+
+/// Writes bytes to `path` through a temporary file and a rename, so that a reader never sees half a
+/// file; false (and `error` set) on failure.
+bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
+}  // namespace tangram_pictures
