@@ -90,8 +90,13 @@ struct EngineState {
   std::unique_ptr<Scene> persistent;           // "DontDestroyOnLoad"
   Scene* active = nullptr;
   std::vector<Scene*> buildStack;              // scenes whose builder runs
-  std::map<std::string, SceneBuilder> builders;  // key: lower-case name
+  struct Builder {
+    std::string name;  // as registered
+    SceneBuilder build;
+  };
+  std::map<std::string, Builder> builders;  // key: lower-case name
   std::vector<PendingLoad> loads;
+  std::vector<std::string> unloads;  // names, done at the end of the frame before the loads
 
   // Deferred destroys.
   std::vector<ObjectRef> destroyObjects;

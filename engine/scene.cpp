@@ -109,7 +109,8 @@ int Scene::rootIndex(const Object* obj) const {
 }
 
 void Scenes::registerBuilder(std::string name, SceneBuilder builder) {
-  state().builders[lower(name)] = std::move(builder);
+  const std::string key = lower(name);
+  state().builders[key] = {std::move(name), std::move(builder)};
 }
 
 bool Scenes::hasBuilder(std::string_view name) { return state().builders.count(lower(name)) > 0; }
@@ -120,7 +121,10 @@ std::shared_ptr<const SceneLoadOperation> Scenes::loadSceneAsync(std::string_vie
   return request(name, mode, true);
 }
 
-void Scenes::unloadScene(std::string_view name) {
+void Scenes::unloadScene(std::string_view name) { state().unloads.emplace_back(name); }
+
+namespace {
+void unloadNow(std::string_view name) {
   EngineState& st = state();
   for (auto it = st.scenes.begin(); it != st.scenes.end(); ++it) {
     if (!sameName((*it)->name(), name)) continue;
@@ -132,6 +136,7 @@ void Scenes::unloadScene(std::string_view name) {
     return;
   }
 }
+}  // namespace
 
 std::string Scenes::activeSceneName() {
   EngineState* st = stateOrNull();
@@ -164,6 +169,9 @@ std::vector<std::string> Scenes::loadedSceneNames() {
 
 void completeSceneLoads() {
   EngineState& st = state();
+  auto unloads = std::move(st.unloads);
+  st.unloads.clear();
+  for (auto& n : unloads) unloadNow(n);
   // Builders may ask for more loads; those are due later and stay queued.
   std::vector<PendingLoad> due;
   for (auto it = st.loads.begin(); it != st.loads.end();) {
@@ -185,14 +193,13 @@ void completeSceneLoads() {
       for (auto& s : old) destroySceneObjects(*s);
       old.clear();
     }
-    const std::string registeredName = load.name;
-    auto scene = std::make_unique<Scene>(registeredName);
+    auto scene = std::make_unique<Scene>(b->second.name);
     Scene* raw = scene.get();
     st.scenes.push_back(std::move(scene));
     if (load.mode == LoadMode::Single || !st.active) st.active = raw;
     raw->setBuilding(true);
     st.buildStack.push_back(raw);
-    SceneBuilder builder = b->second;  // a builder may register builders
+    SceneBuilder builder = b->second.build;  // a builder may register builders
     builder(*raw);
     st.buildStack.pop_back();
     raw->setBuilding(false);
