@@ -12,7 +12,6 @@
 #include "engine/handle.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/scene.h"
 
 namespace Quorvel_tangram {
 
@@ -25,16 +24,13 @@ std::string fullTypeName() {
   return status == 0 && name ? std::string(name.get()) : std::string(typeid(T).name());
 }
 
-/// First live component of type T on an active object of any loaded scene, or nullptr.
+/// First live, enabled component of type T on an active object of any loaded scene (persistent
+/// objects included), or nullptr.
 template <class T>
 T* findActiveComponent() {
-  for (const std::string& sceneName : engine::Scenes::loadedSceneNames()) {
-    engine::Scene* scene = engine::Scenes::getScene(sceneName);
-    if (!scene) continue;
-    for (engine::Object* root : scene->roots()) {
-      for (T* c : root->template getComponentsInChildren<T>(false)) {
-        if (c->isAlive() && !c->destroying() && c->isActiveAndEnabled()) return c;
-      }
+  for (engine::Object* root : engine::allRootObjects()) {
+    for (T* c : root->template getComponentsInChildren<T>(false)) {
+      if (c->isAlive() && !c->destroying() && !c->object().isDestroying() && c->isActiveAndEnabled()) return c;
     }
   }
   return nullptr;

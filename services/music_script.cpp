@@ -1,0 +1,99 @@
+// The persistent sound object's component: plays clips, bounds one-shot sources, counts down, back key.
+#include "services/music_script.h"
+
+#include <strings.h>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/sound_source.h"
+#include "engine/time.h"
+#include "platform/leaderboard.h"
+#include "services/game_manager.h"
+
+namespace Quorvel_tangram {
+
+namespace {
+
+bool sameSceneName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+}  // namespace
+
+void musicScript::start() {
+  if (loaded) return;
+  engine::dontDestroyOnLoad(&object());
+  engine::Scenes::loadSceneAsync("MainMenu", engine::LoadMode::Single);
+  loaded = true;
+  asgroups.clear();
+  startRoutine(recycle());
+  startRoutine(tick());
+}
+
+engine::Routine musicScript::recycle() {
+  for (;;) {
+    co_await engine::seconds(kRecycleInterval);
+    if (static_cast<int>(asgroups.size()) > kMaxOneShots) {
+      for (int i = 0; i < kRecycleCount; ++i) {
+        if (engine::SoundSource* source = asgroups.front().get()) {
+          source->stop();  // silent at once, though the component goes at the end of the frame
+          engine::destroy(source);
+        }
+        asgroups.erase(asgroups.begin());
+      }
+    }
+  }
+}
+
+engine::Routine musicScript::tick() {
+  for (;;) {
+    co_await engine::seconds(1.0);
+    if (nTick >= 1) --nTick;
+  }
+}
+
+engine::SoundSource* musicScript::PlayAudioClip(const engine::AudioClipPtr& clip, bool isloop) {
+  if (!clip) return nullptr;
+  if (isloop) {
+    for (engine::SoundSource* source : object().getComponentsInChildren<engine::SoundSource>(false)) {
+      if (source->destroying() || !source->clip || source->clip->name != clip->name) continue;
+      source->play();
+      return source;
+    }
+  }
+  auto* source = object().addComponent<engine::SoundSource>();
+  source->clip = clip;
+  source->minDistance = 1.0f;
+  source->maxDistance = 50.0f;
+  source->rolloff = engine::RolloffMode::Linear;
+  source->loop = isloop;
+  source->play();
+  if (!isloop) asgroups.emplace_back(source);
+  return source;
+}
+
+void musicScript::update() {
+  if (!engine::Input::getKeyDown(engine::Key::Back)) return;
+  // A platform screen (leaderboard, achievements) over the game takes the back key itself, as the
+  // phone's own screens do; the game does not see it.
+  if (platform::LeaderboardService::instance().openScreen()) return;
+  engine::Time::setTimeScale(1.0f);
+  const std::string scene = engine::Scenes::activeSceneName();
+  engine::log(scene);
+  if (sameSceneName(scene, "Game")) {
+    GameManager::getInstance()->stopAllSFX();
+    engine::Scenes::loadScene("LevelMenu", engine::LoadMode::Single);
+  } else if (sameSceneName(scene, "LevelMenu")) {
+    GameManager::getInstance()->stopAllSFX();
+    engine::Scenes::loadScene("MainMenu", engine::LoadMode::Single);
+  } else if (sameSceneName(scene, "MainMenu")) {
+    if (engine::Object* fade = engine::find("PanelFade")) fade->sendMessage("exit");
+  }
+}
+
+void musicScript::resetForTests() {
+  loaded = false;
+  nTick = 0;
+}
+
+}  // namespace Quorvel_tangram

@@ -1,0 +1,53 @@
+// The persistent sound object's component: plays clips, bounds one-shot sources, counts down, back key.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
+
+namespace engine {
+class SoundSource;
+}
+
+namespace Quorvel_tangram {
+
+/// Lives on the start-up scene's object "music", which it keeps across scene loads. Plays the clips
+/// of the application manager, destroys the oldest one-shot sources when there are too many,
+/// counts the interstitial cool-down down each second, and handles the back key in every scene.
+class musicScript : public engine::Component {
+ public:
+  /// One-shot sources beyond this many trigger a recycle.
+  static constexpr int kMaxOneShots = 30;
+  /// Sources a recycle destroys, oldest first.
+  static constexpr int kRecycleCount = 15;
+  /// Seconds of game time between two recycle checks.
+  static constexpr double kRecycleInterval = 0.1;
+
+  /// The first start has run in this process.
+  static inline bool loaded = false;
+  /// Interstitial cool-down in seconds; set to 30 by the application manager, lowered here.
+  static inline std::int32_t nTick = 0;
+  /// One-shot sources made by PlayAudioClip, oldest first.
+  std::vector<engine::Ref<engine::SoundSource>> asgroups;
+
+  /// Plays clip on this object: a looping clip reuses the first live source of the same clip name
+  /// (restarting it); otherwise a new source (distance 1 to 50, linear roll-off) is added and played,
+  /// and a one-shot one is remembered in asgroups. Returns the source, or nullptr for no clip.
+  engine::SoundSource* PlayAudioClip(const engine::AudioClipPtr& clip, bool isloop);
+  /// Every 0.1 s of game time: more than 30 one-shot sources lose the oldest 15.
+  engine::Routine recycle();
+  /// Every second of game time: nTick goes down by one until it is 0.
+  engine::Routine tick();
+
+  void start() override;
+  void update() override;
+
+  /// Forgets the first start and the counter (a fresh process state for tests).
+  static void resetForTests();
+};
+
+}  // namespace Quorvel_tangram
