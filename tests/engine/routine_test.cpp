@@ -1,0 +1,201 @@
+// Routines: when each wait resumes, scaled against unscaled time, and stopping with the owner.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/time.h"
+
+namespace {
+
+using engine::Object;
+std::vector<std::string>* g_log = nullptr;
+void note(const std::string& s) {
+  if (g_log) g_log->push_back(s + "@" + std::to_string(engine::Time::frameCount()));
+}
+
+// Updates and lateUpdates note themselves, so routine steps can be placed among them.
+struct Ticker : engine::Component {
+  std::string tag;
+  explicit Ticker(std::string t) : tag(std::move(t)) {}
+  void update() override { note(tag + ".update"); }
+  void lateUpdate() override { note(tag + ".late"); }
+};
+
+struct Host : engine::Component {
+  void update() override { note("host.update"); }
+};
+
+class RoutineTest : public ::testing::Test {
+ protected:
+  RoutineTest() {
+    g_log = &log;
+    engine::setLogToStderr(false);
+    hostObj = Object::create("host");
+    host = hostObj->addComponent<Host>();
+    Object::create("after")->addComponent<Ticker>("after");  // updates after the host in tree order
+    eng.step(0.1f);  // everything started
+    log.clear();
+  }
+  ~RoutineTest() override { g_log = nullptr; }
+  std::vector<std::string> log;
+  engine::Engine eng;
+  Object* hostObj;
+  Host* host;
+};
+
+using V = std::vector<std::string>;
+
+engine::Routine endOfFrameThenNext() {
+  note("r.begin");
+  co_await engine::endOfFrame();
+  note("r.endOfFrame");
+  co_await engine::nextFrame();
+  note("r.next");
+}
+
+TEST_F(RoutineTest, RunsAtOnceThenEndOfFrameAfterEveryUpdateAndLateUpdate) {
+  struct Starter : engine::Component {
+    bool once = false;
+    void update() override {
+      if (once) return;
+      once = true;
+      startRoutine(endOfFrameThenNext());
+    }
+  };
+  // Started from an update that runs before "after": its end-of-frame step still comes after
+  // after.update and after.late; its next-frame step after the next frame's updates.
+  hostObj->addComponent<Starter>();
+  eng.step(0.1f);  // frame 2: Starter starts and updates
+  eng.step(0.1f);  // frame 3
+  EXPECT_EQ(log, (V{"host.update@2", "r.begin@2", "after.update@2", "after.late@2", "r.endOfFrame@2",
+                    "host.update@3", "after.update@3", "r.next@3", "after.late@3"}));
+}
+
+engine::Routine waitScaled(double s) {
+  co_await engine::seconds(s);
+  note("scaled");
+}
+engine::Routine waitReal(double s) {
+  co_await engine::secondsRealtime(s);
+  note("real");
+}
+
+TEST_F(RoutineTest, ScaledWaitFollowsTimeScaleUnscaledDoesNot) {
+  engine::Time::setTimeScale(0.5f);
+  host->startRoutine(waitScaled(0.3));
+  host->startRoutine(waitReal(0.3));
+  // Frames of 0.1 s: unscaled time reaches 0.3 after three frames (frames 2..4), scaled after six.
+  for (int i = 0; i < 8; ++i) eng.step(0.1f);
+  std::vector<std::string> hits;
+  for (auto& l : log)
+    if (l.rfind("scaled", 0) == 0 || l.rfind("real", 0) == 0) hits.push_back(l);
+  EXPECT_EQ(hits, (V{"real@4", "scaled@7"}));
+}
+
+TEST_F(RoutineTest, PausedGameStopsScaledWaitOnly) {
+  engine::Time::setTimeScale(0);
+  host->startRoutine(waitScaled(0.05));
+  host->startRoutine(waitReal(0.05));
+  for (int i = 0; i < 5; ++i) eng.step(0.1f);
+  EXPECT_NE(std::find(log.begin(), log.end(), "real@2"), log.end());
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto& l) { return l.rfind("scaled", 0) == 0; }), 0);
+}
+
+engine::Routine forever(int* counter) {
+  for (;;) {
+    ++*counter;
+    co_await engine::nextFrame();
+  }
+}
+
+struct Guard {
+  bool* flag;
+  ~Guard() { *flag = true; }
+};
+engine::Routine guarded(bool* freed, int* steps) {
+  Guard g{freed};
+  for (;;) {
+    ++*steps;
+    co_await engine::nextFrame();
+  }
+}
+
+TEST_F(RoutineTest, DestroyedOwnerNeverResumesAndItsFrameIsFreed) {
+  int steps = 0;
+  bool freed = false;
+  host->startRoutine(guarded(&freed, &steps));
+  eng.step(0.1f);
+  EXPECT_EQ(steps, 2);
+  engine::destroy(hostObj);
+  eng.step(0.1f);  // resumes once more in this frame (destroy happens at its end)
+  EXPECT_TRUE(freed) << "the coroutine frame is destroyed with its owner";
+  const int at = steps;
+  for (int i = 0; i < 3; ++i) eng.step(0.1f);
+  EXPECT_EQ(steps, at);
+}
+
+TEST_F(RoutineTest, DisablingOwnerStopsRoutinesStartingOnInactiveIsRefused) {
+  int n = 0;
+  host->startRoutine(forever(&n));
+  eng.step(0.1f);
+  EXPECT_EQ(n, 2);
+  host->setEnabled(false);
+  eng.step(0.1f);
+  host->setEnabled(true);  // re-enabling does not bring the old routine back
+  eng.step(0.1f);
+  EXPECT_EQ(n, 2);
+  hostObj->setActive(false);
+  engine::LogCapture cap;
+  int m = 0;
+  EXPECT_EQ(host->startRoutine(forever(&m)), 0u);
+  EXPECT_EQ(m, 0);
+  EXPECT_EQ(cap.count("Routine not started"), 1);
+}
+
+TEST_F(RoutineTest, StopRoutineByIdAndStopAll) {
+  int a = 0, b = 0;
+  auto ida = host->startRoutine(forever(&a));
+  host->startRoutine(forever(&b));
+  host->stopRoutine(ida);
+  eng.step(0.1f);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 2);
+  host->stopAllRoutines();
+  eng.step(0.1f);
+  EXPECT_EQ(b, 2);
+}
+
+engine::Routine selfDestroying(engine::Object* self, int* after) {
+  co_await engine::nextFrame();
+  self->setActive(false);  // stops this very routine while it runs
+  ++*after;                // the current step still finishes
+  co_await engine::nextFrame();
+  ++*after;
+}
+
+TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnerFinishesItsStepOnly) {
+  int after = 0;
+  host->startRoutine(selfDestroying(hostObj, &after));
+  for (int i = 0; i < 3; ++i) eng.step(0.1f);
+  EXPECT_EQ(after, 1);
+}
+
+engine::Routine throwing() {
+  co_await engine::nextFrame();
+  throw std::runtime_error("boom");
+}
+
+TEST_F(RoutineTest, ExceptionStopsRoutineWithLogLine) {
+  engine::LogCapture cap;
+  host->startRoutine(throwing());
+  eng.step(0.1f);
+  EXPECT_TRUE(cap.has("Routine stopped by an exception: boom"));
+  eng.step(0.1f);
+}
+
+}  // namespace
