@@ -1,0 +1,194 @@
+// Level generation: partition the board, polish the pieces, and keep only uniquely solvable results.
+#include "tools/levels/generator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "scenes/layout.h"
+#include "tools/levels/exact_cover.h"
+#include "tools/levels/partition.h"
+#include "tools/levels/rng.h"
+
+namespace Quorvel_tangram::levels {
+namespace {
+
+// One stretch of a file: levels from `from` on get an n x n board and k0 pieces, rising to k1 at the
+// stretch's end.
+struct Stretch {
+  int from;
+  int n;
+  int k0, k1;
+};
+constexpr Stretch kSchedule[5][3] = {
+    {{0, 4, 5, 5}, {12, 5, 4, 4}, {50, 5, 5, 5}},
+    {{0, 5, 6, 6}, {24, 6, 6, 6}, {48, 6, 7, 7}},
+    {{0, 6, 8, 8}, {20, 7, 8, 8}, {44, 7, 9, 9}},
+    {{0, 8, 9, 9}, {16, 8, 10, 10}, {32, 8, 11, 11}},
+    {{0, 9, 11, 12}, {16, 10, 12, 13}, {32, 10, 13, 14}},
+};
+
+Atom transformed(Atom a, int n, int rotations, bool mirror) {
+  for (int r = 0; r < rotations; ++r) a = {n - 1 - a.y, a.x, (a.t + 1) % 4};
+  if (mirror) a = {n - 1 - a.x, a.y, a.t % 2 == 1 ? 4 - a.t : a.t};
+  return a;
+}
+
+double maxArea(const Partition& part) {
+  double m = 0;
+  for (int p = 0; p < part.k(); ++p) m = std::max(m, part.area(p));
+  return m;
+}
+double minArea(const Partition& part) {
+  double m = 1e9;
+  for (int p = 0; p < part.k(); ++p) m = std::min(m, part.area(p));
+  return m;
+}
+
+}  // namespace
+
+int maxPieceSide(int n, int k) {
+  // The tray scales every piece by slotW / 3, so a piece fits its slot while its full size is at most
+  // 3 world units wide and its height keeps clear of the next row.
+  const int rows = (k + 6) / 7;
+  const int perRow = rows == 1 ? k : 7;
+  const double slotW = (layout::kTrayWidth - (perRow + 1) * 0.2) / perRow;
+  const double shrink = slotW / 3.0;
+  const double cell = layout::kBoardWidth / n;
+  const double slotH = layout::kTrayHeight / (rows + 1);
+  const int byWidth = static_cast<int>(std::floor(3.0 / cell + 1e-9));
+  const int byHeight = static_cast<int>(std::floor(slotH / (shrink * cell) - 1e-6));
+  return std::min(byWidth, byHeight);
+}
+
+LevelSpec levelSpec(int difficulty, int index) {
+  LevelSpec s;
+  s.difficulty = difficulty;
+  s.index = index;
+  int st = 0;
+  while (st < 2 && index >= kSchedule[difficulty][st + 1].from) ++st;
+  const Stretch& r = kSchedule[difficulty][st];
+  const int end = st < 2 ? kSchedule[difficulty][st + 1].from : kLevelCounts[difficulty];
+  s.n = r.n;
+  s.k = r.k0 + (r.k1 - r.k0 + 1) * (index - r.from) / (end - r.from);
+  s.cut = s.n >= 6;
+  Rng rng(mixSeed(difficulty, index, 77));
+  s.diagonalBias = 0.3 + 0.4 * rng.unit();
+  return s;
+}
+
+LevelLook levelLook(int n, const std::vector<Shape>& piecesOnBoard) {
+  LevelLook best;
+  for (int r = 0; r < 4; ++r)
+    for (int m = 0; m < 2; ++m) {
+      LevelLook look;
+      for (const Shape& s : piecesOnBoard) {
+        Shape moved;
+        for (const Atom& a : s) moved.push_back(transformed(a, n, r, m == 1));
+        moved = atOrigin(moved);
+        std::vector<int> ids;
+        for (const Atom& a : moved) ids.push_back(atomIndex(n, a));
+        look.push_back(ids);
+      }
+      std::sort(look.begin(), look.end());
+      if (best.empty() || look < best) best = look;
+    }
+  return best;
+}
+
+std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t masterSeed, std::set<LevelLook>* seen,
+                                            int maxAttempts) {
+  for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+    const std::uint64_t seed = mixSeed(masterSeed, spec.difficulty * 1000 + spec.index, attempt);
+    Rng rng(seed);
+    ShapeGoals goals;
+    goals.maxSide = maxPieceSide(spec.n, spec.k);
+    goals.targetArea = double(spec.n) * spec.n / spec.k;
+    goals.maxCorners = spec.cut ? 6 : 7;
+    goals.maxElongation = 4.0;
+    if (!spec.cut) {  // vary the look from level to level: rounder or more angular pieces
+      goals.compactness = 0.6 + 0.8 * rng.unit();
+      goals.corners = 0.5 + 2.0 * rng.unit();
+    }
+    Partition part(spec.n, spec.k);
+    if (spec.cut) {
+      if (!cutRegions(part, rng, goals, spec.diagonalBias)) continue;
+    } else {
+      if (!growRegions(part, rng)) continue;
+      part.anneal(rng, goals, 3000 * spec.k, 6.0);
+    }
+    for (int repair = 0; repair < 30; ++repair) {
+      std::vector<bool> flagged(spec.k, false);
+      bool bad = false;
+      std::vector<Shape> shapes(spec.k);
+      std::vector<IPoint> origins(spec.k);
+      for (int p = 0; p < spec.k; ++p) {
+        shapes[p] = atOrigin(part.atomsOf(p), &origins[p]);
+        IPoint lo, hi;
+        cellBounds(shapes[p], lo, hi);
+        if (hi.x > goals.maxSide || hi.y > goals.maxSide) flagged[p] = bad = true;
+      }
+      for (int p = 0; p < spec.k; ++p)
+        for (int q = p + 1; q < spec.k; ++q)
+          if (shapes[p] == shapes[q]) flagged[p] = flagged[q] = bad = true;
+      if (maxArea(part) > 2.6 * minArea(part)) {
+        for (int p = 0; p < spec.k; ++p) {
+          const double a = part.area(p);
+          if (a == maxArea(part) || a == minArea(part)) flagged[p] = true;
+        }
+        bad = true;
+      }
+      if (!bad) {
+        const TilingCount tc = countTilings(spec.n, shapes, 2, 2'000'000);
+        if (tc.count == 1 && !tc.aborted) {
+          std::vector<Shape> onBoard(spec.k);
+          for (int p = 0; p < spec.k; ++p) onBoard[p] = part.atomsOf(p);
+          const LevelLook look = levelLook(spec.n, onBoard);
+          if (seen && seen->count(look)) break;
+          if (seen) seen->insert(look);
+          GeneratedLevel level;
+          level.spec = spec;
+          level.seed = seed;
+          level.attempt = attempt;
+          for (int p = 0; p < spec.k; ++p) {
+            auto ring = outlineOf(shapes[p]);
+            if (!ring) break;
+            level.pieces.push_back({*ring, origins[p]});
+          }
+          if (static_cast<int>(level.pieces.size()) == spec.k) return level;
+          break;
+        }
+        if (tc.aborted) break;
+        for (const Tiling& t : tc.tilings)
+          for (int p = 0; p < spec.k; ++p)
+            if (!(t[p] == origins[p])) flagged[p] = true;
+      }
+      part.anneal(rng, goals, 40 * spec.k, spec.cut ? 1.0 : 2.0, flagged);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string levelLine(const GeneratedLevel& level, std::uint64_t masterSeed) {
+  using nlohmann::json;
+  json params = {{"seed", masterSeed},
+                 {"attemptSeed", level.seed},
+                 {"attempt", level.attempt},
+                 {"method", level.spec.cut ? "cut" : "grow"},
+                 {"size", level.spec.n},
+                 {"pieces", level.spec.k},
+                 {"diagonalBias", std::round(level.spec.diagonalBias * 100) / 100}};
+  json pieces = json::array();
+  for (const GeneratedPiece& p : level.pieces) {
+    json v = json::array();
+    for (const IPoint& q : p.outline) v.push_back({{"x", q.x}, {"y", q.y}});
+    v.push_back({{"x", p.outline.front().x}, {"y", p.outline.front().y}});
+    pieces.push_back({{"v", v}, {"o", {{"x", p.origin.x}, {"y", p.origin.y}}}});
+  }
+  json line = {{"b", json::array({json{{"format", kFormatVersion}}, params, json{{"x", level.spec.n}, {"y", level.spec.n}}})},
+               {"p", pieces}};
+  return line.dump();
+}
+
+}  // namespace Quorvel_tangram::levels

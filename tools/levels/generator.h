@@ -1,0 +1,66 @@
+// The level generator: which board and piece count each level gets, and one level from its seed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/levels/grid.h"
+
+namespace Quorvel_tangram::levels {
+
+/// Levels per difficulty file, in file order.
+inline constexpr int kLevelCounts[5] = {88, 72, 64, 48, 48};
+/// Version of the level line written into "b"[0].
+inline constexpr int kFormatVersion = 1;
+/// The seed the shipped files were generated from.
+inline constexpr std::uint64_t kShippedSeed = 20261223;
+
+/// How one level is to be made.
+struct LevelSpec {
+  int difficulty = 0;
+  int index = 0;
+  int n = 5;                  ///< board side in cells
+  int k = 4;                  ///< piece count
+  bool cut = false;           ///< straight cuts (else region growing)
+  double diagonalBias = 0.5;  ///< share of 45-degree cuts
+};
+
+/// One piece of a generated level: outline relative to its origin, and its target cell.
+struct GeneratedPiece {
+  std::vector<IPoint> outline;  ///< counter-clockwise ring without the closing point
+  IPoint origin;                ///< lower-left corner of the bounding box on the board
+};
+
+/// A finished, proven level.
+struct GeneratedLevel {
+  LevelSpec spec;
+  std::uint64_t seed = 0;  ///< the seed of the successful attempt
+  int attempt = 0;
+  std::vector<GeneratedPiece> pieces;
+};
+
+/// The schedule: board side, piece count and method of level index of a difficulty; sizes grow
+/// across the files and within each.
+LevelSpec levelSpec(int difficulty, int index);
+
+/// Largest bounding-box side, in cells, of a piece that fits its tray slot on an n-cell board with k pieces.
+int maxPieceSide(int n, int k);
+
+/// A level's pieces up to the board's rotations and reflections, to keep a file free of look-alikes.
+using LevelLook = std::vector<std::vector<int>>;
+
+/// The look of a level made of the given pieces (outlines at their origins) on an n x n board.
+LevelLook levelLook(int n, const std::vector<Shape>& piecesOnBoard);
+
+/// Generates one level deterministically from the master seed; empty when every attempt failed.
+/// A level whose look is in seen is refused; the new level's look is added to it.
+std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t masterSeed, std::set<LevelLook>* seen,
+                                            int maxAttempts = 400);
+
+/// The level as one JSON line (no line feed).
+std::string levelLine(const GeneratedLevel& level, std::uint64_t masterSeed);
+
+}  // namespace Quorvel_tangram::levels
