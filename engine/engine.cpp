@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/object.h"
+#include "engine/physics.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene_loader.h"
 #include "engine/tween_runner.h"
@@ -48,6 +49,14 @@ Engine::Engine(EngineOptions options) : state_(std::make_unique<EngineState>()) 
   state_->scenes.push_back(std::make_unique<Scene>(""));
   state_->active = state_->scenes.back().get();
   state_->persistent = std::make_unique<Scene>("DontDestroyOnLoad");
+  // Presses pick the nearest collider along +z from the camera plane.
+  state_->worldPicker = [](Vec3 origin) {
+    auto hit = Physics::raycast(origin, {0, 0, 1});
+    return hit ? WorldHit{&hit->collider->object(), hit->point} : WorldHit{};
+  };
+  // Actions queued for an earlier engine do not leak into this one.
+  MainThreadQueue::instance().clear();
+  MainThreadQueue::instance().setMainThread();
   previous_ = g_current;
   g_current = this;
 }

@@ -1,0 +1,192 @@
+// Input: pointer events reach widgets first, then the nearest handling ancestor of the world hit;
+// drags every frame while held; the back key is down for one frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/collider.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/scene.h"
+#include "engine/widgets.h"
+
+namespace {
+
+using engine::Object;
+using engine::PointerEvent;
+using engine::Vec2;
+using engine::Vec3;
+
+// Notes every pointer call with the screen position it saw.
+struct Touch : engine::Component, engine::PointerHandler {
+  std::vector<std::string>* log;
+  void onPointerDown(const engine::PointerEventData& d) override { put("down", d); }
+  void onPointerDrag(const engine::PointerEventData& d) override { put("drag", d); }
+  void onPointerUp(const engine::PointerEventData& d) override { put("up", d); }
+  void put(const char* what, const engine::PointerEventData& d) {
+    log->push_back(std::string(what) + " " + std::to_string(static_cast<int>(d.screenPosition.x)) + "," +
+                   std::to_string(static_cast<int>(d.screenPosition.y)));
+  }
+};
+
+class InputTest : public ::testing::Test {
+ protected:
+  InputTest() {
+    // 540x960: 96 px per world unit, world origin at (270, 480).
+    Object* cam = Object::create("gameCam");
+    cam->transform().setPosition({0, 0, -10});
+    cam->addComponent<engine::Camera>();
+    // A piece: a handler on the piece, the collider on its child "Colliders".
+    piece = Object::create("piece");
+    touch = piece->addComponent<Touch>();
+    touch->log = &log;
+    Object* colliders = Object::create("Colliders", piece);
+    box = colliders->addComponent<engine::BoxCollider>();
+    box->setSize({2, 2, 0});  // world x, y in -1..1: screen 174..366, 384..576
+    eng.step(1.0f / 60);
+  }
+  void press(float x, float y) { eng.queuePointer({PointerEvent::Type::Press, x, y}); }
+  void move(float x, float y) { eng.queuePointer({PointerEvent::Type::Move, x, y}); }
+  void release(float x, float y) { eng.queuePointer({PointerEvent::Type::Release, x, y}); }
+  void frame() { eng.step(1.0f / 60); }
+
+  // An overlay-canvas button of 200x100 reference px centred on the screen centre.
+  engine::Button* makeButton(int* clicks) {
+    Object* canvas = engine::Scenes::activeScene()->canvas();
+    canvas->getComponent<engine::Canvas>()->mode = engine::Canvas::Mode::Overlay;
+    Object* b = Object::create("btnStart", canvas);
+    b->addComponent<engine::RectTransform>(Vec2{200, 100});
+    b->addComponent<engine::Image>();
+    auto* btn = b->addComponent<engine::Button>();
+    btn->onClick.addListener([clicks] { ++*clicks; });
+    return btn;
+  }
+
+  engine::Engine eng;
+  std::vector<std::string> log;
+  Object* piece;
+  Touch* touch;
+  engine::BoxCollider* box;
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(InputTest, PressDragReleaseReachNearestHandlingAncestor) {
+  press(270, 480);
+  frame();
+  EXPECT_EQ(log, V{"down 270,480"});
+  move(300, 500);
+  frame();
+  frame();  // held without moving: a drag every frame
+  move(320, 510);
+  release(320, 510);
+  frame();
+  EXPECT_EQ(log, (V{"down 270,480", "drag 300,500", "drag 300,500", "drag 320,510", "up 320,510"}));
+  frame();
+  EXPECT_EQ(log.size(), 5u) << "nothing after the release";
+}
+
+TEST_F(InputTest, MissesAndDisabledCollidersGetNothing) {
+  press(10, 10);
+  release(10, 10);
+  frame();
+  box->setEnabled(false);
+  press(270, 480);
+  release(270, 480);
+  frame();
+  EXPECT_TRUE(log.empty());
+  box->setEnabled(true);
+  touch->setEnabled(false);  // no handler left on the way up
+  press(270, 480);
+  frame();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(InputTest, ButtonIsHitBeforeTheWorldAndClicksOnReleaseInside) {
+  int clicks = 0;
+  engine::Button* btn = makeButton(&clicks);
+  // The button covers screen 220..320 x 455..505 over the piece: it wins.
+  press(270, 480);
+  release(272, 482);
+  frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(log.empty());
+  press(270, 480);
+  frame();
+  release(500, 900);  // let go outside: no click
+  frame();
+  EXPECT_EQ(clicks, 1);
+  btn->setInteractable(false);
+  press(270, 480);
+  release(270, 480);
+  frame();
+  EXPECT_EQ(clicks, 1);
+  // Outside the button but on the piece: the piece gets it.
+  press(200, 560);
+  release(200, 560);
+  frame();
+  EXPECT_EQ(log, (V{"down 200,560", "up 200,560"}));
+}
+
+TEST_F(InputTest, OverlayImageWithoutButtonBlocksTheWorld) {
+  Object* canvas = engine::Scenes::activeScene()->canvas();
+  canvas->getComponent<engine::Canvas>()->mode = engine::Canvas::Mode::Overlay;
+  Object* panel = Object::create("dialog", canvas);
+  panel->addComponent<engine::RectTransform>(Vec2{1080, 1920});
+  auto* img = panel->addComponent<engine::Image>();
+  press(270, 480);
+  release(270, 480);
+  frame();
+  EXPECT_TRUE(log.empty());
+  img->raycastTarget = false;
+  press(270, 480);
+  release(270, 480);
+  frame();
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(InputTest, ToggleFlipsOnClickAndTellsListenersAlsoForCodeChanges) {
+  Object* canvas = engine::Scenes::activeScene()->canvas();
+  Object* t = Object::create("ToggleMusic", canvas);
+  t->addComponent<engine::RectTransform>(Vec2{200, 200});
+  t->addComponent<engine::Image>();
+  auto* toggle = t->addComponent<engine::Toggle>();
+  std::vector<bool> heard;
+  toggle->onValueChanged.addListener([&](bool on) { heard.push_back(on); });
+  press(270, 480);
+  release(270, 480);
+  frame();
+  EXPECT_TRUE(toggle->isOn());
+  toggle->setIsOn(false);
+  toggle->setIsOn(false);  // no change: nobody is told
+  toggle->setIsOnWithoutNotify(true);
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(toggle->isOn());
+}
+
+TEST_F(InputTest, BackKeyIsDownForOneFrame) {
+  eng.queueKey(engine::Key::Back);
+  EXPECT_FALSE(engine::Input::getKeyDown(engine::Key::Back)) << "delivered at the start of the next frame";
+  frame();
+  EXPECT_TRUE(engine::Input::getKeyDown(engine::Key::Back));
+  frame();
+  EXPECT_FALSE(engine::Input::getKeyDown(engine::Key::Back));
+}
+
+TEST_F(InputTest, HandlerDestroyedWhileHeldGetsNoMoreCalls) {
+  press(270, 480);
+  frame();
+  engine::destroy(piece);
+  frame();  // drag in this frame (destroy happens at its end)
+  move(300, 300);
+  frame();
+  release(300, 300);
+  frame();
+  EXPECT_EQ(log, (V{"down 270,480", "drag 270,480"}));
+}
+
+}  // namespace
