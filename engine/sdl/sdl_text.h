@@ -31,7 +31,7 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   /// The texture of text at the given pixel size (lines split at '\n'). Null for empty text, a size
-  /// below 1, or when the font cannot be opened (logged once).
+  /// below 1, or when the font cannot be opened (logged once). The entry stays valid until the next get().
   const Entry* get(const std::string& text, int pixelSize);
 
   /// Size text would take, without making a texture. {0, 0} when it cannot be measured.

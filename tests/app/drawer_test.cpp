@@ -1,0 +1,229 @@
+// The drawer on the software renderer: meshes, textures, sprites, images and text land on the right pixels.
+#include "engine/sdl/sdl_drawer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/mesh.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/renderers.h"
+#include "engine/scene.h"
+#include "engine/sdl/sdl_display.h"
+#include "engine/widgets.h"
+
+using engine::Color;
+using engine::Object;
+using engine::Vec3;
+
+namespace {
+
+constexpr std::uint32_t kBlue = 0x0000FFFFu;
+constexpr std::uint32_t kRed = 0xFF0000FFu;
+constexpr std::uint32_t kGreen = 0x00FF00FFu;
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+constexpr std::uint32_t kBlack = 0x000000FFu;
+
+// A window of a tenth of the reference: 19.2 pixels per world unit, world origin at (54, 96).
+class DrawerTest : public ::testing::Test {
+ protected:
+  static constexpr int W = 108, H = 192;
+
+  void SetUp() override {
+    engine::EngineOptions o;
+    o.windowWidth = W;
+    o.windowHeight = H;
+    eng = std::make_unique<engine::Engine>(o);
+    display = engine::sdl::Display::createHeadless(W, H);
+    ASSERT_TRUE(display);
+    drawer = std::make_unique<engine::sdl::Drawer>(*display, TANGRAM_FONT);
+  }
+  void TearDown() override {
+    drawer.reset();
+    display.reset();
+    eng.reset();
+  }
+
+  // Loads a scene with a camera at the origin looking along +z and whatever build adds.
+  void scene(std::function<void(engine::Scene&)> build) {
+    engine::Scenes::registerBuilder("DrawTest", [build](engine::Scene& s) {
+      Object* cam = Object::create("gameCam");
+      cam->transform().setPosition({0, 0, -10});
+      cam->addComponent<engine::Camera>()->setBackgroundColor({0, 0, 1, 1});
+      build(s);
+    });
+    engine::Scenes::loadScene("DrawTest");
+    eng->step(1.0f / 60);
+  }
+
+  engine::sdl::RgbaImage frame() {
+    drawer->draw();
+    return display->readPixels();
+  }
+
+  // A square mesh from (x0, y0) to (x1, y1) in local units, with texture coordinates 0..1.
+  static Object* square(const char* name, float x0, float y0, float x1, float y1, float z, Color c,
+                        engine::TexturePtr tex = nullptr) {
+    Object* o = Object::create(name);
+    o->transform().setPosition({0, 0, z});
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->setVertices({{x0, y0, 0}, {x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}});
+    mesh->setUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    mesh->setTriangles({0, 1, 2, 0, 2, 3});
+    o->addComponent<engine::MeshFilter>()->setMesh(mesh);
+    auto* r = o->addComponent<engine::MeshRenderer>();
+    r->material().setColor(c);
+    if (tex) r->material().setMainTexture(tex);
+    return o;
+  }
+
+  static engine::TexturePtr texture(int w, int h, std::vector<std::uint8_t> rgba) {
+    auto t = std::make_shared<engine::Texture>();
+    t->name = "test";
+    t->width = w;
+    t->height = h;
+    t->rgba = std::move(rgba);
+    return t;
+  }
+
+  std::unique_ptr<engine::Engine> eng;
+  std::unique_ptr<engine::sdl::Display> display;
+  std::unique_ptr<engine::sdl::Drawer> drawer;
+};
+
+}  // namespace
+
+TEST_F(DrawerTest, ColouredMeshCoversItsWorldRectangleOnly) {
+  scene([](engine::Scene&) { square("sq", -1, -1, 1, 1, 0, Color::red()); });
+  auto img = frame();
+  // x from 54 - 19.2 to 54 + 19.2, y from 96 - 19.2 to 96 + 19.2.
+  EXPECT_EQ(img.at(54, 96), kRed);
+  EXPECT_EQ(img.at(36, 78), kRed);
+  EXPECT_EQ(img.at(72, 114), kRed);
+  EXPECT_EQ(img.at(33, 96), kBlue);
+  EXPECT_EQ(img.at(75, 96), kBlue);
+  EXPECT_EQ(img.at(54, 75), kBlue);
+  EXPECT_EQ(img.at(54, 117), kBlue);
+  EXPECT_EQ(drawer->lastStats().triangles, 2u);
+}
+
+TEST_F(DrawerTest, TextureIsUprightAndTintedByTheMaterialColour) {
+  // Top half red, bottom half green: v = 1 (top of the mesh) must show the top rows. The picture is
+  // 64 pixels high because SDL's software triangles stretch texture coordinates by (size - 1) / size,
+  // which a picture of realistic size hides and a 2-pixel one would not.
+  std::vector<std::uint8_t> halves;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) halves.insert(halves.end(), {std::uint8_t(y < 32 ? 255 : 0), std::uint8_t(y < 32 ? 0 : 255), 0, 255});
+  auto tex = texture(64, 64, std::move(halves));
+  scene([tex](engine::Scene&) {
+    square("upright", -2, -1, 0, 1, 0, Color::white(), tex);
+    square("tinted", 0.5f, -1, 2.5f, 1, 0, Color{1, 1, 0, 1}, tex);
+  });
+  auto img = frame();
+  EXPECT_EQ(img.at(35, 80), kRed) << "upper half of the picture on the upper half of the mesh";
+  EXPECT_EQ(img.at(35, 112), kGreen);
+  // A yellow tint leaves red and green texels as they are.
+  EXPECT_EQ(img.at(80, 80), kRed);
+  EXPECT_EQ(img.at(80, 112), kGreen);
+}
+
+TEST_F(DrawerTest, MaterialTintMultipliesTheTexture) {
+  auto tex = texture(1, 1, {255, 255, 255, 255});
+  scene([tex](engine::Scene&) { square("sq", -1, -1, 1, 1, 0, Color{0, 1, 0, 1}, tex); });
+  EXPECT_EQ(frame().at(54, 96), kGreen);
+}
+
+TEST_F(DrawerTest, NearerMeshIsDrawnOverFartherWhateverTheCreationOrder) {
+  scene([](engine::Scene&) {
+    square("near", -1, -1, 1, 1, -0.02f, Color::red());
+    square("far", 0, -1, 2, 1, 0, Color{0, 1, 0, 1});
+  });
+  auto img = frame();
+  EXPECT_EQ(img.at(60, 96), kRed) << "the overlap shows the nearer piece";
+  EXPECT_EQ(img.at(80, 96), kGreen);
+}
+
+TEST_F(DrawerTest, TranslucentColourBlendsOverWhatIsBehind) {
+  scene([](engine::Scene&) { square("glass", -1, -1, 1, 1, 0, Color{1, 0, 0, 0.5f}); });
+  std::uint32_t p = frame().at(54, 96);
+  int r = int(p >> 24), g = int((p >> 16) & 0xFF), b = int((p >> 8) & 0xFF);
+  EXPECT_NEAR(r, 128, 2);
+  EXPECT_EQ(g, 0);
+  EXPECT_NEAR(b, 127, 2);
+}
+
+TEST_F(DrawerTest, SpriteAndImageAreDrawnWithTheirColours) {
+  scene([](engine::Scene& s) {
+    Object* sp = Object::create("sprite");
+    sp->transform().setPosition({0, -3, 0});
+    sp->addComponent<engine::SpriteRenderer>()->setColor({1, 1, 0, 1});  // plain 1 x 1 unit
+    Object* img = Object::create("panel", s.canvas());
+    img->addComponent<engine::RectTransform>(engine::Vec2{400, 200});
+    img->transform().setLocalPosition({0, 600, 0});  // reference pixels above the centre
+    img->addComponent<engine::Image>()->setColor(Color::white());
+  });
+  auto img = frame();
+  EXPECT_EQ(img.at(54, 96 + 58), 0xFFFF00FFu) << "sprite centred at y = -3 units";
+  EXPECT_EQ(img.at(54 + 12, 96 + 58), kBlue) << "a plain sprite is one unit wide";
+  // The image spans 40 x 20 window pixels centred 60 pixels above the middle.
+  EXPECT_EQ(img.at(54, 36), kWhite);
+  EXPECT_EQ(img.at(36, 30), kWhite);
+  EXPECT_EQ(img.at(31, 36), kBlue);
+  EXPECT_EQ(img.at(54, 24), kBlue);
+}
+
+TEST_F(DrawerTest, TextIsDrawnInsideItsRectangleInItsColour) {
+  scene([](engine::Scene& s) {
+    Object* bg = Object::create("bg", s.canvas());
+    bg->addComponent<engine::RectTransform>(engine::Vec2{1000, 300});
+    bg->addComponent<engine::Image>()->setColor(Color::white());
+    Object* label = Object::create("lb_level", bg);
+    label->addComponent<engine::RectTransform>(engine::Vec2{1000, 300});
+    auto* t = label->addComponent<engine::Text>();
+    t->setText("HHH");
+    t->setFontSize(200);  // 20 window pixels
+    t->setColor(Color::black());
+  });
+  auto img = frame();
+  int dark = 0, coloured = 0;
+  for (int y = 81; y < 111; ++y)
+    for (int x = 5; x < 103; ++x) {
+      std::uint32_t p = img.at(x, y);
+      int r = int(p >> 24), g = int((p >> 16) & 0xFF), b = int((p >> 8) & 0xFF);
+      if (r < 64) ++dark;
+      if (r != g || g != b) ++coloured;
+    }
+  EXPECT_GT(dark, 40) << "glyph stems of three H at 20 px";
+  EXPECT_EQ(coloured, 0) << "black text on white gives greys only";
+  EXPECT_EQ(img.at(8, 84), kWhite) << "centred text leaves the left edge white";
+  EXPECT_EQ(drawer->lastStats().texts, 1u);
+}
+
+TEST_F(DrawerTest, WideWindowIsLetterboxedWithBlackBars) {
+  scene([](engine::Scene&) { square("sq", -1, -1, 1, 1, 0, Color::red()); });
+  ASSERT_TRUE(display->resize(300, 192));
+  auto img = frame();
+  EXPECT_EQ(eng->windowWidth(), 300) << "the drawer tells the engine the display size";
+  EXPECT_EQ(img.at(10, 96), kBlack);
+  EXPECT_EQ(img.at(290, 96), kBlack);
+  EXPECT_EQ(img.at(100, 10), kBlue);
+  EXPECT_EQ(img.at(150, 96), kRed);
+}
+
+TEST_F(DrawerTest, RedrawsOnlyAfterAVisibleChange) {
+  Object* sq = nullptr;
+  scene([&sq](engine::Scene&) { sq = square("sq", -1, -1, 1, 1, 0, Color::red()); });
+  EXPECT_TRUE(drawer->drawIfNeeded());
+  EXPECT_FALSE(drawer->drawIfNeeded());
+  eng->step(1.0f / 60);
+  EXPECT_FALSE(drawer->drawIfNeeded()) << "an idle frame draws nothing";
+  auto* mr = sq->getComponent<engine::MeshRenderer>();
+  mr->material().setColor(Color::red());
+  EXPECT_FALSE(drawer->drawIfNeeded()) << "setting the same colour changes nothing";
+  mr->material().setColor(Color{0, 1, 0, 1});
+  EXPECT_TRUE(drawer->drawIfNeeded());
+  EXPECT_EQ(display->readPixels().at(54, 96), kGreen);
+}
