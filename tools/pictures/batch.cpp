@@ -1,6 +1,7 @@
 // Parallel generation of all pictures with a version stamp, and the contact sheet of thumbnails.
 #include "tools/pictures/batch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -107,55 +108,42 @@ GenerateReport generateAll(const GenerateOptions& options) {
   return report;
 }
 
-bool writeContactSheet(const std::string& file, int thumb, int threads, std::string& error) {
-  if (thumb <= 0 || kPictureSize % thumb != 0) {
-    error = "thumbnail size must divide " + std::to_string(kPictureSize);
-    return false;
-  }
+SheetLayout layoutContactSheet(int thumb) {
   const int columns = 16;
   const int gap = 4;
   const int blockGap = 16;  // extra space between difficulties
-  std::vector<Job> jobs = allJobs();
-  std::vector<int> rowOf(jobs.size()), colOf(jobs.size());
-  int row = 0;
-  int lastDifficulty = -1;
-  int blockStarts = 0;
-  std::vector<int> rowBlock;  // difficulty index of each row, for the block gap
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    if (jobs[i].difficulty != lastDifficulty) {
-      if (lastDifficulty >= 0) ++row;
-      lastDifficulty = jobs[i].difficulty;
-      ++blockStarts;
-    } else if (jobs[i].level % columns == 0) {
-      ++row;
+  SheetLayout layout;
+  int row = -1;
+  for (int d = 0; d < int(kLevelsPerDifficulty.size()); ++d) {
+    for (int l = 0; l < kLevelsPerDifficulty[size_t(d)]; ++l) {
+      if (l % columns == 0) ++row;
+      layout.x.push_back(gap + (l % columns) * (thumb + gap));
+      layout.y.push_back(gap + row * (thumb + gap) + d * blockGap);
     }
-    if (int(rowBlock.size()) <= row) rowBlock.push_back(jobs[i].difficulty);
-    rowOf[i] = row;
-    colOf[i] = jobs[i].level % columns;
   }
-  int rows = row + 1;
-  int width = columns * (thumb + gap) + gap;
-  int height = rows * (thumb + gap) + gap + (blockStarts - 1) * blockGap;
+  int difficulties = int(kLevelsPerDifficulty.size());
+  layout.width = columns * (thumb + gap) + gap;
+  layout.height = (row + 1) * (thumb + gap) + gap + (difficulties - 1) * blockGap;
+  return layout;
+}
+
+bool writeContactSheet(const std::string& file, int thumb, int threads, std::string& error) {
+  if (thumb <= 0 || thumb * 4 > kPictureSize) {
+    error = "thumbnail size must be between 1 and " + std::to_string(kPictureSize / 4);
+    return false;
+  }
+  std::vector<Job> jobs = allJobs();
+  SheetLayout layout = layoutContactSheet(thumb);
+  int width = layout.width, height = layout.height;
   std::vector<uint8_t> sheet(size_t(width) * size_t(height) * 3, 40);
   parallelFor(int(jobs.size()), threads, [&](int i) {
-    Picture picture = renderPicture(jobs[size_t(i)].difficulty, jobs[size_t(i)].level, kPictureSize);
-    int factor = picture.size / thumb;
-    int ox = gap + colOf[size_t(i)] * (thumb + gap);
-    int oy = gap + rowOf[size_t(i)] * (thumb + gap) + rowBlock[size_t(rowOf[size_t(i)])] * blockGap;
+    const int factor = 4;
+    Picture picture = renderPicture(jobs[size_t(i)].difficulty, jobs[size_t(i)].level, thumb * factor);
+    Picture small = downsample(picture, factor);
+    int ox = layout.x[size_t(i)], oy = layout.y[size_t(i)];
     for (int ty = 0; ty < thumb; ++ty) {
-      for (int tx = 0; tx < thumb; ++tx) {
-        unsigned sum[3] = {0, 0, 0};
-        for (int y = 0; y < factor; ++y) {
-          const uint8_t* src = &picture.rgb[(size_t(ty * factor + y) * size_t(picture.size) + size_t(tx * factor)) * 3];
-          for (int x = 0; x < factor; ++x) {
-            sum[0] += src[x * 3];
-            sum[1] += src[x * 3 + 1];
-            sum[2] += src[x * 3 + 2];
-          }
-        }
-        uint8_t* dst = &sheet[(size_t(oy + ty) * size_t(width) + size_t(ox + tx)) * 3];
-        for (int c = 0; c < 3; ++c) dst[c] = uint8_t(sum[c] / unsigned(factor * factor));
-      }
+      std::copy_n(&small.rgb[size_t(ty) * size_t(thumb) * 3], size_t(thumb) * 3,
+                  &sheet[(size_t(oy + ty) * size_t(width) + size_t(ox)) * 3]);
     }
   });
   std::vector<uint8_t> png = encodePng(sheet, width, height);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tangram_pictures {
 
@@ -32,8 +33,18 @@ std::string stampFileName();
 GenerateReport generateAll(const GenerateOptions& options);
 
 /// Writes one PNG holding every level's picture as a `thumb`-pixel thumbnail, one block of rows per
-/// difficulty. Returns false with a message in `error` on failure.
+/// difficulty, 16 to a row. Each picture is painted at four times the thumbnail size and averaged
+/// down. Returns false with a message in `error` on failure.
 bool writeContactSheet(const std::string& file, int thumb, int threads, std::string& error);
+
+/// Where the contact sheet puts each thumbnail.
+struct SheetLayout {
+  int width = 0, height = 0;
+  std::vector<int> x, y;  ///< top-left corner per level, difficulties in order, levels in order
+};
+
+/// The contact sheet's size and thumbnail corners for thumbnails of `thumb` pixels.
+SheetLayout layoutContactSheet(int thumb);
 
 /// Runs fn(i) for i in [0, count) on `threads` workers (0 = every core).
 void parallelFor(int count, int threads, const std::function<void(int)>& fn);

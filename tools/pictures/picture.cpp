@@ -35,6 +35,25 @@ std::string pictureFileName(int difficulty, int level) {
   return "tex" + std::to_string(difficulty) + "_" + std::to_string(level) + ".png";
 }
 
+Picture downsample(const Picture& picture, int factor) {
+  Picture out;
+  out.size = picture.size / factor;
+  out.rgb.resize(size_t(out.size) * size_t(out.size) * 3);
+  for (int ty = 0; ty < out.size; ++ty) {
+    for (int tx = 0; tx < out.size; ++tx) {
+      unsigned sum[3] = {0, 0, 0};
+      for (int y = 0; y < factor; ++y) {
+        const uint8_t* src =
+            &picture.rgb[(size_t(ty * factor + y) * size_t(picture.size) + size_t(tx * factor)) * 3];
+        for (int x = 0; x < factor * 3; ++x) sum[x % 3] += src[x];
+      }
+      uint8_t* dst = &out.rgb[(size_t(ty) * size_t(out.size) + size_t(tx)) * 3];
+      for (int c = 0; c < 3; ++c) dst[c] = uint8_t(sum[c] / unsigned(factor * factor));
+    }
+  }
+  return out;
+}
+
 Picture renderPicture(int difficulty, int level, int size) {
   Canvas canvas(size);
   Rng rng(pictureSeed(difficulty, level));

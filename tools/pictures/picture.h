@@ -9,7 +9,7 @@
 namespace tangram_pictures {
 
 /// Bumped whenever any picture changes, so that builds regenerate the cached files.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 /// Levels per difficulty, in difficulty order.
 constexpr std::array<int, 5> kLevelsPerDifficulty = {88, 72, 64, 48, 48};
 /// Side of a generated picture in pixels.
@@ -33,6 +33,9 @@ struct Picture {
   int size = 0;
   std::vector<uint8_t> rgb;
 };
+
+/// Averages each factor × factor block of pixels into one (size must be a multiple of factor).
+Picture downsample(const Picture& picture, int factor);
 
 /// Renders one level's picture at `size` pixels (deterministic: same input, same pixels).
 Picture renderPicture(int difficulty, int level, int size = kPictureSize);

@@ -32,9 +32,13 @@ void paintCity(Canvas& canvas, Rng& rng) {
   canvas.shade([&](float u, float v) {
     Rgb c = mix(sky.top, sky.horizon, std::pow(clamp01(v / river), 1.3f));
     float d = length(u - sunU, v - sunV);
-    c = c + sky.sun * (0.4f * std::exp(-d * 8.0f));
-    float cl = smoothstep(0.55f, 0.75f, fbm(u * 3.0f, v * 12.0f, cloudSeed, 5));
-    return mix(c, mix(sky.horizon, sky.top, 0.5f) * 1.2f, cl * 0.6f * (1.0f - v / river));
+    c = c + sky.sun * (0.3f * std::exp(-d * 3.5f) + 0.3f * std::exp(-d * 12.0f));
+    // Streaks of cloud lit from below by the low sun, brighter towards it.
+    float n = fbm(u * 3.0f, v * 12.0f, cloudSeed, 5);
+    float cl = smoothstep(0.48f, 0.7f, n);
+    float lit = fbm(u * 3.0f, (v + 0.01f) * 12.0f, cloudSeed, 5) - n;
+    Rgb cloud = mix(sky.top * 1.4f, sky.horizon * 1.1f + sky.sun * 0.2f, clamp01(0.5f + lit * 10.0f + 0.5f * std::exp(-d * 3.0f)));
+    return mix(c, cloud, cl * 0.85f * (1.0f - smoothstep(river - 0.3f, river, v)));
   });
   float sr = rng.uniform(0.04f, 0.07f);
   canvas.fill(sunU - sr, sunV - sr, sunU + sr, sunV + sr, [&](float u, float v) { return sdCircle(u, v, sunU, sunV, sr); },

@@ -144,9 +144,10 @@ void tumblingBlocks(Canvas& canvas, Rng& rng, const Palette5& pal) {
                                         std::fabs(lu * 0.5f - lv * 0.8660254f)});
     edge = std::min(edge, hexEdge);
     // The colour wanders over the picture: a broad diagonal ramp plus noise, and a few accent cubes.
-    float t = 0.55f * fbm(cu * 2.5f, cv * 2.5f, field, 3) + 0.45f * clamp01(cu * 0.6f + cv * 0.5f);
-    if (hash01(int32_t(rx * 7.0f), int32_t(rz * 13.0f), field) > 0.93f) t = 1.0f - t;
-    Rgb base = paletteRamp(pal, clamp01(t * 1.8f - 0.35f));
+    float t = 0.5f * fbm(cu * 2.5f, cv * 2.5f, field, 3) + 0.5f * clamp01(cu * 0.6f + cv * 0.5f);
+    t = clamp01(t * 2.2f - 0.6f);
+    if (hash01(int32_t(rx), int32_t(rz), field) > 0.88f) t = 1.0f - t;  // accent cubes
+    Rgb base = paletteRamp(pal, t);
     float shade = face == 0 ? 1.18f : (face == 1 ? 0.62f : 0.9f);
     Rgb c = base * shade;
     return mix(pal[0] * 0.5f, c, clamp01(edge / canvas.pixel() - 0.5f));

@@ -53,6 +53,11 @@ void paintNight(Canvas& canvas, Rng& rng) {
   const Rgb auroraA = rng.chance(0.6f) ? hex(0x3dff9a) : hex(0x4ad8ff);
   const Rgb auroraB = rng.chance(0.5f) ? hex(0xb04aff) : hex(0xff5a8a);
 
+  // Faint nebulae over the whole sky and a twilight glow low on one side give every part of the
+  // sky its own look.
+  const uint32_t nebulaSeed = rng.seed();
+  const float glowU = rng.chance(0.5f) ? rng.uniform(0.0f, 0.3f) : rng.uniform(0.7f, 1.0f);
+  const Rgb nebulaA = pal.band, nebulaB = mix(pal.horizon, hex(0xff9ab0), 0.5f);
   auto bandStrength = [&](float u, float v) {
     float d = (u - bandU) * (-by) + (v - bandV) * bx;
     return std::exp(-(d * d) / (bandW * bandW));
@@ -60,6 +65,10 @@ void paintNight(Canvas& canvas, Rng& rng) {
   canvas.shade([&](float u, float v) {
     float t = std::pow(clamp01(v / horizon), 1.6f);
     Rgb c = mix(pal.top, pal.horizon, t);
+    float neb = fbm(u * 2.5f, v * 2.5f, nebulaSeed, 5);
+    float hue = fbm(u * 1.5f + 7.0f, v * 1.5f, nebulaSeed + 3u, 3);
+    c = c + mix(nebulaA, nebulaB, hue) * (0.35f * smoothstep(0.35f, 0.75f, neb));
+    c = c + pal.horizon * (0.55f * std::exp(-length((u - glowU) * 0.8f, (v - horizon) * 2.5f) * 3.0f));
     if (aurora) {
       float curtain = 0.18f + 0.16f * fbm1(u * 2.2f, auroraSeed, 4);
       float above = curtain - v;
@@ -171,10 +180,31 @@ void paintNight(Canvas& canvas, Rng& rng) {
   })
                         : hillRidge(horizon + 0.16f, 0.1f, rng.uniform(1.5f, 3.0f), rng.seed());
   uint32_t nearTex = rng.seed();
+  // The near ground catches the moonlight: brighter towards the moon, mottled, with grass strokes.
+  Rgb ground = mix(pal.near, pal.hills, 0.6f) * 1.2f;
   fillBelowRidge(canvas, nearHill, 1.0f, [&](float u, float v, float depth) {
-    Rgb c = pal.near * (0.8f + 0.4f * fbm(u * 20.0f, v * 20.0f, nearTex, 3));
-    return c + pal.horizon * (0.2f * std::exp(-depth / 0.004f));
+    float mottle = fbm(u * 14.0f, v * 14.0f, nearTex, 4);
+    float grass = 0.5f + 0.5f * std::sin(u * 500.0f + 30.0f * valueNoise(u * 20.0f, v * 60.0f, nearTex + 1u));
+    float moonlight = std::exp(-std::fabs(u - mu) * 2.0f) * (1.0f - smoothstep(0.0f, 0.4f, depth));
+    Rgb c = ground * (0.55f + 0.7f * mottle) * (0.9f + 0.15f * grass);
+    c = c + pal.band * (0.18f * moonlight);
+    return c + pal.horizon * (0.3f * std::exp(-depth / 0.004f));
   });
+  int rocks = rng.range(4, 10);
+  for (int i = 0; i < rocks; ++i) {
+    float u = rng.unit();
+    float top = nearHill(u);
+    if (top > 0.95f) continue;
+    float v = rng.uniform(top + 0.03f, 1.0f), r = rng.uniform(0.012f, 0.03f);
+    canvas.fill(u - r * 1.5f, v - r, u + r * 1.5f, v + r, [&](float x, float y) { return sdEllipse(x, y, u, v, r * 1.4f, r * 0.8f); },
+                [&](float x, float y) { return mix(ground * 1.6f + pal.band * 0.1f, ground * 0.6f, clamp01((y - v + r) / (2.0f * r))) * (x > u ? 0.9f : 1.0f); });
+  }
+  int flies = rng.range(15, 40);
+  for (int i = 0; i < flies; ++i) {
+    float u = rng.unit(), v = rng.uniform(std::min(nearHill(u) + 0.01f, 1.0f), 1.0f);
+    canvas.glow(u - 0.02f, v - 0.02f, u + 0.02f, v + 0.02f, hex(0xfff27a),
+                [&](float x, float y) { return 0.9f * std::exp(-length(x - u, y - v) / 0.0025f); });
+  }
   int pines = rng.range(5, 14);
   for (int i = 0; i < pines; ++i) {
     float u = rng.unit();

@@ -34,8 +34,11 @@ void drawFish(Canvas& canvas, float u, float v, float len, bool right, Rgb body,
 }  // namespace
 
 void paintUnderwater(Canvas& canvas, Rng& rng) {
-  Rgb shallow = rng.chance(0.5f) ? hex(0x5fd3e0) : hex(0x64c8b4);
-  Rgb deep = rng.chance(0.5f) ? hex(0x0a2a5a) : hex(0x08304a);
+  const uint32_t waters[][2] = {{0x5fd3e0, 0x0a2a5a}, {0x64c8b4, 0x08304a}, {0x7fb8ff, 0x1a1050},
+                                {0x9be07a, 0x0a3a2a}, {0x4fa8d8, 0x02101f}, {0x8ad8d0, 0x2a2a6a}};
+  const auto& water = waters[rng.range(0, 5)];
+  Rgb shallow = hex(water[0]);
+  Rgb deep = hex(water[1]);
   float sunU = rng.uniform(0.2f, 0.8f);
   uint32_t rays = rng.seed(), caustic = rng.seed(), sandSeed = rng.seed();
   float floorV = rng.uniform(0.72f, 0.82f);

@@ -1,0 +1,146 @@
+// The batch run: all files written once, kept while the stamp is current, artist files respected.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "tools/pictures/batch.h"
+#include "tools/pictures/picture.h"
+
+using namespace tangram_pictures;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::temp_directory_path() /
+            ("tangram_pictures_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+int pngCount(const fs::path& dir) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir)) n += e.path().extension() == ".png";
+  return n;
+}
+
+}  // namespace
+
+TEST(PictureBatch, ParallelForRunsEveryIndexOnce) {
+  std::vector<std::atomic<int>> hits(1000);
+  parallelFor(1000, 4, [&](int i) { ++hits[size_t(i)]; });
+  for (size_t i = 0; i < hits.size(); ++i) ASSERT_EQ(hits[i].load(), 1) << i;
+  int calls = 0;
+  parallelFor(0, 4, [&](int) { ++calls; });
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(PictureBatch, WritesAllOnceThenKeepsThemWhileTheStampIsCurrent) {
+  TempDir dir;
+  GenerateOptions options{dir.path().string(), "", 0, 16, false};
+  GenerateReport first = generateAll(options);
+  EXPECT_EQ(first.written, 320);
+  EXPECT_EQ(first.failed, 0);
+  EXPECT_EQ(pngCount(dir.path()), 320);
+  EXPECT_TRUE(fs::exists(dir.path() / stampFileName()));
+  for (const char* name : {"tex0_0.png", "tex0_87.png", "tex1_71.png", "tex2_63.png", "tex3_47.png", "tex4_47.png"})
+    EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+  EXPECT_FALSE(fs::exists(dir.path() / "tex0_88.png"));
+
+  auto stamp = fs::last_write_time(dir.path() / "tex2_5.png");
+  GenerateReport second = generateAll(options);
+  EXPECT_EQ(second.written, 0);
+  EXPECT_EQ(second.skipped, 320);
+  EXPECT_EQ(fs::last_write_time(dir.path() / "tex2_5.png"), stamp);
+
+  // A lost file is made again, and only that one.
+  fs::remove(dir.path() / "tex3_9.png");
+  GenerateReport third = generateAll(options);
+  EXPECT_EQ(third.written, 1);
+  EXPECT_EQ(third.skipped, 319);
+  int w = 0, h = 0, c = 0;
+  ASSERT_TRUE(stbi_info((dir.path() / "tex3_9.png").string().c_str(), &w, &h, &c));
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(h, 16);
+}
+
+TEST(PictureBatch, StaleOrMissingStampRegeneratesEverything) {
+  TempDir dir;
+  GenerateOptions options{dir.path().string(), "", 0, 16, false};
+  ASSERT_EQ(generateAll(options).written, 320);
+  // Pictures from an older generator: the old stamp goes and every picture is painted again.
+  fs::rename(dir.path() / stampFileName(), dir.path() / ".pictures-v0.stamp");
+  GenerateReport again = generateAll(options);
+  EXPECT_EQ(again.written, 320);
+  EXPECT_FALSE(fs::exists(dir.path() / ".pictures-v0.stamp"));
+  EXPECT_TRUE(fs::exists(dir.path() / stampFileName()));
+  options.force = true;
+  EXPECT_EQ(generateAll(options).written, 320);
+}
+
+TEST(PictureBatch, ArtistPicturesAreNotGenerated) {
+  TempDir dir;
+  fs::path art = dir.path() / "art";
+  fs::path out = dir.path() / "out";
+  fs::create_directories(art);
+  std::ofstream(art / "tex1_3.png") << "artist";
+  GenerateReport report = generateAll({out.string(), art.string(), 0, 16, false});
+  EXPECT_EQ(report.overridden, 1);
+  EXPECT_EQ(report.written, 319);
+  EXPECT_FALSE(fs::exists(out / "tex1_3.png"));
+}
+
+TEST(PictureBatch, UnwritableFolderIsReportedAndLeavesNoStamp) {
+  TempDir dir;
+  fs::path blocker = dir.path() / "file";
+  std::ofstream(blocker) << "x";
+  GenerateReport report = generateAll({(blocker / "sub").string(), "", 0, 16, false});
+  EXPECT_EQ(report.written, 0);
+  EXPECT_EQ(report.failed, 320);
+  EXPECT_FALSE(fs::exists(blocker / "sub" / stampFileName()));
+}
+
+TEST(PictureBatch, ContactSheetHoldsEveryThumbnailInItsCell) {
+  TempDir dir;
+  const int thumb = 16;
+  std::string file = (dir.path() / "sheet.png").string();
+  std::string error;
+  ASSERT_TRUE(writeContactSheet(file, thumb, 0, error)) << error;
+  SheetLayout layout = layoutContactSheet(thumb);
+  ASSERT_EQ(layout.x.size(), size_t(320));
+  int w = 0, h = 0, c = 0;
+  uint8_t* px = stbi_load(file.c_str(), &w, &h, &c, 3);
+  ASSERT_NE(px, nullptr);
+  EXPECT_EQ(w, layout.width);
+  EXPECT_EQ(h, layout.height);
+  // Thumbnails of three levels sit at their cells and equal the averaged-down picture.
+  struct Probe { int index, difficulty, level; };
+  for (Probe probe : {Probe{0, 0, 0}, Probe{88, 1, 0}, Probe{319, 4, 47}}) {
+    Picture expected = downsample(renderPicture(probe.difficulty, probe.level, thumb * 4), 4);
+    int ox = layout.x[size_t(probe.index)], oy = layout.y[size_t(probe.index)];
+    ASSERT_LE(ox + thumb, w);
+    ASSERT_LE(oy + thumb, h);
+    for (int y = 0; y < thumb; ++y)
+      for (int x = 0; x < thumb * 3; ++x)
+        ASSERT_EQ(px[(size_t(oy + y) * size_t(w)) * 3 + size_t(ox) * 3 + size_t(x)],
+                  expected.rgb[size_t(y) * size_t(thumb) * 3 + size_t(x)])
+            << "level " << probe.level << " of difficulty " << probe.difficulty;
+  }
+  // Thumbnails never overlap: cells in one row are a thumbnail plus a gap apart.
+  EXPECT_GE(layout.x[1] - layout.x[0], thumb);
+  EXPECT_GT(layout.y[88], layout.y[87] + thumb);
+  stbi_image_free(px);
+  EXPECT_FALSE(writeContactSheet(file, 0, 0, error));
+}
