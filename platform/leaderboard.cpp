@@ -4,10 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
+#include "engine/time.h"
 #include "platform/leaderboard_store.h"
 #include "platform/leaderboard_screen.h"
 
@@ -138,12 +140,22 @@ void LeaderboardService::showAchievementsUI() {
 void LeaderboardService::openScreenWith(const std::string& name, const std::string& title,
                                         const std::vector<std::string>& lines) {
   closeScreen();
-  screen_ = buildServiceScreen(name, title, lines);
+  engine::Object* screen = buildServiceScreen(name, title, lines);
+  std::weak_ptr<bool> alive = alive_;
+  screen->getComponent<ServiceScreenCloser>()->onClosedByBackKey = [this, alive] {
+    if (auto a = alive.lock(); a && *a) closedByBackKeyFrame_ = engine::Time::frameCount();
+  };
+  screen_ = screen;
 }
 
 engine::Object* LeaderboardService::openScreen() const {
   engine::Object* screen = screen_.get();
   return screen && !screen->isDestroying() ? screen : nullptr;
+}
+
+bool LeaderboardService::ownsBackKey() const {
+  return openScreen() != nullptr ||
+         (engine::Engine::hasCurrent() && closedByBackKeyFrame_ == engine::Time::frameCount());
 }
 
 void LeaderboardService::closeScreen() {

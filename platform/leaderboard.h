@@ -94,6 +94,9 @@ class LeaderboardService {
   void showAchievementsUI();
   /// The screen now open, or nullptr.
   engine::Object* openScreen() const;
+  /// True while a screen is open, and in the frame in which the back key closed one: the platform's
+  /// screens take the back key, so the game must not act on that press as well.
+  bool ownsBackKey() const;
   /// Closes the open screen (at the end of the frame).
   void closeScreen();
 
@@ -109,6 +112,7 @@ class LeaderboardService {
   bool signedIn_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   engine::Ref<engine::Object> screen_;
+  long closedByBackKeyFrame_ = -1;
 };
 
 }  // namespace platform

@@ -31,7 +31,9 @@ engine::Object* addLabel(engine::Object* parent, const std::string& name, const 
 }  // namespace
 
 void ServiceScreenCloser::update() {
-  if (engine::Input::getKeyDown(engine::Key::Back)) engine::destroy(&object());
+  if (!engine::Input::getKeyDown(engine::Key::Back) || object().isDestroying()) return;
+  engine::destroy(&object());
+  if (onClosedByBackKey) onClosedByBackKey();
 }
 
 engine::Object* buildServiceScreen(const std::string& name, const std::string& title,

@@ -1,6 +1,7 @@
 // The platform's full-screen list screens (leaderboard, achievements) as overlay widgets.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace platform {
 /// closes it on a tap. While a screen is open the platform owns the back key.
 class ServiceScreenCloser : public engine::Component {
  public:
+  /// Told when the back key closes the screen (the screen goes at the end of that frame).
+  std::function<void()> onClosedByBackKey;
   void update() override;
 };
 

@@ -76,7 +76,7 @@ void musicScript::update() {
   if (!engine::Input::getKeyDown(engine::Key::Back)) return;
   // A platform screen (leaderboard, achievements) over the game takes the back key itself, as the
   // phone's own screens do; the game does not see it.
-  if (platform::LeaderboardService::instance().openScreen()) return;
+  if (platform::LeaderboardService::instance().ownsBackKey()) return;
   engine::Time::setTimeScale(1.0f);
   const std::string scene = engine::Scenes::activeSceneName();
   engine::log(scene);
