@@ -107,7 +107,7 @@ void MeshCollider::awake() {
   if (auto* filter = object().getComponent<MeshFilter>()) setSharedMesh(filter->sharedMesh());
 }
 
-const MeshCollider::Cache& MeshCollider::cache() const {
+MeshCollider::Cache& MeshCollider::cache() const {
   const Mesh* mesh = mesh_.get();
   const Affine& m = object().transform().localToWorld();
   if (cache_.mesh != mesh || !mesh || cache_.meshVersion != mesh->version() ||
@@ -121,6 +121,7 @@ const MeshCollider::Cache& MeshCollider::cache() const {
 }
 
 void MeshCollider::build(Cache& c) const {
+  c.hasLast = false;
   c.tris.clear();
   c.triBoxes.clear();
   c.nodes.clear();
@@ -217,8 +218,18 @@ Aabb MeshCollider::worldAabb() const {
 }
 
 bool MeshCollider::overlaps(const QueryBox& query) const {
-  const Cache& c = cache();
+  Cache& c = cache();
   if (c.nodes.empty()) return false;
+  if (c.hasLast && c.lastCenter == query.center && c.lastHalf == query.half) return c.lastResult;
+  const bool result = aabbOverlap(c.bounds, query.aabb) && overlapsTree(c, query);
+  c.hasLast = true;
+  c.lastCenter = query.center;
+  c.lastHalf = query.half;
+  c.lastResult = result;
+  return result;
+}
+
+bool MeshCollider::overlapsTree(const Cache& c, const QueryBox& query) {
   const Aabb& box = query.aabb;
   const Vec3 center = query.center, half = query.half;
   int stack[64];

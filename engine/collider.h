@@ -32,7 +32,7 @@ class Collider : public Component {
 
   /// Box around the collider in world space.
   virtual Aabb worldAabb() const = 0;
-  /// Exact test against a world-space axis-aligned box; touching counts.
+  /// Exact test against a world-space axis-aligned box; touching counts. Includes the bounds test.
   virtual bool overlaps(const QueryBox& box) const = 0;
   /// Distance along origin + t * dir (dir of unit length) of the nearest point of the collider, if
   /// within maxDistance; 0 when the origin is inside a box collider.
@@ -104,10 +104,15 @@ class MeshCollider : public Cloneable<MeshCollider, Collider> {
     std::vector<Aabb> triBoxes;
     std::vector<Node> nodes;
     Aabb bounds = Aabb::empty();
+    // The last query and its answer: the collider builder asks the same flat box once per z cell.
+    bool hasLast = false;
+    Vec3 lastCenter, lastHalf;
+    bool lastResult = false;
   };
-  const Cache& cache() const;
+  Cache& cache() const;
   void build(Cache& c) const;
   static void buildTree(Cache& c, std::vector<int>& order);
+  static bool overlapsTree(const Cache& c, const QueryBox& query);
 
   MeshPtr mesh_;
   mutable Cache cache_;

@@ -87,7 +87,7 @@ int Physics::overlapBox(Vec3 center, Vec3 halfExtents, std::span<Collider*> resu
         r.dirty = true;  // moved to another layer without notice: reindex before the next query
         continue;
       }
-      if (!aabbOverlap(c->worldAabb(), qa) || !c->overlaps(query)) continue;
+      if (!c->overlaps(query)) continue;  // each collider tests its own bounds first
       results[size_t(count++)] = c;
       if (size_t(count) == results.size()) return count;
     }

@@ -44,21 +44,36 @@ Aabb Aabb::empty() {
   return {{inf, inf, inf}, {-inf, -inf, -inf}};
 }
 
-bool aabbOverlap(const Aabb& a, const Aabb& b) {
-  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-         a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
-
 bool boxTriangleOverlap(Vec3 center, Vec3 half, Vec3 a, Vec3 b, Vec3 c) {
   // The box's own faces first: these are plain interval tests on the float values, exact.
-  const Vec3 lo = center - half, hi = center + half;
+  const Vec3 ah{std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
+  const Vec3 lo = center - ah, hi = center + ah;
   if (std::max({a.x, b.x, c.x}) < lo.x || std::min({a.x, b.x, c.x}) > hi.x) return false;
   if (std::max({a.y, b.y, c.y}) < lo.y || std::min({a.y, b.y, c.y}) > hi.y) return false;
   if (std::max({a.z, b.z, c.z}) < lo.z || std::min({a.z, b.z, c.z}) > hi.z) return false;
 
-  const D3 cen = d3(center);
-  const D3 h = {std::fabs(double(half.x)), std::fabs(double(half.y)), std::fabs(double(half.z))};
+  // A corner inside the box settles it at once (common for the small cells of the collider builder).
+  auto inside = [&](Vec3 p) {
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+  };
+  if (inside(a) || inside(b) || inside(c)) return true;
+
+  // The box is its float corners: centre and half size are taken from them (exactly, in double), so
+  // every axis below sees the same box as the face tests above.
+  const D3 cen = {(double(lo.x) + hi.x) / 2, (double(lo.y) + hi.y) / 2, (double(lo.z) + hi.z) / 2};
+  const D3 h = {(double(hi.x) - lo.x) / 2, (double(hi.y) - lo.y) / 2, (double(hi.z) - lo.z) / 2};
   const D3 v[3] = {sub(d3(a), cen), sub(d3(b), cen), sub(d3(c), cen)};
+  if (a.z == b.z && a.z == c.z) {
+    // A triangle flat in z whose plane the box already spans (the face test above): the only axes
+    // left are its in-plane edge normals, the crosses of z with the edges.
+    for (int i = 0; i < 3; ++i) {
+      const D3 e = sub(v[(i + 1) % 3], v[i]);
+      const D3 vmax2 = {std::max({std::fabs(v[0].x), std::fabs(v[1].x), std::fabs(v[2].x)}),
+                        std::max({std::fabs(v[0].y), std::fabs(v[1].y), std::fabs(v[2].y)}), 0};
+      if (separates({-e.y, e.x, 0}, {std::fabs(e.y), std::fabs(e.x), 0}, v, h, vmax2)) return false;
+    }
+    return true;
+  }
   const D3 vmax = {std::max({std::fabs(v[0].x), std::fabs(v[1].x), std::fabs(v[2].x)}),
                    std::max({std::fabs(v[0].y), std::fabs(v[1].y), std::fabs(v[2].y)}),
                    std::max({std::fabs(v[0].z), std::fabs(v[1].z), std::fabs(v[2].z)})};

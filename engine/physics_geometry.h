@@ -28,11 +28,15 @@ struct QueryBox {
 };
 
 /// True when the closed boxes share at least one point.
-bool aabbOverlap(const Aabb& a, const Aabb& b);
+inline bool aabbOverlap(const Aabb& a, const Aabb& b) {
+  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+         a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
 
-/// True when the closed box (centre, half extents) and the closed triangle abc share a point: the
-/// separating-axis test over the box's three faces, the triangle's normal and the nine edge crosses.
-/// Flat boxes and flat (or degenerate) triangles work. Computed in double with an error bound, so
+/// True when the closed box and the closed triangle abc share a point: the separating-axis test over
+/// the box's three faces, the triangle's normal and the nine edge crosses. The box is
+/// [center - |half|, center + |half|] with the corners rounded to float, as Aabb::fromCenterHalf makes
+/// it. Flat boxes and flat (or degenerate) triangles work. Computed in double with an error bound, so
 /// exact touching is kept and a gap of one float step stays a gap.
 bool boxTriangleOverlap(Vec3 center, Vec3 half, Vec3 a, Vec3 b, Vec3 c);
 
