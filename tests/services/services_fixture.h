@@ -17,7 +17,6 @@
 #include "engine/main_thread_queue.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
-#include "engine/resources.h"
 #include "platform/leaderboard.h"
 #include "services/game_manager.h"
 #include "services/music_script.h"
@@ -40,6 +39,11 @@ inline std::string wavBytes(double seconds, int rate = 8000) {
   return out;
 }
 
+/// Sets the resource roots of the game's loader (kept out of this header: it clashes with the widgets).
+void useResourceRoots(const std::vector<fs::path>& roots);
+/// The shipped content and generated roots, as the game uses them.
+void useDefaultResourceRoots();
+
 /// Frame time of every stepped frame.
 inline constexpr float kDt = 1.0f / 60.0f;
 
@@ -59,7 +63,7 @@ class ServicesTest : public ::testing::Test {
     writeClip("bgmusic", 30.0);
     writeClip("jingle", 3.0);
     engine::Prefs::useDirectory(dir_ / "data");
-    engine::Resources::instance().setRoots({dir_ / "res"});
+    useResourceRoots({dir_ / "res"});
     engine::MainThreadQueue::instance().clear();
     Quorvel_tangram::clearSoundClips();
     Quorvel_tangram::GameData::resetForTests();
@@ -70,7 +74,7 @@ class ServicesTest : public ::testing::Test {
   ~ServicesTest() override {
     platform::LeaderboardService::resetInstance();
     Quorvel_tangram::GameManager::resetForTests();
-    engine::Resources::instance().setRoots({TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
+    useDefaultResourceRoots();
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }

@@ -1,0 +1,234 @@
+// Tests of Localization, TextLocalizer and the scene singleton base.
+#include "services/localization.h"
+
+#include "engine/scene.h"
+#include "engine/widgets.h"
+#include "services/text_localizer.h"
+#include "services_fixture.h"
+
+namespace {
+
+using Quorvel_tangram::Localization;
+using Quorvel_tangram::TextLocalizer;
+using services_test::ServicesTest;
+
+class LocalizationTest : public ServicesTest {
+ protected:
+  Localization* makeLocalization(std::vector<Quorvel_tangram::TextResource> tables = {
+                                     {"English", "title = Tangram\ngreeting = Hello\n"},
+                                     {"French", "title = Tangram FR\ngreeting = Bonjour\n"}}) {
+    auto* l = engine::Object::create("Localization")->addComponent<Localization>();
+    l->languages = std::move(tables);
+    return l;
+  }
+  engine::Text* makeLabel(const std::string& name, const std::string& key) {
+    engine::Object* o = engine::Object::create(name);
+    auto* text = o->addComponent<engine::Text>();
+    text->setText("unset");
+    o->addComponent<TextLocalizer>(key);
+    return text;
+  }
+};
+
+TEST_F(LocalizationTest, LookupBeforeAnySelectionSelectsTheFirstTable) {
+  Localization* l = makeLocalization();
+  int notices = 0;
+  l->onLocalize.addListener([&] { ++notices; });
+  EXPECT_TRUE(l->data.empty()) << "nothing parsed before the first use";
+  EXPECT_FALSE(l->CurrentData().has_value());
+  EXPECT_EQ(l->GetString("greeting"), "Hello");
+  EXPECT_EQ(l->data.size(), 2u);
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(Localization::Get("title"), "Tangram");
+  EXPECT_EQ(notices, 1) << "a later lookup selects nothing again";
+}
+
+TEST_F(LocalizationTest, SetLanguageIgnoresIndicesOutsideTheTables) {
+  Localization* l = makeLocalization();
+  int notices = 0;
+  l->onLocalize.addListener([&] { ++notices; });
+  l->SetLanguage(1);
+  EXPECT_EQ(l->GetString("greeting"), "Bonjour");
+  EXPECT_EQ(notices, 1);
+  for (int bad : {2, 3, -1}) {
+    SCOPED_TRACE(bad);
+    l->SetLanguage(bad);
+    EXPECT_EQ(l->GetString("greeting"), "Bonjour");
+    EXPECT_EQ(notices, 1);
+  }
+  l->SetLanguage(0);
+  EXPECT_EQ(l->GetString("greeting"), "Hello");
+  EXPECT_EQ(notices, 2);
+}
+
+TEST_F(LocalizationTest, MissingKeysAnswerThemselves) {
+  Localization* l = makeLocalization();
+  for (const char* key : {"noTip", "", "Greeting", "greeting "}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(l->GetString(key), key);
+  }
+}
+
+TEST_F(LocalizationTest, NoTablesAtAllShowKeysAndSayItOnce) {
+  Localization* l = makeLocalization({});
+  engine::LogCapture log;
+  EXPECT_EQ(l->GetString("title"), "title");
+  EXPECT_EQ(l->GetString("title"), "title");
+  EXPECT_EQ(log.count("no string table is assigned"), 1);
+}
+
+TEST_F(LocalizationTest, SubscribersAreCalledInOrderUntilRemoved) {
+  Localization* l = makeLocalization();
+  std::string calls;
+  auto a = l->onLocalize.addListener([&] { calls += "a"; });
+  l->onLocalize.addListener([&] { calls += "b"; });
+  l->onLocalize.addListener([&] { calls += "c"; });
+  l->SetLanguage(0);
+  l->onLocalize.removeListener(a);
+  l->SetLanguage(1);
+  EXPECT_EQ(calls, "abcbc");
+}
+
+TEST_F(LocalizationTest, RepeatedTableNameKeepsTheFirst) {
+  Localization* l = makeLocalization({{"English", "k = one"}, {"English", "k = two"}});
+  engine::LogCapture log;
+  l->Generate();
+  EXPECT_EQ(log.count("two string tables are named \"English\""), 1);
+  EXPECT_EQ(l->GetString("k"), "one");
+}
+
+TEST_F(LocalizationTest, ShippedTablesLoadInIndexOrderWithEveryScreenKey) {
+  services_test::useResourceRoots({TANGRAM_CONTENT_DIR});
+  std::vector<Quorvel_tangram::TextResource> tables = Quorvel_tangram::loadShippedStringTables();
+  ASSERT_GE(tables.size(), 2u);
+  EXPECT_EQ(tables[0].name, "English");
+  Localization* l = makeLocalization(tables);
+  for (const char* key : {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert", "levelTitle", "continue",
+                          "lb_ins", "tipRemain", "levelComplete"}) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(l->GetString(key), key);
+  }
+}
+
+// ---- text localizers -------------------------------------------------------------------------
+
+TEST_F(LocalizationTest, LabelShowsItsTextAndFollowsLanguageChanges) {
+  makeLocalization();
+  engine::Text* title = makeLabel("title", "title");
+  engine::Text* missing = makeLabel("other", "noSuchKey");
+  EXPECT_EQ(title->text(), "Tangram");
+  EXPECT_EQ(missing->text(), "noSuchKey");
+  Localization::Instance()->SetLanguage(1);
+  EXPECT_EQ(title->text(), "Tangram FR");
+}
+
+TEST_F(LocalizationTest, LabelReactivatedAfterALanguageChangeShowsTheNewText) {
+  Localization* l = makeLocalization();
+  engine::Text* label = makeLabel("greeting", "greeting");
+  EXPECT_EQ(label->text(), "Hello");
+  label->object().setActive(false);
+  l->SetLanguage(1);
+  label->setText("stale");  // what the label shows while hidden is not what matters
+  label->object().setActive(true);
+  EXPECT_EQ(label->text(), "Bonjour");
+}
+
+TEST_F(LocalizationTest, DestroyedLabelUnsubscribes) {
+  Localization* l = makeLocalization();
+  engine::Text* label = makeLabel("greeting", "greeting");
+  EXPECT_EQ(l->onLocalize.listenerCount(), 1u);
+  engine::destroy(&label->object());
+  step();
+  EXPECT_EQ(l->onLocalize.listenerCount(), 0u);
+  l->SetLanguage(1);  // reaches no destroyed label
+}
+
+TEST_F(LocalizationTest, LocalizerWithoutLabelOrKeyRemovesItself) {
+  makeLocalization();
+  engine::LogCapture log;
+  engine::Object* noLabel = engine::Object::create("noLabel");
+  noLabel->addComponent<TextLocalizer>("title");
+  engine::Object* noKey = engine::Object::create("noKey");
+  auto* text = noKey->addComponent<engine::Text>();
+  text->setText("kept");
+  noKey->addComponent<TextLocalizer>("");
+  step();
+  EXPECT_EQ(noLabel->getComponent<TextLocalizer>(), nullptr);
+  EXPECT_EQ(noKey->getComponent<TextLocalizer>(), nullptr);
+  EXPECT_EQ(text->text(), "kept");
+  EXPECT_EQ(log.count("TextLocalizer on \"noLabel\": no text label; removed"), 1);
+  EXPECT_EQ(log.count("TextLocalizer on \"noKey\": empty key; removed"), 1);
+  EXPECT_EQ(Localization::Instance()->onLocalize.listenerCount(), 0u);
+}
+
+TEST_F(LocalizationTest, LabelsOfAReplacedInstanceDoNotUnsubscribeOthers) {
+  Localization* first = makeLocalization();
+  engine::Text* old = makeLabel("old", "greeting");
+  engine::destroy(&first->object());
+  step();
+  Localization* second = makeLocalization();
+  engine::Text* fresh = makeLabel("fresh", "greeting");
+  ASSERT_EQ(second->onLocalize.listenerCount(), 1u);
+  engine::destroy(&old->object());
+  step();
+  EXPECT_EQ(second->onLocalize.listenerCount(), 1u);
+  second->SetLanguage(1);
+  EXPECT_EQ(fresh->text(), "Bonjour");
+}
+
+// ---- the singleton base ----------------------------------------------------------------------
+
+TEST_F(LocalizationTest, InstanceWarnsWhenTheSceneHasNone) {
+  engine::LogCapture log;
+  EXPECT_EQ(Localization::Instance(), nullptr);
+  EXPECT_FALSE(Localization::IsInstance());
+  EXPECT_EQ(Localization::Get("title"), "title");
+  EXPECT_EQ(log.count("An instance of Quorvel_tangram::Localization is needed in the scene, but there is none."), 2);
+}
+
+TEST_F(LocalizationTest, InstanceIsFoundStoredAndForgottenWhenGone) {
+  Localization* l = makeLocalization();
+  EXPECT_EQ(Localization::Instance(), l);
+  EXPECT_TRUE(Localization::IsInstance());
+  engine::destroy(&l->object());
+  step();
+  EXPECT_FALSE(Localization::IsInstance());
+  engine::LogCapture log;
+  EXPECT_EQ(Localization::Instance(), nullptr);
+  EXPECT_EQ(log.count("is needed in the scene"), 1);
+}
+
+TEST_F(LocalizationTest, InactiveInstancesAreNotFound) {
+  Localization* l = makeLocalization();
+  engine::destroy(&l->object());
+  step();
+  engine::Object* holder = engine::Object::create("hidden");
+  holder->setActive(false);
+  holder->addComponent<Localization>();
+  engine::LogCapture log;
+  EXPECT_EQ(Localization::Instance(), nullptr);
+}
+
+TEST_F(LocalizationTest, ASecondInstanceDestroysItsObjectOnWaking) {
+  Localization* first = makeLocalization();
+  engine::Object* extra = engine::Object::create("extra");
+  engine::Ref<engine::Object> weak = extra;
+  auto* second = extra->addComponent<Localization>();
+  second->languages = {{"Other", "greeting = Hi"}};
+  step();
+  EXPECT_FALSE(weak);
+  EXPECT_EQ(Localization::Instance(), first);
+  EXPECT_EQ(Localization::Get("greeting"), "Hello");
+}
+
+TEST_F(LocalizationTest, InstanceOnAPersistentObjectIsFound) {
+  engine::Scenes::registerBuilder("Menu", [](engine::Scene&) { engine::Object::create("menuRoot"); });
+  Localization* l = makeLocalization();
+  engine::dontDestroyOnLoad(&l->object());
+  engine::Scenes::loadScene("Menu");
+  step();
+  engine::LogCapture log;
+  EXPECT_EQ(Localization::Instance(), l);
+}
+
+}  // namespace
