@@ -63,6 +63,10 @@ void Component::stopRoutine(RoutineId id) { stopRoutineById(id); }
 
 void Component::stopAllRoutines() { stopRoutinesOf(*this); }
 
-void Component::markRedraw() const { engine::markRedraw(); }
+void Component::markRedraw() const {
+  // Changes on objects that are not shown (inactive subtrees) cost no frame.
+  if (object_ && !object_->activeInHierarchy()) return;
+  engine::markRedraw();
+}
 
 }  // namespace engine

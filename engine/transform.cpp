@@ -77,7 +77,7 @@ void Transform::changed() {
   // A stale cache implies stale caches below (a cache is only built from valid ancestors), so the
   // walk can stop here; re-parenting calls invalidate() which always walks.
   if (worldValid_) invalidate();
-  markRedraw();
+  if (owner_.activeInHierarchy()) markRedraw();  // hidden objects cost no frame
 }
 
 void Transform::invalidate() const {

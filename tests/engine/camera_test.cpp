@@ -15,6 +15,8 @@ struct WindowCase {
   engine::Rect viewport;  // expected letterbox
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+
 class CameraTest : public ::testing::TestWithParam<WindowCase> {
  protected:
   CameraTest() {

@@ -109,7 +109,13 @@ TEST_F(DrawListTest, RedrawOnlyWhenSomethingVisibleReallyChanges) {
     c.fn();
     EXPECT_TRUE(eng.needsRedraw()) << c.what;
   }
+  // Changes inside an inactive subtree are not seen, so they mark nothing.
+  eng.clearRedraw();
+  o->transform().setLocalPosition({3, 3, 0});
+  sr->setColor(engine::Color::black());
+  EXPECT_FALSE(eng.needsRedraw());
   int drawn = null.framesDrawn();
+  o->setActive(true);
   EXPECT_TRUE(null.drawIfNeeded());
   EXPECT_EQ(null.framesDrawn(), drawn + 1);
 }

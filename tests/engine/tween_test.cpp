@@ -36,6 +36,10 @@ struct EaseCase {
   double expected;
 };
 
+void PrintTo(const EaseCase& c, std::ostream* os) {
+  *os << "ease " << static_cast<int>(c.ease) << " at t=" << c.t << " -> " << c.expected;
+}
+
 class EaseAt : public ::testing::TestWithParam<EaseCase> {};
 
 TEST_P(EaseAt, MatchesStandardFormula) {
