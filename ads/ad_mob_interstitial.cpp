@@ -12,6 +12,8 @@ namespace Pellor {
 
 AdMobInterstitial::~AdMobInterstitial() { mGate->close(); }
 
+void AdMobInterstitial::onDestroy() { DestroyInterstitial(); }
+
 void AdMobInterstitial::Init(AdMgr* manager, std::string unitId, std::vector<std::string> devices) {
   adMgr = manager;
   id = std::move(unitId);

@@ -28,6 +28,9 @@ class AdMgr;
 class AdMobInterstitial : public engine::Component {
  public:
   ~AdMobInterstitial() override;
+  /// Destroys the SDK object too: the engine destroys children before their parents, so the manager's
+  /// Clear no longer reaches this adapter when the manager's object goes, and nothing must stay behind.
+  void onDestroy() override;
 
   engine::Ref<AdMgr> adMgr;
   std::string id;

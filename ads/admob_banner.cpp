@@ -12,6 +12,8 @@ namespace Pellor {
 
 AdmobBanner::~AdmobBanner() { mGate->close(); }
 
+void AdmobBanner::onDestroy() { DestroyBanner(); }
+
 void AdmobBanner::Init(AdMgr* adMgr, std::string id, std::vector<std::string> testDeviceIDs) {
   mAdMgr = adMgr;
   mID = std::move(id);

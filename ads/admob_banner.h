@@ -25,6 +25,9 @@ class AdMgr;
 class AdmobBanner : public engine::Component {
  public:
   ~AdmobBanner() override;
+  /// Destroys the SDK object too: the engine destroys children before their parents, so the manager's
+  /// Clear no longer reaches this adapter when the manager's object goes, and nothing must stay behind.
+  void onDestroy() override;
 
   engine::Ref<AdMgr> mAdMgr;
   std::string mID;
