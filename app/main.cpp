@@ -75,11 +75,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     engine::Scenes::loadScene(first);
+    app::ScriptDriver driver(eng, display.get(), &drawer);
+    driver.frame();  // scene loads complete at the end of a frame: let the first one land
     if (o.difficulty) {
       if (hooks.openLevel) hooks.openLevel(*o.difficulty, *o.level);
       else engine::logWarning("--level: this build has no game to open a level in");
     }
-
     if (o.autoplayDifficulty) {
       if (!hooks.autoplay) {
         std::fprintf(stderr, "tangram: this build cannot autoplay\n");
@@ -88,7 +89,6 @@ int main(int argc, char** argv) {
         code = hooks.autoplay(*o.autoplayDifficulty, o.autoplayLevel);
       }
     } else if (!o.script.empty()) {
-      app::ScriptDriver driver(eng, display.get(), &drawer);
       if (!driver.run(script.commands)) {
         std::fprintf(stderr, "tangram: %s\n", driver.error().c_str());
         code = 1;

@@ -6,6 +6,7 @@
 
 #include "app/game_hooks.h"
 #include "engine/camera.h"
+#include "engine/collider.h"
 #include "engine/input.h"
 #include "engine/mesh.h"
 #include "engine/object.h"
@@ -96,9 +97,9 @@ void build(engine::Scene& scene) {
     if (label) label->setText("Taps: " + std::to_string(++*taps));
   });
 
-  // A textured triangle in the world, one unit above the tray, that the player can drag.
+  // A textured triangle in the world, lying in the tray, that the player can drag.
   engine::Object* tri = engine::Object::create("triangle");
-  tri->transform().setPosition({-0.75f, -2.9f, 0});
+  tri->transform().setPosition({-0.75f, -3.65f, 0});
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->setVertices({{0, 0, 0}, {0, 1.5f, 0}, {1.5f, 0, 0}});
   mesh->setUV({{0, 0}, {0, 1}, {1, 0}});
@@ -106,6 +107,7 @@ void build(engine::Scene& scene) {
   tri->addComponent<engine::MeshFilter>()->setMesh(mesh);
   auto* renderer = tri->addComponent<engine::MeshRenderer>();
   renderer->material().setMainTexture(checkerTexture());
+  tri->addComponent<engine::BoxCollider>();  // fits itself to the mesh: what presses hit
   tri->addComponent<Draggable>();
 }
 

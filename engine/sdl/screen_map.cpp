@@ -21,7 +21,8 @@ ScreenMap ScreenMap::forWindow(int width, int height) {
 }
 
 Vec2 ScreenMap::toScreen(Vec3 p, bool overlay) const {
-  if (!overlay && camera) {
+  (void)overlay;
+  if (camera) {
     Vec3 s = camera->worldToScreenPoint(p);
     return {s.x, s.y};
   }
@@ -32,7 +33,8 @@ Vec2 ScreenMap::toScreen(Vec3 p, bool overlay) const {
 }
 
 float ScreenMap::pixelsPerUnit(bool overlay) const {
-  if (!overlay && camera) return camera->pixelsPerUnit();
+  (void)overlay;
+  if (camera) return camera->pixelsPerUnit();
   return kReferencePixelsPerUnit * overlayScale;
 }
 

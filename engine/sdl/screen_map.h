@@ -12,8 +12,9 @@ class Object;
 
 namespace engine::sdl {
 
-/// The mapping of one frame: world points through the camera "gameCam" (or, without a camera, the
-/// reference canvas centred on the world origin), overlay-canvas points through the letterbox alone.
+/// The mapping of one frame: every point goes through the camera "gameCam", as the engine's picking
+/// does, so what is drawn is what is pressed; overlay canvases differ only in being drawn last.
+/// Without a camera, the reference canvas is centred on the world origin.
 struct ScreenMap {
   const Camera* camera = nullptr;
   Rect viewport;           ///< letterboxed reference frame in window pixels (x, y top-left)
@@ -22,10 +23,11 @@ struct ScreenMap {
   /// The mapping for the current Engine and a window of w x h pixels.
   static ScreenMap forWindow(int width, int height);
 
-  /// A point to window pixels (y down).
-  Vec2 toScreen(Vec3 p, bool overlay) const;
+  /// A point to window pixels (y down). overlay is kept for callers that know it; it does not change
+  /// the mapping today.
+  Vec2 toScreen(Vec3 p, bool overlay = false) const;
   /// Window pixels per world unit.
-  float pixelsPerUnit(bool overlay) const;
+  float pixelsPerUnit(bool overlay = false) const;
 };
 
 /// True when the object lies under an overlay canvas (drawn over everything, camera ignored).

@@ -31,8 +31,8 @@ struct DrawStats {
 
 /// Draws the current Engine's scenes into a Display, back to front as the draw list orders them.
 ///
-/// Mapping: world items go through the camera "gameCam" (Camera::main); overlay items are laid out on
-/// the reference canvas, which the letterbox places in the window whatever the camera does. Outside
+/// Mapping: every item goes through the camera "gameCam" (Camera::main), as picking does (see
+/// screen_map.h); overlay items come last in the draw list and so lie on top. Outside
 /// the letterboxed viewport the window stays black. Texture coordinates follow the engine's
 /// convention (v = 0 at the bottom row of the picture); sprite pixel rectangles count y from the bottom.
 /// Blending is used only where a texture or colour has transparency.
