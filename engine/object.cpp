@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/engine_state.h"
+#include "engine/layers.h"
 #include "engine/lifecycle.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -105,7 +106,9 @@ void Object::setLayer(int layer) {
     logWarning("Object '" + name_ + "': layer " + std::to_string(layer) + " is outside 0..31; ignored");
     return;
   }
+  if (layer == layer_) return;
   layer_ = layer;
+  Layers::objectLayerChanged();  // physics indexes colliders per layer
 }
 
 void Object::setParent(Object* parent, bool worldPositionStays) {
