@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         code = 1;
       }
     } else {
-      code = app::runWindowLoop(eng, *display, drawer);
+      code = app::runWindowLoop(eng, *display, drawer, dataDir);
     }
   }
   display.reset();

@@ -9,7 +9,9 @@
 #include "engine/input.h"
 #include "engine/sdl/sdl_display.h"
 #include "engine/sdl/sdl_drawer.h"
+#include "engine/log.h"
 #include "engine/sdl/sdl_input.h"
+#include "engine/sdl/sdl_png.h"
 
 namespace Quorvel_tangram::app {
 
@@ -17,20 +19,36 @@ namespace {
 constexpr Uint64 kFrameMs = 16;       // about 60 frames a second while busy
 constexpr int kIdleAfterFrames = 30;  // unchanged frames before the loop goes to sleep
 constexpr int kIdleWakeMs = 250;      // an idle screen still steps four times a second for timers
+// Draws the current frame again and saves it under the first free screenshot-N.png name.
+void saveScreenshot(engine::sdl::Display& display, engine::sdl::Drawer& drawer, const std::filesystem::path& dir) {
+  std::filesystem::path path;
+  for (int n = 1;; ++n) {
+    path = dir / ("screenshot-" + std::to_string(n) + ".png");
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) break;
+  }
+  drawer.draw();
+  if (engine::sdl::writePng(path, display.readPixels())) engine::log("screenshot saved to " + path.string());
+  display.present();
+}
+
 }  // namespace
 
-int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer) {
+int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
+                  const std::filesystem::path& screenshotDir) {
   engine.setWindowSize(display.width(), display.height());
   Uint64 last = SDL_GetTicks64();
   int quietFrames = 0;
   for (;;) {
     bool quit = false;
     bool gotInput = false;
+    bool shot = false;
     SDL_Event e;
     // Idle: block until an event or the next timer check. Busy: take what is queued.
     bool idle = quietFrames >= kIdleAfterFrames && !engine::Input::pointerHeld();
     if (idle ? SDL_WaitEventTimeout(&e, kIdleWakeMs) : SDL_PollEvent(&e)) {
       do {
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) shot = true;
         auto effect = engine::sdl::feedEvent(e, engine, display.window());
         if (effect == engine::sdl::EventEffect::Quit) quit = true;
         if (effect != engine::sdl::EventEffect::None) gotInput = true;
@@ -44,6 +62,7 @@ int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine:
     engine.step(std::max(dt, 0.0f));
     bool drew = drawer.drawIfNeeded();
     if (drew) display.present();
+    if (shot) saveScreenshot(display, drawer, screenshotDir);
     quietFrames = (drew || gotInput) ? 0 : std::min(quietFrames + 1, kIdleAfterFrames);
 
     if (!idle) {

@@ -1,6 +1,8 @@
 // The windowed frame loop: real time, input from SDL, drawing only when something visible changed.
 #pragma once
 
+#include <filesystem>
+
 namespace engine {
 class Engine;
 }
@@ -13,7 +15,9 @@ namespace Quorvel_tangram::app {
 
 /// Runs until the window closes. Frames follow the clock while something changes on screen or the
 /// pointer is held; once frames have stayed unchanged for a while the loop blocks in
-/// SDL_WaitEventTimeout, so an idle screen costs no CPU. Returns the exit code.
-int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer);
+/// SDL_WaitEventTimeout, so an idle screen costs no CPU. F12 saves the window's frame, read back from
+/// its own renderer, as screenshot-N.png in screenshotDir. Returns the exit code.
+int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
+                  const std::filesystem::path& screenshotDir);
 
 }  // namespace Quorvel_tangram::app
