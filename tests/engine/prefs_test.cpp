@@ -254,6 +254,19 @@ TEST_F(PrefsTest, CorruptPagesAreFoundOnOpen) {
   EXPECT_EQ(prefs.getInt("x"), 1);
 }
 
+TEST_F(PrefsTest, UnusableDirectoryFallsBackToMemoryWithALogLine) {
+  fs::create_directories(dir_);
+  { std::ofstream(dir_ / "blocker") << "a file where the data directory should be"; }
+  engine::LogCapture capture;
+  engine::Prefs prefs(dir_ / "blocker");
+  EXPECT_GE(capture.count("in memory"), 1);
+  EXPECT_TRUE(prefs.file().empty());
+  EXPECT_EQ(prefs.getInt("sound", 0), 0);
+  prefs.setInt("sound", 1);
+  EXPECT_EQ(prefs.getInt("sound", 0), 1) << "the run keeps working";
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "blocker")) << "nothing overwritten";
+}
+
 TEST_F(PrefsTest, OtherStoresShareTheFileThroughTheGuardedConnection) {
   engine::Prefs prefs(dir_);
   prefs.ensureSchema("CREATE TABLE IF NOT EXISTS scores(board TEXT PRIMARY KEY, value INTEGER)");
