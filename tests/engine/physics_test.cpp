@@ -137,6 +137,17 @@ TEST_F(PhysicsTest, ChangingAnObjectsLayerMovesItsColliders) {
   b->object().setLayer(0);
   EXPECT_EQ(query(c, h, engine::Layers::maskOf(12)), 0);
   EXPECT_EQ(query(c, h, engine::Layers::maskOf(0)), 1);
+  // Straight into a layer that is then asked for, with no query of the old layer in between.
+  b->object().setLayer(20);
+  EXPECT_EQ(query(c, h, engine::Layers::maskOf(20)), 1);
+  // A child object's collider follows its own object's layer, not the parent's.
+  BoxCollider* inner = boxObject("inner", {0, 0, 0}, {1, 1, 1}, 0);
+  inner->object().setParent(&b->object());
+  EXPECT_EQ(query(c, h, engine::Layers::maskOf(20)), 1);
+  inner->object().setLayer(21);
+  int n = query(c, h, engine::Layers::maskOf(21));
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(buffer[0], inner);
 }
 
 TEST_F(PhysicsTest, DisabledCollidersAndInactiveObjectsAreSkipped) {
