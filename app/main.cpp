@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,68 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/scene.h"
+#include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_display.h"
 #include "engine/sdl/sdl_drawer.h"
 
 namespace app = Quorvel_tangram::app;
+
+namespace {
+
+// Everything that needs the engine, in one scope, so it is torn down before SDL quits.
+int run(const app::Options& o, const app::ParsedScript& script, const std::filesystem::path& dataDir) {
+  engine::EngineOptions eo;
+  eo.windowWidth = o.width;
+  eo.windowHeight = o.height;
+  engine::Engine eng(eo);
+  // Headless runs keep the engine's silent device: no sound card, and nobody to hear it.
+  if (!o.headless) eng.setAudio(engine::sdl::openAudio());
+  app::wireGame();
+
+  std::unique_ptr<engine::sdl::Display> display =
+      o.headless ? engine::sdl::Display::createHeadless(o.width, o.height)
+                 : engine::sdl::Display::createWindow("Tangram", o.width, o.height, o.softwareRenderer);
+  if (!display) {
+    std::fprintf(stderr, "tangram: no display (see the log); try --headless\n");
+    return 1;
+  }
+  eng.setWindowSize(display->width(), display->height());
+  engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
+
+  const app::GameHooks& hooks = app::gameHooks();
+  std::string first = !o.scene.empty()            ? o.scene
+                      : !hooks.firstScene.empty() ? hooks.firstScene
+                                                  : std::string(app::kPlaceholderScene);
+  if (!engine::Scenes::hasBuilder(first)) {
+    std::fprintf(stderr, "tangram: no scene named \"%s\"\n", first.c_str());
+    return 2;
+  }
+  engine::Scenes::loadScene(first);
+  app::ScriptDriver driver(eng, display.get(), &drawer);
+  driver.frame();  // scene loads complete at the end of a frame: let the first one land
+  if (o.difficulty) {
+    if (hooks.openLevel) hooks.openLevel(*o.difficulty, *o.level);
+    else engine::logWarning("--level: this build has no game to open a level in");
+  }
+
+  if (o.autoplayDifficulty) {
+    if (!hooks.autoplay) {
+      std::fprintf(stderr, "tangram: this build cannot autoplay\n");
+      return 2;
+    }
+    return hooks.autoplay(*o.autoplayDifficulty, o.autoplayLevel);
+  }
+  if (!o.script.empty()) {
+    if (!driver.run(script.commands)) {
+      std::fprintf(stderr, "tangram: %s\n", driver.error().c_str());
+      return 1;
+    }
+    return 0;
+  }
+  return app::runWindowLoop(eng, *display, drawer, dataDir);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -45,59 +104,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::filesystem::path dataDir = o.dataDir.empty() ? engine::Prefs::defaultDataDir() : std::filesystem::path(o.dataDir);
+  std::filesystem::path dataDir =
+      o.dataDir.empty() ? engine::Prefs::defaultDataDir() : std::filesystem::path(o.dataDir);
   if (!o.dataDir.empty()) engine::Prefs::useDirectory(dataDir);
   engine::setLogFile(dataDir / "tangram.log");
 
-  engine::EngineOptions eo;
-  eo.windowWidth = o.width;
-  eo.windowHeight = o.height;
-  engine::Engine eng(eo);
-  app::wireGame();
-
-  std::unique_ptr<engine::sdl::Display> display =
-      o.headless ? engine::sdl::Display::createHeadless(o.width, o.height)
-                 : engine::sdl::Display::createWindow("Tangram", o.width, o.height, o.softwareRenderer);
-  if (!display) {
-    std::fprintf(stderr, "tangram: no display (see the log); try --headless\n");
-    return 1;
-  }
-  eng.setWindowSize(display->width(), display->height());
-  int code = 0;
-  {
-    engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
-
-    const app::GameHooks& hooks = app::gameHooks();
-    std::string first = !o.scene.empty() ? o.scene : !hooks.firstScene.empty() ? hooks.firstScene
-                                                                               : app::kPlaceholderScene;
-    if (!engine::Scenes::hasBuilder(first)) {
-      std::fprintf(stderr, "tangram: no scene named \"%s\"\n", first.c_str());
-      return 2;
-    }
-    engine::Scenes::loadScene(first);
-    app::ScriptDriver driver(eng, display.get(), &drawer);
-    driver.frame();  // scene loads complete at the end of a frame: let the first one land
-    if (o.difficulty) {
-      if (hooks.openLevel) hooks.openLevel(*o.difficulty, *o.level);
-      else engine::logWarning("--level: this build has no game to open a level in");
-    }
-    if (o.autoplayDifficulty) {
-      if (!hooks.autoplay) {
-        std::fprintf(stderr, "tangram: this build cannot autoplay\n");
-        code = 2;
-      } else {
-        code = hooks.autoplay(*o.autoplayDifficulty, o.autoplayLevel);
-      }
-    } else if (!o.script.empty()) {
-      if (!driver.run(script.commands)) {
-        std::fprintf(stderr, "tangram: %s\n", driver.error().c_str());
-        code = 1;
-      }
-    } else {
-      code = app::runWindowLoop(eng, *display, drawer, dataDir);
-    }
-  }
-  display.reset();
+  int code = run(o, script, dataDir);
+  engine::setLogFile({});
   SDL_Quit();
   return code;
 }
