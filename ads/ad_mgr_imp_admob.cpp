@@ -29,8 +29,7 @@ void AdMgrImpAdmob::Init(Pellor::AdMgr* adMgr) {
   rewardAd = reward->addComponent<Pellor::AdMobRewardAd>();
   rewardAd->Init(adMgr, settings.GetRewardAdID(), settings.GetTestDeviceIDs());
 
-  network->initialize(
-      [manager = mAdMgr](const platform::InitializationStatus& status) { OnInit(manager, status); });
+  network->initialize([manager = mAdMgr](const platform::InitializationStatus& status) { OnInit(manager, status); });
 }
 
 void AdMgrImpAdmob::Clear() {

@@ -1,12 +1,11 @@
 // The ad settings resource "AdMobSettings": live or test ad units, test devices, simulation behaviour.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/ad_simulation.h"
 

@@ -62,9 +62,11 @@ void BannerView::loadAd(const AdRequest&) {
     }
     if (auto net = view.network_.lock()) net->screenChanged();
     if (failure) {
-      view.countDelivered("failedToLoad"); view.onAdFailedToLoad.raise(view, AdErrorEventArgs{*failure});
+      view.countDelivered("failedToLoad", view.onAdFailedToLoad.size());
+      view.onAdFailedToLoad.raise(view, AdErrorEventArgs{*failure});
     } else {
-      view.countDelivered("loaded"); view.onAdLoaded.raise(view, AdEventArgs{});
+      view.countDelivered("loaded", view.onAdLoaded.size());
+      view.onAdLoaded.raise(view, AdEventArgs{});
     }
   });
 }
@@ -134,7 +136,10 @@ bool BannerView::openLandingPage() {
     landingOpen_ = false;
     return false;
   }
-  report([](BannerView& v) { v.countDelivered("opening"); v.onAdOpening.raise(v, AdEventArgs{}); });
+  report([](BannerView& v) {
+    v.countDelivered("opening", v.onAdOpening.size());
+    v.onAdOpening.raise(v, AdEventArgs{});
+  });
   return true;
 }
 
@@ -144,10 +149,14 @@ void BannerView::closedByViewer(bool) {
     if (!landingOpen_) return;
     landingOpen_ = false;
   }
-  report([](BannerView& v) { v.countDelivered("closed"); v.onAdClosed.raise(v, AdEventArgs{}); });
+  report([](BannerView& v) {
+    v.countDelivered("closed", v.onAdClosed.size());
+    v.onAdClosed.raise(v, AdEventArgs{});
+  });
 }
 
-void BannerView::countDelivered(const char* kind) const {
+void BannerView::countDelivered(const char* kind, std::size_t handlers) const {
+  if (handlers == 0) return;  // nobody listens: not delivered
   if (auto network = network_.lock()) network->countDelivered(kind);
 }
 

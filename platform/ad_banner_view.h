@@ -55,8 +55,8 @@ class BannerView : public AdFullScreenOwner, public std::enable_shared_from_this
   void closedByViewer(bool countdownDone) override;
 
  private:
-  /// Counts a report about to be delivered, in the network's counters.
-  void countDelivered(const char* kind) const;
+  /// Counts a report about to be delivered to `handlers` handlers (none: not counted).
+  void countDelivered(const char* kind, std::size_t handlers) const;
   template <typename Fn>
   void report(Fn&& fn);
 

@@ -15,9 +15,12 @@ std::chrono::nanoseconds toNanos(double seconds) {
 
 std::string bodyFor(FullScreenKind kind) {
   switch (kind) {
-    case FullScreenKind::Rewarded: return "Watch to the end to earn your reward";
-    case FullScreenKind::Interstitial: return "Interstitial";
-    case FullScreenKind::BannerLanding: return "Banner landing page";
+    case FullScreenKind::Rewarded:
+      return "Watch to the end to earn your reward";
+    case FullScreenKind::Interstitial:
+      return "Interstitial";
+    case FullScreenKind::BannerLanding:
+      return "Banner landing page";
   }
   return {};
 }
@@ -66,7 +69,10 @@ void FullScreenAd::loadAd(const AdRequest&) {
     }
   }
   if (refusal) {
-    report([error = *refusal](FullScreenAd& ad) { ad.countDelivered("failedToLoad"); ad.onAdFailedToLoad.raise(ad, AdErrorEventArgs{error}); });
+    report([error = *refusal](FullScreenAd& ad) {
+      ad.countDelivered("failedToLoad", ad.onAdFailedToLoad.size());
+      ad.onAdFailedToLoad.raise(ad, AdErrorEventArgs{error});
+    });
     return;
   }
   std::optional<AdError> failure = network->decideLoad(adUnitId_);
@@ -77,9 +83,11 @@ void FullScreenAd::loadAd(const AdRequest&) {
       ad.state_ = failure ? State::Failed : State::Loaded;
     }
     if (failure) {
-      ad.countDelivered("failedToLoad"); ad.onAdFailedToLoad.raise(ad, AdErrorEventArgs{*failure});
+      ad.countDelivered("failedToLoad", ad.onAdFailedToLoad.size());
+      ad.onAdFailedToLoad.raise(ad, AdErrorEventArgs{*failure});
     } else {
-      ad.countDelivered("loaded"); ad.onAdLoaded.raise(ad, AdEventArgs{});
+      ad.countDelivered("loaded", ad.onAdLoaded.size());
+      ad.onAdLoaded.raise(ad, AdEventArgs{});
     }
   });
 }
@@ -126,10 +134,16 @@ void FullScreenAd::show() {
     }
   }
   if (failure) {
-    report([error = *failure](FullScreenAd& ad) { ad.countDelivered("failedToShow"); ad.onAdFailedToShow.raise(ad, AdErrorEventArgs{error}); });
+    report([error = *failure](FullScreenAd& ad) {
+      ad.countDelivered("failedToShow", ad.onAdFailedToShow.size());
+      ad.onAdFailedToShow.raise(ad, AdErrorEventArgs{error});
+    });
     return;
   }
-  report([](FullScreenAd& ad) { ad.countDelivered("opening"); ad.onAdOpening.raise(ad, AdEventArgs{}); });
+  report([](FullScreenAd& ad) {
+    ad.countDelivered("opening", ad.onAdOpening.size());
+    ad.onAdOpening.raise(ad, AdEventArgs{});
+  });
   if (sim.autoClose) {
     // The simulated viewer: to the end of the countdown with the reward, or skipping halfway through.
     const bool rewarded = network->decideWatchToEnd();
@@ -151,9 +165,15 @@ void FullScreenAd::finish(bool rewarded) {
   if (network) network->releaseFullScreen(this);
   if (rewarded && kind_ == FullScreenKind::Rewarded) {
     if (network) network->countReward();
-    report([](FullScreenAd& ad) { ad.countDelivered("reward"); ad.onUserEarnedReward.raise(ad, Reward{}); });
+    report([](FullScreenAd& ad) {
+      ad.countDelivered("reward", ad.onUserEarnedReward.size());
+      ad.onUserEarnedReward.raise(ad, Reward{});
+    });
   }
-  report([](FullScreenAd& ad) { ad.countDelivered("closed"); ad.onAdClosed.raise(ad, AdEventArgs{}); });
+  report([](FullScreenAd& ad) {
+    ad.countDelivered("closed", ad.onAdClosed.size());
+    ad.onAdClosed.raise(ad, AdEventArgs{});
+  });
 }
 
 void FullScreenAd::destroy() {
@@ -181,7 +201,8 @@ std::shared_ptr<RewardedAd> RewardedAd::create(std::string adUnitId, std::shared
   return std::make_shared<RewardedAd>(std::move(network), std::move(adUnitId));
 }
 
-void FullScreenAd::countDelivered(const char* kind) const {
+void FullScreenAd::countDelivered(const char* kind, std::size_t handlers) const {
+  if (handlers == 0) return;  // nobody listens: not delivered
   if (auto network = network_.lock()) network->countDelivered(kind);
 }
 

@@ -40,7 +40,7 @@ class FullScreenAd : public AdFullScreenOwner, public std::enable_shared_from_th
   /// ad preceded by the reward when it was watched to its end. An ad that is not loaded, already shown, or
   /// meets a covered screen or a simulated failure gives a failed-to-show report instead.
   void show();
-  /// Takes the ad off the screen and silences it.
+  /// Takes the ad off the screen (also while it shows: no closed report follows) and silences it.
   void destroy();
   /// Where the ad is in its life.
   State state() const;
@@ -61,8 +61,8 @@ class FullScreenAd : public AdFullScreenOwner, public std::enable_shared_from_th
   FullScreenAd(std::shared_ptr<AdNetwork> network, std::string adUnitId, FullScreenKind kind);
 
  private:
-  /// Counts a report about to be delivered, in the network's counters.
-  void countDelivered(const char* kind) const;
+  /// Counts a report about to be delivered to `handlers` handlers (none: not counted).
+  void countDelivered(const char* kind, std::size_t handlers) const;
   /// Ends the showing: off the screen, then the reward (when earned) and the closed report.
   void finish(bool rewarded);
   /// Posts a report that is dropped when the ad has been destroyed by the time it is delivered.

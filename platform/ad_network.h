@@ -49,7 +49,7 @@ struct AdNetworkCounters {
   std::uint64_t shows = 0;
   std::uint64_t showFailures = 0;
   std::uint64_t rewards = 0;
-  /// Reports delivered to handlers, by kind ("loaded", "failedToLoad", "opening", "failedToShow",
+  /// Reports delivered to at least one handler, by kind ("loaded", "failedToLoad", "opening", "failedToShow",
   /// "reward", "closed"), for full-screen ads and banners together.
   std::map<std::string, std::uint64_t> delivered;
 };

@@ -87,7 +87,10 @@ std::vector<EdgeCase> edgeCases() {
          a.world.network->holdReports(false);
          a.world.settle();
        },
-       {"OnAdLoaded_Banner"}, 2, 0, 0,
+       {"OnAdLoaded_Banner"},
+       2,
+       0,
+       0,
        [](Adapters& a) {
          EXPECT_TRUE(a.banner().mLoaded);
          EXPECT_EQ(a.world.network->screen().banners.size(), 1u);
@@ -105,7 +108,10 @@ std::vector<EdgeCase> edgeCases() {
          a.world.settle();
          EXPECT_EQ(a.banner().mBanner, view);
        },
-       {"OnAdLoaded_Banner"}, 1, 0, 0,
+       {"OnAdLoaded_Banner"},
+       1,
+       0,
+       0,
        [](Adapters& a) {
          EXPECT_EQ(a.world.network->screen().banners.size(), 1u);
          EXPECT_EQ(a.world.log.lines(), (std::vector<std::string>{"ShowBanner", "HandleAdLoaded event received",
@@ -123,7 +129,9 @@ std::vector<EdgeCase> edgeCases() {
          a.world.settle();
        },
        {"OnAdLoaded_Interstitial", "OnAdOpening_Interstitial", "OnAdClosed_Interstitial", "OnAdLoaded_Interstitial"},
-       3, 1, 0,
+       3,
+       1,
+       0,
        [](Adapters& a) {
          EXPECT_TRUE(a.world.log.has("Interstitial IsLoaded: False"));
          EXPECT_FALSE(a.interstitial().showAfterLoad);
@@ -137,7 +145,9 @@ std::vector<EdgeCase> edgeCases() {
          a.world.settle();
        },
        {"OnAdLoaded_Interstitial", "OnAdOpening_Interstitial", "OnAdClosed_Interstitial", "OnAdLoaded_Interstitial"},
-       2, 1, 0,
+       2,
+       1,
+       0,
        [](Adapters& a) {
          EXPECT_TRUE(a.world.log.has("Interstitial IsLoaded: True"));
          EXPECT_TRUE(a.world.log.has("HandleAdClosed event received"));
@@ -314,15 +324,15 @@ TEST(AdAdapters, RewardedFailedToShowIsReportedAndTheNextShowUsesTheLoadedAd) {
   adapters.reward().Show();
   world.settle();
   EXPECT_EQ(world.calls, (Calls{"OnAdLoaded_RewardAd", "OnAdFailedToShow"}));
-  EXPECT_TRUE(world.log.has(
-      "HandleRewardedAdFailedToShow event received with message: The ad failed to show (simulated)."));
+  EXPECT_TRUE(
+      world.log.has("HandleRewardedAdFailedToShow event received with message: The ad failed to show (simulated)."));
   EXPECT_TRUE(adapters.reward().rewardAd->isLoaded());
   sim.showFailureRate = 0;
   world.network->pinSettings(sim);
   adapters.reward().Show();
   world.settle();
-  EXPECT_EQ(world.calls, (Calls{"OnAdLoaded_RewardAd", "OnAdFailedToShow", "OnAdOpening_RewardAd",
-                                "OnUserEarnedReward", "OnAdClosed_RewardAd", "OnAdLoaded_RewardAd"}));
+  EXPECT_EQ(world.calls, (Calls{"OnAdLoaded_RewardAd", "OnAdFailedToShow", "OnAdOpening_RewardAd", "OnUserEarnedReward",
+                                "OnAdClosed_RewardAd", "OnAdLoaded_RewardAd"}));
   EXPECT_EQ(world.network->counters().loads, 2u);
 }
 

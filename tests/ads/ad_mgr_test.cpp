@@ -1,16 +1,16 @@
 // The ad manager facade: its lists, Init and re-Init, requests before and after the network's
 // initialization, clearing on destroy, the persistent singleton accessor, and the settings resource.
 // ctest-labels: threaded
+#include "ads/ad_mgr.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "ads/ad_mgr.h"
 #include "ads/ad_mgr_imp_admob.h"
 #include "ads/ad_mob_interstitial.h"
 #include "ads/ad_mob_reward_ad.h"
@@ -103,8 +103,8 @@ TEST(AdMgr, InitBuildsTheAdaptersAndInitializesTheNetwork) {
   world.takeCalls();
   mgr.ShowRewardVideo();
   world.settle();
-  EXPECT_EQ(world.calls, (Calls{"OnAdOpening_RewardAd", "OnUserEarnedReward", "OnAdClosed_RewardAd",
-                                "OnAdLoaded_RewardAd"}));
+  EXPECT_EQ(world.calls,
+            (Calls{"OnAdOpening_RewardAd", "OnUserEarnedReward", "OnAdClosed_RewardAd", "OnAdLoaded_RewardAd"}));
 }
 
 TEST(AdMgr, ASecondInitAddsAnotherImplementationAndRequestsGoToTheNewest) {
@@ -190,9 +190,8 @@ TEST(SingletonMBTest, MakesOnePersistentManagerOnDemand) {
 
 TEST(SingletonMBTest, FindsAManagerInTheSceneWithoutMakingItPersistent) {
   AdWorld world;
-  engine::Scenes::registerBuilder("AdsWithManager", [](engine::Scene&) {
-    engine::Object::create("ads")->addComponent<Pellor::AdMgr>();
-  });
+  engine::Scenes::registerBuilder("AdsWithManager",
+                                  [](engine::Scene&) { engine::Object::create("ads")->addComponent<Pellor::AdMgr>(); });
   engine::Scenes::registerBuilder("AdsEmpty", [](engine::Scene&) { engine::Object::create("nothing"); });
   engine::Scenes::loadScene("AdsWithManager", engine::LoadMode::Single);
   world.frame();

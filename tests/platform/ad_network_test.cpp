@@ -1,20 +1,20 @@
 // Tests of the simulated ad network SDK: settings, loads, shows, the viewer, banners, report threads.
 // ctest-labels: threaded
+#include "platform/ad_network.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/ad_banner_view.h"
 #include "platform/ad_full_screen.h"
-#include "platform/ad_network.h"
 #include "platform/ad_report_threads.h"
 #include "platform/ad_screen.h"
 #include "platform/ad_simulation.h"
@@ -48,15 +48,18 @@ class Recorder {
 
   void attach(FullScreenAd& ad) {
     ad.onAdLoaded.add([this](FullScreenAd&, const AdEventArgs&) { note("loaded"); });
-    ad.onAdFailedToLoad.add([this](FullScreenAd&, const AdErrorEventArgs& e) { note("failedToLoad:" + e.error.getMessage()); });
+    ad.onAdFailedToLoad.add(
+        [this](FullScreenAd&, const AdErrorEventArgs& e) { note("failedToLoad:" + e.error.getMessage()); });
     ad.onAdOpening.add([this](FullScreenAd&, const AdEventArgs&) { note("opening"); });
-    ad.onAdFailedToShow.add([this](FullScreenAd&, const AdErrorEventArgs& e) { note("failedToShow:" + std::to_string(e.error.code)); });
+    ad.onAdFailedToShow.add(
+        [this](FullScreenAd&, const AdErrorEventArgs& e) { note("failedToShow:" + std::to_string(e.error.code)); });
     ad.onUserEarnedReward.add([this](FullScreenAd&, const Reward& r) { note("reward:" + r.type); });
     ad.onAdClosed.add([this](FullScreenAd&, const AdEventArgs&) { note("closed"); });
   }
   void attach(BannerView& view) {
     view.onAdLoaded.add([this](BannerView&, const AdEventArgs&) { note("loaded"); });
-    view.onAdFailedToLoad.add([this](BannerView&, const AdErrorEventArgs& e) { note("failedToLoad:" + e.error.getMessage()); });
+    view.onAdFailedToLoad.add(
+        [this](BannerView&, const AdErrorEventArgs& e) { note("failedToLoad:" + e.error.getMessage()); });
     view.onAdOpening.add([this](BannerView&, const AdEventArgs&) { note("opening"); });
     view.onAdClosed.add([this](BannerView&, const AdEventArgs&) { note("closed"); });
   }
@@ -250,7 +253,8 @@ TEST_F(AdNetworkTest, ReportsWaitForTheLatency) {
   const auto start = std::chrono::steady_clock::now();
   auto ad = RewardedAd::create(std::string(ad_test_units::kRewarded), network);
   ad->onAdLoaded.add([&](FullScreenAd&, const AdEventArgs&) {
-    arrivedAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    arrivedAfterMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
   });
   ad->loadAd(AdRequest::defaultRequest());
   EXPECT_FALSE(ad->isLoaded());
@@ -394,7 +398,8 @@ TEST_F(AdNetworkTest, ASecondFullScreenAdCannotCoverTheFirst) {
   a->show();
   b->show();
   settle();
-  EXPECT_EQ(second.events(), (std::vector<std::string>{"loaded", "failedToShow:" + std::to_string(AdErrorCode::AlreadyShowing)}));
+  EXPECT_EQ(second.events(),
+            (std::vector<std::string>{"loaded", "failedToShow:" + std::to_string(AdErrorCode::AlreadyShowing)}));
   EXPECT_TRUE(b->isLoaded());
   ASSERT_EQ(network->screen().fullScreen->kind, FullScreenKind::Rewarded);
 }
@@ -584,8 +589,14 @@ TEST(AdReportThreadsTest, AnEarlierDueTaskOvertakesALaterOneOfAnotherStrand) {
   AdReportThreads threads(1);
   std::mutex mutex;
   std::vector<int> order;
-  threads.post(1, 100ms, [&] { std::lock_guard l(mutex); order.push_back(1); });
-  threads.post(2, 0ns, [&] { std::lock_guard l(mutex); order.push_back(2); });
+  threads.post(1, 100ms, [&] {
+    std::lock_guard l(mutex);
+    order.push_back(1);
+  });
+  threads.post(2, 0ns, [&] {
+    std::lock_guard l(mutex);
+    order.push_back(2);
+  });
   ASSERT_TRUE(threads.waitIdle(5s));
   EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
