@@ -276,6 +276,23 @@ TEST_F(PhysicsTest, RaycastFindsTheNearestHitAlongTheRay) {
   EXPECT_EQ(hit->collider, held);
 }
 
+TEST_F(PhysicsTest, RaycastSeesTurnedAndScaledBoxes) {
+  BoxCollider* b = boxObject("b", {10, 0, 0}, {4, 1, 0});
+  b->object().transform().setLocalRotationZ(90);  // now 1 wide, 4 tall
+  EXPECT_TRUE(Physics::raycast({10, 1.8f, -1}, {0, 0, 1}));
+  EXPECT_FALSE(Physics::raycast({11.8f, 0, -1}, {0, 0, 1}));
+  b->object().transform().setLocalRotationZ(0);
+  b->object().transform().setLocalScale({0.5f, 1, 1});  // 2 wide, 1 tall
+  EXPECT_TRUE(Physics::raycast({11, 0.5f, -1}, {0, 0, 1})) << "corner";
+  EXPECT_FALSE(Physics::raycast({11.1f, 0, -1}, {0, 0, 1}));
+  // Sideways through a solid box: enters at its face.
+  b->setSize({4, 1, 2});
+  auto hit = Physics::raycast({0, 0, 0}, {1, 0, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_FLOAT_EQ(hit->distance, 9);
+  EXPECT_FLOAT_EQ(hit->point.x, 9);
+}
+
 TEST_F(PhysicsTest, RaycastTiesGoToTheOlderCollider) {
   BoxCollider* first = boxObject("first", {0, 0, 0}, {1, 1, 0});
   boxObject("second", {0, 0, 0}, {1, 1, 0});
