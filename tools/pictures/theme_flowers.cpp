@@ -1,5 +1,6 @@
 // Flower fields: overlapping blossoms of many shapes and leaves over a soft, bokeh-lit background.
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -106,9 +107,19 @@ void paintFlowers(Canvas& canvas, Rng& rng) {
                 rng.uniform(0.08f, 0.22f), r * 0.25f);
   }
   // Pick two or three kinds of blossom so that a picture has a character of its own.
+  // Two or three distinct kinds, each growing mostly in its own part of the picture, so that the
+  // colour of a blossom hints at where it sits.
   int kinds = rng.range(2, 3);
   int kind[3];
-  for (int& k : kind) k = rng.range(0, int(std::size(kBlossoms)) - 1);
+  int count = int(std::size(kBlossoms));
+  kind[0] = rng.range(0, count - 1);
+  kind[1] = (kind[0] + rng.range(1, count - 1)) % count;
+  do kind[2] = rng.range(0, count - 1); while (kind[2] == kind[0] || kind[2] == kind[1]);
+  uint32_t zoneSeed = rng.seed();
+  auto kindAt = [&](float u, float v) {
+    float z = fbm(u * 1.6f, v * 1.6f, zoneSeed, 3) * 1.6f - 0.3f + rng.uniform(-0.15f, 0.15f);
+    return kind[std::clamp(int(z * float(kinds)), 0, kinds - 1)];
+  };
   Rgb leaf = mix(hex(0x2d6a2e), bg.bottom, 0.2f);
   // Back to front: small blossoms and leaves first, big ones later, spread over a jittered grid so
   // that every part of the picture holds something.
@@ -121,10 +132,10 @@ void paintFlowers(Canvas& canvas, Rng& rng) {
         float u = (float(gx) + rng.unit()) / float(grid), v = (float(gy) + rng.unit()) / float(grid);
         int leaves = rng.range(1, 3);
         for (int i = 0; i < leaves; ++i) {
-          drawLeaf(canvas, u, v, size * rng.uniform(1.6f, 2.6f), rng.uniform(0.0f, 6.283f),
-                   leaf * rng.uniform(0.7f, 1.2f));
+          Rgb tint = mix(leaf, hex(0x8fbf3a), clamp01(v * 0.8f + rng.uniform(-0.2f, 0.2f)));  // yellower below
+          drawLeaf(canvas, u, v, size * rng.uniform(1.3f, 2.2f), rng.uniform(0.0f, 6.283f), tint * rng.uniform(0.7f, 1.2f));
         }
-        const FlowerColours& col = kBlossoms[size_t(kind[rng.range(0, kinds - 1)])];
+        const FlowerColours& col = kBlossoms[size_t(kindAt(u, v))];
         drawBlossom(canvas, rng, u, v, size * rng.uniform(0.8f, 1.3f), col);
       }
     }

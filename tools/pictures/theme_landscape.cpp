@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/pictures/noise.h"
+#include "tools/pictures/rng.h"
 #include "tools/pictures/scenery.h"
 #include "tools/pictures/shapes.h"
 #include "tools/pictures/themes.h"
@@ -17,24 +18,25 @@ struct LandPalette {
   bool snow;
   float texture;  // strength of the ground's mottling
   bool flowers;
+  Rgb speck[3];  // flower or fallen-leaf colours on the near ground
 };
 
 const LandPalette kPalettes[] = {
     // clear day
     {hex(0x2f6fd0), hex(0xbfe3f5), hex(0xfff6d0), hex(0xfff0b0), hex(0xffffff), hex(0x7d8fb3), hex(0x7fb069),
-     hex(0x2f6b2f), hex(0x2a6fa8), hex(0x1f4d24), hex(0x5c9e45), true, 0.36f, true},
+     hex(0x2f6b2f), hex(0x2a6fa8), hex(0x1f4d24), hex(0x5c9e45), true, 0.36f, true, {hex(0xffe066), hex(0xffffff), hex(0xe05a7a)}},
     // sunset
     {hex(0x3a2a6b), hex(0xff9a4d), hex(0xfff1b8), hex(0xff7a3d), hex(0xffb08a), hex(0x6b4a7a), hex(0x8a4f6b),
-     hex(0x3b2346), hex(0x5a3f7a), hex(0x241531), hex(0x7a3f5a), false, 0.3f, false},
+     hex(0x3b2346), hex(0x5a3f7a), hex(0x241531), hex(0x7a3f5a), false, 0.3f, false, {}},
     // dawn pastels
     {hex(0x7aa6d9), hex(0xf7d6e0), hex(0xfffbea), hex(0xffd9c2), hex(0xfff4f4), hex(0x9aa3c7), hex(0xa7c98f),
-     hex(0x4f8a5b), hex(0x7fa9d6), hex(0x2e5e3b), hex(0x8cc07a), true, 0.3f, true},
+     hex(0x4f8a5b), hex(0x7fa9d6), hex(0x2e5e3b), hex(0x8cc07a), true, 0.3f, true, {hex(0xfff3a0), hex(0xf6c6ff), hex(0xffffff)}},
     // autumn afternoon
     {hex(0x3d7cc9), hex(0xf3e2b3), hex(0xfff4c4), hex(0xffd27a), hex(0xfffaf0), hex(0x8a7f9e), hex(0xd39a3a),
-     hex(0x8a3b1c), hex(0x3b6f94), hex(0x6b2410), hex(0xe0852f), false, 0.36f, true},
+     hex(0x8a3b1c), hex(0x3b6f94), hex(0x6b2410), hex(0xe0852f), false, 0.36f, true, {hex(0xe2711d), hex(0xc43c1a), hex(0xf2b233)}},
     // winter
     {hex(0x5b86b8), hex(0xe4eef5), hex(0xffffff), hex(0xe6f0ff), hex(0xffffff), hex(0x9fb0c8), hex(0xdfe8f0),
-     hex(0xb9c8d8), hex(0x4f7696), hex(0x28463a), hex(0x507a66), true, 0.08f, false},
+     hex(0xb9c8d8), hex(0x4f7696), hex(0x28463a), hex(0x507a66), true, 0.08f, false, {}},
 };
 
 }  // namespace
@@ -109,9 +111,16 @@ void paintLandscape(Canvas& canvas, Rng& rng) {
       if (pal.texture < 0.1f) c = mix(c, pal.water * 1.2f, 0.25f * smoothstep(0.02f, 0.12f, depth));  // blue snow shade
       c = mix(c * 1.15f, c, smoothstep(0.0f, 0.05f, depth));  // sunlit crest
       if (fields) {
-        float stripe = std::sin((u * 40.0f + v * 25.0f + 6.0f * valueNoise(u * 4.0f, v * 4.0f, tex)));
-        c = c * (0.93f + 0.07f * stripe);
+        // Patchwork of fields: irregular strips in alternating crops.
+        int patch = int(std::floor(u * 7.0f + 2.0f * fbm(u * 2.0f, v * 3.0f, tex + 5u, 3))) +
+                    int(std::floor((v - base) * 30.0f + 1.5f * valueNoise(u * 3.0f, v * 3.0f, tex + 6u)));
+        float h = hash01(patch, k, tex);
+        c = mix(c, mix(c * 1.15f, hex(0xd8c070) * c.g * 1.4f, 0.5f), h > 0.6f ? 0.5f : 0.0f) * (h < 0.3f ? 0.9f : 1.0f);
       }
+      // Fine grass strokes, stronger on nearer layers.
+      // Fine upright grass: noise stretched tall, so it reads as blades rather than blotches.
+      float grass = valueNoise(u * 420.0f, v * 45.0f, tex + 2u) - 0.5f;
+      c = c * (1.0f + pal.texture * (0.25f + 0.35f * depthT) * grass);
       return c;
     });
     int trees = rng.range(4, 12);
@@ -170,6 +179,8 @@ void paintLandscape(Canvas& canvas, Rng& rng) {
     fillBelowRidge(canvas, shore, 1.0f, [&](float u, float v, float depth) {
       float g = fbm(u * 30.0f, v * 30.0f, shoreSeed + 3u, 4);
       Rgb c = pal.hillNear * (1.0f - pal.texture * 0.6f + pal.texture * 1.2f * g);
+      float grass = valueNoise(u * 380.0f, v * 35.0f, shoreSeed + 4u) - 0.5f;
+      c = c * (1.0f + pal.texture * 0.8f * grass);
       return mix(c * 1.2f, c * 0.8f, smoothstep(0.0f, 0.2f, depth));
     });
     int flowers = pal.flowers ? rng.range(30, 70) : 0;
@@ -179,7 +190,7 @@ void paintLandscape(Canvas& canvas, Rng& rng) {
       if (top > 0.98f) continue;
       float v = top + rng.uniform(0.01f, 1.0f - top);
       float r = 0.003f + 0.006f * (v - top) / (1.0f - top + 1e-3f);
-      Rgb petal = rng.chance(0.5f) ? hex(0xffe066) : (rng.chance(0.5f) ? hex(0xffffff) : hex(0xe05a7a));
+      Rgb petal = pal.speck[rng.range(0, 2)];
       canvas.fill(u - r, v - r, u + r, v + r, [&](float x, float y) { return sdCircle(x, y, u, v, r); }, petal);
     }
     int trees = rng.range(1, 3);
@@ -205,7 +216,7 @@ void paintLandscape(Canvas& canvas, Rng& rng) {
       float u = rng.unit();
       float v = rng.uniform(horizon + 0.3f, 1.0f);
       float r = 0.003f + 0.01f * (v - horizon - 0.3f);
-      Rgb petal = rng.chance(0.5f) ? hex(0xffe066) : (rng.chance(0.5f) ? hex(0xffffff) : hex(0xd94f70));
+      Rgb petal = pal.speck[rng.range(0, 2)];
       canvas.fill(u - r, v - r, u + r, v + r, [&](float x, float y) { return sdCircle(x, y, u, v, r); }, petal);
     }
   }
