@@ -28,36 +28,45 @@ void Camera::setBackgroundColor(Color c) {
   markRedraw();
 }
 
-Rect Camera::viewport() const {
-  const EngineState& st = state();
-  return letterbox(st.windowW, st.windowH);
+Vec3 CameraMapping::worldToScreen(Vec3 world) const {
+  const float ppu = viewport.height / (2 * orthographicSize);
+  return {viewport.x + viewport.width * 0.5f + (world.x - position.x) * ppu,
+          viewport.y + viewport.height * 0.5f - (world.y - position.y) * ppu, world.z - position.z};
 }
+
+Vec3 CameraMapping::screenToWorld(Vec3 screen) const {
+  const float ppu = viewport.height / (2 * orthographicSize);
+  if (!(ppu > 0)) return position;
+  return {position.x + (screen.x - viewport.x - viewport.width * 0.5f) / ppu,
+          position.y - (screen.y - viewport.y - viewport.height * 0.5f) / ppu, position.z + screen.z};
+}
+
+CameraMapping CameraMapping::current() {
+  if (Camera* cam = Camera::main()) return cam->mapping();
+  CameraMapping m;
+  const EngineState& st = state();
+  m.viewport = letterbox(st.windowW, st.windowH);
+  return m;
+}
+
+CameraMapping Camera::mapping() const {
+  const EngineState& st = state();
+  return {transform().position(), orthoSize_, letterbox(st.windowW, st.windowH)};
+}
+
+Rect Camera::viewport() const { return mapping().viewport; }
 
 float Camera::pixelsPerUnit() const { return viewport().height / (2 * orthoSize_); }
 
-Vec3 Camera::worldToScreenPoint(Vec3 world) const {
-  const Rect vp = viewport();
-  const float ppu = vp.height / (2 * orthoSize_);
-  const Vec3 c = transform().position();
-  return {vp.x + vp.width * 0.5f + (world.x - c.x) * ppu, vp.y + vp.height * 0.5f - (world.y - c.y) * ppu,
-          world.z - c.z};
-}
+Vec3 Camera::worldToScreenPoint(Vec3 world) const { return mapping().worldToScreen(world); }
 
-Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
-  const Rect vp = viewport();
-  const float ppu = vp.height / (2 * orthoSize_);
-  const Vec3 c = transform().position();
-  if (ppu <= 0) return c;
-  return {c.x + (screen.x - vp.x - vp.width * 0.5f) / ppu, c.y - (screen.y - vp.y - vp.height * 0.5f) / ppu,
-          c.z + screen.z};
-}
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const { return mapping().screenToWorld(screen); }
 
 Rect Camera::worldView() const {
-  const Rect vp = viewport();
-  const float ppu = vp.height / (2 * orthoSize_);
-  const Vec3 c = transform().position();
-  const float w = ppu > 0 ? vp.width / ppu : 0;
-  return {c.x - w * 0.5f, c.y - orthoSize_, w, 2 * orthoSize_};
+  const CameraMapping m = mapping();
+  const float ppu = m.viewport.height / (2 * orthoSize_);
+  const float w = ppu > 0 ? m.viewport.width / ppu : 0;
+  return {m.position.x - w * 0.5f, m.position.y - orthoSize_, w, 2 * orthoSize_};
 }
 
 Camera* Camera::main() {

@@ -12,6 +12,18 @@ inline constexpr float kReferenceWidth = 1080.0f;
 inline constexpr float kReferenceHeight = 1920.0f;
 inline constexpr float kReferencePixelsPerUnit = 192.0f;
 
+/// The world/screen mapping of one camera, or the default one (at (0, 0, -10), size 5) when the scene
+/// has no camera, so input and drawing agree even then.
+struct CameraMapping {
+  Vec3 position{0, 0, -10};
+  float orthographicSize = 5;
+  Rect viewport;  ///< letterboxed reference frame in window pixels (x, y top-left)
+  Vec3 worldToScreen(Vec3 world) const;
+  Vec3 screenToWorld(Vec3 screen) const;
+  /// The mapping of Camera::main(), or the default one, for the current window.
+  static CameraMapping current();
+};
+
 /// Screen coordinates are window pixels with the origin at the top-left and y pointing down
 /// (as pointer events arrive). Screen z is the distance along +z from the camera.
 class Camera : public Cloneable<Camera> {
@@ -33,6 +45,9 @@ class Camera : public Cloneable<Camera> {
   Vec3 screenToWorldPoint(Vec3 screen) const;
   /// The world rectangle seen through the viewport (x, y = bottom-left).
   Rect worldView() const;
+
+  /// This camera's mapping for the current window.
+  CameraMapping mapping() const;
 
   /// The camera of the object "gameCam" when present, else the first camera found, else nullptr.
   static Camera* main();

@@ -16,11 +16,11 @@ namespace engine {
 namespace {
 
 // Screen rectangle (window pixels, y down) of a rect transform seen through the camera.
-Rect screenRect(const Camera& cam, const RectTransform& rt) {
+Rect screenRect(const CameraMapping& cam, const RectTransform& rt) {
   auto c = rt.worldCorners();
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (auto& p : c) {
-    const Vec3 s = cam.worldToScreenPoint(p);
+    const Vec3 s = cam.worldToScreen(p);
     x0 = std::min(x0, s.x);
     y0 = std::min(y0, s.y);
     x1 = std::max(x1, s.x);
@@ -37,13 +37,13 @@ Component* widgetOn(Object* o) {
   return nullptr;
 }
 
-bool widgetContains(Component* w, const Camera& cam, Vec2 p) {
+bool widgetContains(Component* w, const CameraMapping& cam, Vec2 p) {
   auto* rt = w->object().getComponent<RectTransform>();
   return rt && screenRect(cam, *rt).contains(p);
 }
 
 // The topmost widget under p; blocked = an overlay image without a widget stops the press.
-Component* pickWidget(const Camera& cam, Vec2 p, bool& blocked) {
+Component* pickWidget(const CameraMapping& cam, Vec2 p, bool& blocked) {
   blocked = false;
   std::vector<DrawItem> items;
   collectDrawList(items);
@@ -77,10 +77,10 @@ PointerHandler* asHandler(const Ref<Component>& r) {
   return (c && c->isActiveAndEnabled()) ? dynamic_cast<PointerHandler*>(c) : nullptr;
 }
 
-PointerEventData dataAt(Vec2 p, const Camera* cam) {
+PointerEventData dataAt(Vec2 p) {
   PointerEventData d;
   d.screenPosition = p;
-  if (cam) d.worldPoint = cam->screenToWorldPoint({p.x, p.y, 0});
+  d.worldPoint = CameraMapping::current().screenToWorld({p.x, p.y, 0});
   return d;
 }
 
@@ -92,21 +92,20 @@ void press(EngineState& st, Vec2 p) {
   st.pressFrame = st.frameCount;
   st.pressedHandler.reset();
   st.pressedWidget.reset();
-  Camera* cam = Camera::main();
-  if (!cam) return;
+  const CameraMapping cam = CameraMapping::current();
   bool blocked = false;
-  if (Component* w = pickWidget(*cam, p, blocked)) {
+  if (Component* w = pickWidget(cam, p, blocked)) {
     st.pressedWidget = Ref<Component>(w);
     return;
   }
   if (blocked || !st.worldPicker) return;
-  const Vec3 origin = cam->screenToWorldPoint({p.x, p.y, 0});
+  const Vec3 origin = cam.screenToWorld({p.x, p.y, 0});
   WorldHit hit = st.worldPicker(origin);
   if (!hit.object) return;
   Component* h = handlerOn(hit.object);
   if (!h) return;
   st.pressedHandler = Ref<Component>(h);
-  PointerEventData d = dataAt(p, cam);
+  PointerEventData d = dataAt(p);
   d.worldPoint = hit.point;
   dynamic_cast<PointerHandler*>(h)->onPointerDown(d);
 }
@@ -115,7 +114,7 @@ void drag(EngineState& st) {
   PointerHandler* h = asHandler(st.pressedHandler);
   if (!h) return;
   st.lastDragPos = st.pointerPos;
-  h->onPointerDrag(dataAt(st.pointerPos, Camera::main()));
+  h->onPointerDrag(dataAt(st.pointerPos));
 }
 
 void release(EngineState& st, Vec2 p) {
@@ -124,9 +123,8 @@ void release(EngineState& st, Vec2 p) {
   st.pointerUpNow = true;
   if (Component* w = st.pressedWidget.get()) {
     st.pressedWidget.reset();
-    Camera* cam = Camera::main();
     // A click needs the release over the pressed widget, as with any button.
-    if (cam && widgetContains(w, *cam, p)) {
+    if (widgetContains(w, CameraMapping::current(), p)) {
       if (auto* b = dynamic_cast<Button*>(w)) b->click();
       else if (auto* t = dynamic_cast<Toggle*>(w)) t->click();
     }
@@ -136,7 +134,7 @@ void release(EngineState& st, Vec2 p) {
     // A release away from the last drag point first moves the piece there, so a quick tap-and-move
     // that arrives within one frame ends where the finger did.
     if (!(st.lastDragPos == p)) drag(st);
-    if ((h = asHandler(st.pressedHandler))) h->onPointerUp(dataAt(p, Camera::main()));
+    if ((h = asHandler(st.pressedHandler))) h->onPointerUp(dataAt(p));
   }
   st.pressedHandler.reset();
 }

@@ -190,3 +190,27 @@ TEST_F(InputTest, HandlerDestroyedWhileHeldGetsNoMoreCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputWithoutCamera, WidgetsUseTheDefaultMapping) {
+  engine::Engine eng;  // 540x960 and no camera: the reference frame centred on the world origin
+  engine::Object* canvas = engine::Scenes::activeScene()->canvas();
+  engine::Object* b = engine::Object::create("btnMain", canvas);
+  b->transform().setLocalPosition({-340, 760, 0});  // 200 px right of the left edge, 200 below the top
+  b->addComponent<engine::RectTransform>(engine::Vec2{100, 100});
+  b->addComponent<engine::Image>();
+  int clicks = 0;
+  b->addComponent<engine::Button>()->onClick.addListener([&] { ++clicks; });
+  // Reference (200, 200) is window (100, 100) at half scale.
+  eng.queuePointer({engine::PointerEvent::Type::Press, 100, 100});
+  eng.queuePointer({engine::PointerEvent::Type::Release, 100, 100});
+  eng.step(1.0f / 60);
+  EXPECT_EQ(clicks, 1);
+  eng.queuePointer({engine::PointerEvent::Type::Press, 140, 100});  // 80 reference px right: outside
+  eng.queuePointer({engine::PointerEvent::Type::Release, 140, 100});
+  eng.step(1.0f / 60);
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
