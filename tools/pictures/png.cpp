@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -21,6 +22,14 @@ void appendBytes(void* context, void* data, int size) {
 }  // namespace
 
 std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgb, int width, int height) {
+  // The encoder's settings are globals of the library: set them once, before any thread encodes.
+  // A fixed Paeth filter skips the per-row trial of all five filters, about a third of the encoding
+  // time, for files a few per cent larger.
+  static std::once_flag configured;
+  std::call_once(configured, [] {
+    stbi_write_force_png_filter = 4;
+    stbi_write_png_compression_level = 6;
+  });
   std::vector<uint8_t> out;
   if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * 3) return out;
   if (!stbi_write_png_to_func(appendBytes, &out, width, height, 3, rgb.data(), width * 3)) out.clear();
