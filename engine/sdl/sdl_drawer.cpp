@@ -68,13 +68,20 @@ void Drawer::draw() {
 
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
   SDL_Rect clip{int(std::lround(vp.x)), int(std::lround(vp.y)), int(std::lround(vp.width)),
                 int(std::lround(vp.height))};
   SDL_Color bg = toSdl(map.screen.camera ? map.screen.camera->backgroundColor() : Color::black());
-  SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-  SDL_RenderFillRect(r, &clip);
+  const bool bars = clip.x > 0 || clip.y > 0 || clip.w < w || clip.h < h;
+  // One pass over the pixels when the viewport fills the window (the usual portrait case).
+  if (bars) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(r, &clip);
+  } else {
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(r);
+  }
   SDL_RenderSetClipRect(r, &clip);
 
   if (eng) {
@@ -145,28 +152,76 @@ void Drawer::drawMesh(const DrawItem& item, const Mapper& map) {
 }
 
 void Drawer::drawQuad(const DrawItem& item, const Mapper& map, Rect local, const Sprite* sprite, Color color) {
-  const UploadedTexture* tex = (sprite && sprite->texture) ? textures_.get(*sprite->texture) : nullptr;
-  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // SDL texture space: v = 0 is the top row
-  if (tex && sprite->pixelRect.width > 0 && sprite->pixelRect.height > 0) {
-    const float tw = float(sprite->texture->width), th = float(sprite->texture->height);
-    const Rect& pr = sprite->pixelRect;
-    u0 = pr.x / tw;
-    u1 = (pr.x + pr.width) / tw;
-    v0 = 1.0f - (pr.y + pr.height) / th;
-    v1 = 1.0f - pr.y / th;
-  }
   SDL_Color colour = toSdl(color);
   if (colour.a == 0) return;
+  const UploadedTexture* tex = (sprite && sprite->texture) ? textures_.get(*sprite->texture) : nullptr;
+  // Source rectangle in texels, y from the top row (sprite rectangles count y from the bottom).
+  SDL_Rect src{0, 0, 0, 0};
+  if (tex) {
+    const int tw = sprite->texture->width, th = sprite->texture->height;
+    src = {0, 0, tw, th};
+    const Rect& pr = sprite->pixelRect;
+    if (pr.width > 0 && pr.height > 0)
+      src = {int(std::lround(pr.x)), int(std::lround(th - pr.y - pr.height)), int(std::lround(pr.width)),
+             int(std::lround(pr.height))};
+  }
   const Vec3 corners[4] = {{local.x, local.y, 0},
                            {local.x, local.y + local.height, 0},
                            {local.x + local.width, local.y + local.height, 0},
-                           {local.x + local.width, local.y, 0}};
+                           {local.x + local.width, local.y, 0}};  // bottom-left, top-left, top-right, bottom-right
+  SDL_FPoint p[4];
+  for (int i = 0; i < 4; ++i) p[i] = map.map(item, item.localToWorld.point(corners[i]));
+  const bool translucent = colour.a < 255 || (tex && !tex->opaque);
+  const SDL_BlendMode mode = translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+  SDL_Renderer* r = boundRenderer_;
+
+  // A rectangle on screen (any turn, mirrored or not, but not sheared) is a copy or a fill: much
+  // faster than triangles on the software renderer, and texel-exact. It also keeps textured
+  // rectangles away from SDL's own rectangle detection in the software geometry path, which maps
+  // texture coordinates wrongly for some corner orders.
+  const float ux = p[3].x - p[0].x, uy = p[3].y - p[0].y;  // picture's +x (left to right)
+  const float vx = p[0].x - p[1].x, vy = p[0].y - p[1].y;  // picture's rows (top to bottom)
+  const float wLen = std::sqrt(ux * ux + uy * uy), hLen = std::sqrt(vx * vx + vy * vy);
+  if (wLen < 1e-3f || hLen < 1e-3f) return;
+  const bool rectangle = std::fabs(ux * vx + uy * vy) < 1e-3f * wLen * hLen;
+  const bool upright = std::fabs(uy) < 0.01f && std::fabs(vx) < 0.01f && ux > 0 && vy > 0;
+  if (rectangle && (tex || upright)) {
+    const float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
+    SDL_FRect dst{cx - wLen * 0.5f, cy - hLen * 0.5f, wLen, hLen};
+    if (!tex) {
+      SDL_SetRenderDrawBlendMode(r, mode);
+      SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
+      SDL_RenderFillRectF(r, &dst);
+    } else {
+      // SDL turns clockwise on screen (y down) after flipping: the picture's x follows (ux, uy);
+      // its rows run along the turned +y unless mirrored.
+      double angle = upright ? 0.0 : std::atan2(uy, ux) * 180.0 / M_PI;
+      const float ca = std::cos(float(angle * M_PI / 180.0)), sa = std::sin(float(angle * M_PI / 180.0));
+      const bool mirrored = (-sa * vx + ca * vy) < 0;
+      SDL_SetTextureBlendMode(tex->texture, mode);
+      SDL_SetTextureColorMod(tex->texture, colour.r, colour.g, colour.b);
+      SDL_SetTextureAlphaMod(tex->texture, colour.a);
+      SDL_RenderCopyExF(r, tex->texture, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+      SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(tex->texture, 255);
+    }
+    stats_.triangles += 2;
+    return;
+  }
+
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // SDL texture space: v = 0 is the top row
+  if (tex) {
+    const float tw = float(sprite->texture->width), th = float(sprite->texture->height);
+    u0 = src.x / tw;
+    u1 = (src.x + src.w) / tw;
+    v0 = src.y / th;
+    v1 = (src.y + src.h) / th;
+  }
   const SDL_FPoint uvs[4] = {{u0, v1}, {u0, v0}, {u1, v0}, {u1, v1}};
   vertices_.resize(4);
-  for (int i = 0; i < 4; ++i)
-    vertices_[i] = SDL_Vertex{map.map(item, item.localToWorld.point(corners[i])), colour, uvs[i]};
+  for (int i = 0; i < 4; ++i) vertices_[i] = SDL_Vertex{p[i], colour, uvs[i]};
   static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  geometry(tex, colour.a < 255 || (tex && !tex->opaque), kQuad, 6);
+  geometry(tex, translucent, kQuad, 6);
 }
 
 void Drawer::drawText(const DrawItem& item, const Mapper& map) {

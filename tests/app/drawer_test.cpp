@@ -227,3 +227,83 @@ TEST_F(DrawerTest, RedrawsOnlyAfterAVisibleChange) {
   EXPECT_TRUE(drawer->drawIfNeeded());
   EXPECT_EQ(display->readPixels().at(54, 96), kGreen);
 }
+
+namespace {
+
+// 64 x 64 texture split in two halves: top/bottom (vertical) or left/right, first half red, second green.
+engine::TexturePtr halves(bool vertical) {
+  auto t = std::make_shared<engine::Texture>();
+  t->name = vertical ? "top_bottom" : "left_right";
+  t->width = t->height = 64;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      bool first = vertical ? y < 32 : x < 32;
+      t->rgba.insert(t->rgba.end(), {std::uint8_t(first ? 255 : 0), std::uint8_t(first ? 0 : 255), 0, 255});
+    }
+  return t;
+}
+
+// An image of 400 x 400 reference pixels (40 x 40 window pixels) at the centre of the canvas.
+engine::Image* centredImage(engine::Scene& s, engine::TexturePtr tex, engine::Vec3 scale = {1, 1, 1},
+                            float degrees = 0) {
+  Object* o = Object::create("img", s.canvas());
+  o->addComponent<engine::RectTransform>(engine::Vec2{400, 400});
+  o->transform().setLocalScale(scale);
+  o->transform().setLocalRotationZ(degrees);
+  auto* img = o->addComponent<engine::Image>();
+  img->setTexture(std::move(tex));
+  return img;
+}
+
+}  // namespace
+
+TEST_F(DrawerTest, TexturedImageIsUpright) {
+  scene([](engine::Scene& s) { centredImage(s, halves(true)); });
+  auto img = frame();
+  EXPECT_EQ(img.at(54, 80), kRed) << "the picture's top rows at the top of the screen";
+  EXPECT_EQ(img.at(54, 112), kGreen);
+  EXPECT_EQ(img.at(54, 70), kBlue) << "40 pixels high: from y = 76 to 116";
+}
+
+TEST_F(DrawerTest, MirroredImageIsFlipped) {
+  scene([](engine::Scene& s) {
+    centredImage(s, halves(false), {-1, 1, 1});
+  });
+  auto img = frame();
+  EXPECT_EQ(img.at(40, 96), kGreen) << "a negative x scale shows the right half on the left";
+  EXPECT_EQ(img.at(68, 96), kRed);
+}
+
+TEST_F(DrawerTest, RotatedImageTurnsWithItsObject) {
+  scene([](engine::Scene& s) { centredImage(s, halves(false), {1, 1, 1}, 90); });
+  auto img = frame();
+  // A quarter turn counter-clockwise brings the left (red) half to the bottom.
+  EXPECT_EQ(img.at(54, 110), kRed);
+  EXPECT_EQ(img.at(54, 82), kGreen);
+}
+
+TEST_F(DrawerTest, SpritePixelRectCountsRowsFromTheBottomAndTintApplies) {
+  scene([](engine::Scene&) {
+    Object* o = Object::create("sprite");
+    auto* sr = o->addComponent<engine::SpriteRenderer>();
+    engine::Sprite sp;
+    sp.texture = halves(true);
+    sp.pixelRect = {0, 0, 64, 32};  // the lower half: green
+    sp.pixelsPerUnit = 32;          // 2 x 1 units
+    sr->setSprite(sp);
+    Object* tinted = Object::create("tinted");
+    tinted->transform().setPosition({0, 3, 0});
+    auto* tr = tinted->addComponent<engine::SpriteRenderer>();
+    engine::Sprite whole;
+    whole.texture = halves(true);
+    whole.pixelsPerUnit = 64;
+    tr->setSprite(whole);
+    tr->setColor({0, 1, 1, 1});  // removes red: the top half turns black
+  });
+  auto img = frame();
+  EXPECT_EQ(img.at(54, 96), kGreen);
+  EXPECT_EQ(img.at(40, 96), kGreen) << "two units wide";
+  EXPECT_EQ(img.at(54, 96 - 12), kBlue) << "one unit high";
+  EXPECT_EQ(img.at(54, 96 - 58 - 5), kBlack) << "red times (0, 1, 1) is black";
+  EXPECT_EQ(img.at(54, 96 - 58 + 5), kGreen);
+}
