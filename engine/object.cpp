@@ -183,6 +183,20 @@ int Object::siblingIndex() const {
   return -1;
 }
 
+void Object::setSiblingIndex(int index) {
+  const int current = siblingIndex();
+  if (current < 0) return;
+  if (parent_) {
+    Object* p = parent_;
+    auto self = p->detachChild(this);
+    p->adoptChild(std::move(self), index < 0 ? 0 : index);
+  } else if (Scene* s = rootScene_) {
+    auto self = s->removeRoot(this);
+    s->addRoot(std::move(self), index < 0 ? 0 : index);
+  }
+  if (siblingIndex() != current) markRedraw();
+}
+
 bool Object::isChildOf(const Object* ancestor) const {
   for (const Object* o = this; o; o = o->parent_)
     if (o == ancestor) return true;

@@ -57,8 +57,12 @@ class Object : public Handled {
   std::vector<Object*> children() const;
   /// First direct child with this exact name (active or not), or nullptr.
   Object* findChild(std::string_view name) const;
-  /// Position among the siblings.
+  /// Position among the siblings (roots: among the scene's roots).
   int siblingIndex() const;
+  /// Moves the object among its siblings (clamped; a later index is drawn later on ties).
+  void setSiblingIndex(int index);
+  void setAsLastSibling() { setSiblingIndex(1 << 30); }
+  void setAsFirstSibling() { setSiblingIndex(0); }
   /// True when ancestor is this object or one of its ancestors.
   bool isChildOf(const Object* ancestor) const;
   /// The scene the object belongs to (through its root).

@@ -97,6 +97,24 @@ TEST_F(SceneTest, LoadAskedDuringFrameCompletesAtItsEndBackgroundOneFrameLater) 
   EXPECT_EQ(builds["Game"], 1);
 }
 
+TEST_F(SceneTest, BackgroundLoadAloneReplacesTheSceneWhenDone) {
+  Scenes::loadScene("LevelMenu");
+  eng.step(0.016f);
+  auto op = Scenes::loadSceneAsync("mainmenu");
+  ASSERT_TRUE(op);
+  eng.step(0.016f);  // not yet: the old scene is still up and active
+  EXPECT_FALSE(op->isDone);
+  EXPECT_NE(engine::find("all_LevelMenu"), nullptr);
+  EXPECT_EQ(Scenes::activeSceneName(), "LevelMenu");
+  EXPECT_EQ(Scenes::loadSceneAsync("MainMenu"), nullptr) << "already loading";
+  eng.step(0.016f);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(engine::find("all_LevelMenu"), nullptr);
+  EXPECT_NE(engine::find("all_MainMenu"), nullptr);
+  EXPECT_EQ(Scenes::activeSceneName(), "MainMenu");
+  EXPECT_EQ(builds["MainMenu"], 1);
+}
+
 TEST_F(SceneTest, PersistentObjectsSurviveSingleLoadsAndAreFound) {
   Scenes::loadScene("MainMenu");
   eng.step(0.016f);

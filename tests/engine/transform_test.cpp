@@ -70,6 +70,10 @@ TEST_F(TransformTest, SetParentKeepsWorldValuesOrLocalOnesAndRefusesCycles) {
   expectNear(c->transform().position(), {12, 2, 0});
   EXPECT_EQ(a->childCount(), 2u);
   EXPECT_EQ(c->siblingIndex(), 1);
+  c->setAsFirstSibling();
+  EXPECT_EQ(a->child(0), c);
+  c->setSiblingIndex(5);  // clamped to the end
+  EXPECT_EQ(a->child(1), c);
   engine::LogCapture cap;
   a->setParent(c);
   EXPECT_EQ(a->parent(), nullptr);
