@@ -184,9 +184,9 @@ void paintNight(Canvas& canvas, Rng& rng) {
   Rgb ground = mix(pal.near, pal.hills, 0.6f) * 1.2f;
   fillBelowRidge(canvas, nearHill, 1.0f, [&](float u, float v, float depth) {
     float mottle = fbm(u * 14.0f, v * 14.0f, nearTex, 4);
-    float grass = 0.5f + 0.5f * std::sin(u * 500.0f + 30.0f * valueNoise(u * 20.0f, v * 60.0f, nearTex + 1u));
+    float grass = valueNoise(u * 380.0f, v * 40.0f, nearTex + 1u);  // upright blades
     float moonlight = std::exp(-std::fabs(u - mu) * 2.0f) * (1.0f - smoothstep(0.0f, 0.4f, depth));
-    Rgb c = ground * (0.55f + 0.7f * mottle) * (0.9f + 0.15f * grass);
+    Rgb c = ground * (0.55f + 0.7f * mottle) * (0.82f + 0.3f * grass);
     c = c + pal.band * (0.18f * moonlight);
     return c + pal.horizon * (0.3f * std::exp(-depth / 0.004f));
   });
