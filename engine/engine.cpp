@@ -1,7 +1,9 @@
 // The Engine object: construction and teardown, the current-engine pointer, and the frame step.
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/audio.h"
 #include "engine/engine_state.h"
@@ -156,6 +158,30 @@ void Engine::step(float dt) {
   st.phase = Phase::None;
   st.inFrame = false;
   g_current = saved;
+}
+
+double Engine::idleSeconds() const {
+  const EngineState& st = *state_;
+  if (!st.inputQueue.empty() || !st.loads.empty() || !st.unloads.empty() || st.pointerHeld ||
+      !st.destroyObjects.empty() || !st.destroyComponents.empty())
+    return 0;
+  for (auto& [id, t] : st.tweens)
+    if (!t.dead && (!t.hasTarget || t.target)) return 0;
+  double wait = std::numeric_limits<double>::infinity();
+  for (auto& r : st.routines) {
+    if (!r->handle || r->stopped) continue;
+    switch (r->wait.kind) {
+      case RoutineWait::Kind::Seconds:
+        if (st.timeScale > 0) wait = std::min(wait, std::max(0.0, (r->wakeTime - st.time) / st.timeScale));
+        break;
+      case RoutineWait::Kind::SecondsRealtime:
+        wait = std::min(wait, std::max(0.0, r->wakeTime - st.unscaledTime));
+        break;
+      default:
+        return 0;
+    }
+  }
+  return wait;
 }
 
 void Engine::queuePointer(const PointerEvent& event) { state_->inputQueue.emplace_back(event); }

@@ -1,6 +1,7 @@
 // Routines: when each wait resumes, scaled against unscaled time, and stopping with the owner.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/time.h"
+#include "engine/tween.h"
 
 namespace {
 
@@ -196,6 +198,30 @@ TEST_F(RoutineTest, ExceptionStopsRoutineWithLogLine) {
   eng.step(0.1f);
   EXPECT_TRUE(cap.has("Routine stopped by an exception: boom"));
   eng.step(0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+engine::Routine sleeper(double s) {
+  for (;;) co_await engine::seconds(s);
+}
+
+TEST(IdleSeconds, TellsHowLongTheLoopMaySleep) {
+  engine::Engine eng;
+  EXPECT_TRUE(std::isinf(eng.idleSeconds())) << "nothing scheduled";
+  auto* host = engine::Object::create("music")->addComponent<Host>();
+  host->startRoutine(sleeper(0.5));
+  EXPECT_NEAR(eng.idleSeconds(), 0.5, 1e-9);
+  eng.step(0.2f);
+  EXPECT_NEAR(eng.idleSeconds(), 0.3, 1e-6);
+  engine::Time::setTimeScale(0.5f);
+  EXPECT_NEAR(eng.idleSeconds(), 0.6, 1e-6) << "scaled waits stretch with the time scale";
+  engine::Time::setTimeScale(0);
+  EXPECT_TRUE(std::isinf(eng.idleSeconds())) << "a paused game never wakes a scaled wait";
+  engine::Tweens::value(0, 1, 1);
+  EXPECT_EQ(eng.idleSeconds(), 0) << "a running tween needs every frame";
 }
 
 }  // namespace
