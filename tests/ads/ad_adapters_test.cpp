@@ -270,8 +270,10 @@ TEST(AdAdapters, RaisesComeInALaterFrameNotOnTheReportingThread) {
 TEST(AdAdapters, DirectChangesHappenOnTheReportingThreadWithoutAFrame) {
   AdWorld world;
   Adapters adapters(world);
+  world.network->holdReports(true);
   auto& reward = adapters.reward();
   EXPECT_TRUE(reward.requesting);
+  world.network->holdReports(false);
   ASSERT_TRUE(world.network->waitIdle());
   EXPECT_FALSE(reward.requesting);  // cleared where the loaded report came
   reward.Show();
