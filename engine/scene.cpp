@@ -69,7 +69,7 @@ std::vector<Object*> Scene::roots() const {
 }
 
 Object* Scene::canvas() {
-  if (canvas_ && canvas_->isAlive()) return canvas_;
+  if (Object* alive = canvas_.get(); alive && !alive->isDestroying()) return alive;
   auto obj = std::make_unique<Object>("Canvas");
   Object* raw = obj.get();
   raw->setLayer(5);

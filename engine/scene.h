@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/handle.h"
+
 namespace engine {
 
 class Object;
@@ -42,7 +44,7 @@ class Scene {
  private:
   std::string name_;
   bool building_ = false;
-  Object* canvas_ = nullptr;
+  Ref<Object> canvas_;
   std::vector<std::unique_ptr<Object>> roots_;
 };
 
