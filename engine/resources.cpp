@@ -24,7 +24,7 @@ std::string quotePath(std::string_view path) { return "\"" + std::string(path) +
 
 }  // namespace
 
-std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* error) {
+std::optional<DecodedImage> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* error) {
   if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) {
     if (error) *error = "no data";
     return std::nullopt;
@@ -37,7 +37,7 @@ std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::st
     if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown decode failure";
     return std::nullopt;
   }
-  Image image;
+  DecodedImage image;
   image.width = w;
   image.height = h;
   image.rgba.assign(pixels, pixels + size_t(w) * size_t(h) * 4);

@@ -23,7 +23,7 @@
 namespace engine {
 
 /// A decoded picture: rows top to bottom, 4 bytes (R, G, B, A) per pixel.
-struct Image {
+struct DecodedImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
@@ -31,7 +31,7 @@ struct Image {
 
 /// Decodes PNG (or any format stb_image reads) bytes to RGBA8. Empty, with error set, when the bytes
 /// are not a picture.
-std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* error = nullptr);
+std::optional<DecodedImage> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* error = nullptr);
 
 /// Loads resources by path from a list of roots, searched in order: the first root holding the file
 /// wins (shipped content before generated files, so an artist's file replaces a generated one).

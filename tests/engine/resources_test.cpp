@@ -2,6 +2,7 @@
 #include "engine/resources.h"
 
 #include "engine/log.h"
+#include "engine/widgets.h"  // the decoded picture and the Image widget must coexist in one file
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
