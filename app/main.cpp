@@ -30,7 +30,8 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   eo.windowHeight = o.height;
   engine::Engine eng(eo);
   // Headless runs keep the engine's silent device: no sound card, and nobody to hear it.
-  if (!o.headless) eng.setAudio(engine::sdl::openAudio());
+  if (o.headless) engine::log("audio: headless run, sounds play silently");
+  else eng.setAudio(engine::sdl::openAudio());
   app::wireGame();
 
   std::unique_ptr<engine::sdl::Display> display =

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
@@ -14,28 +13,22 @@ namespace engine::sdl {
 
 ScreenMap ScreenMap::forWindow(int width, int height) {
   ScreenMap m;
-  m.viewport = letterbox(width, height);
-  m.overlayScale = m.viewport.height / kReferenceHeight;
-  m.camera = Engine::hasCurrent() ? Camera::main() : nullptr;
+  if (Engine::hasCurrent()) {
+    m.camera = Camera::main();
+    m.mapping = CameraMapping::current();
+  }
+  m.mapping.viewport = letterbox(width, height);
+  m.viewport = m.mapping.viewport;
   return m;
 }
 
-Vec2 ScreenMap::toScreen(Vec3 p, bool overlay) const {
-  (void)overlay;
-  if (camera) {
-    Vec3 s = camera->worldToScreenPoint(p);
-    return {s.x, s.y};
-  }
-  // The reference canvas is centred on the world origin at 192 reference pixels per world unit.
-  float rx = kReferenceWidth * 0.5f + p.x * kReferencePixelsPerUnit;
-  float ry = kReferenceHeight * 0.5f - p.y * kReferencePixelsPerUnit;
-  return {viewport.x + rx * overlayScale, viewport.y + ry * overlayScale};
+Vec2 ScreenMap::toScreen(Vec3 p) const {
+  Vec3 s = mapping.worldToScreen(p);
+  return {s.x, s.y};
 }
 
-float ScreenMap::pixelsPerUnit(bool overlay) const {
-  (void)overlay;
-  if (camera) return camera->pixelsPerUnit();
-  return kReferencePixelsPerUnit * overlayScale;
+float ScreenMap::pixelsPerUnit() const {
+  return mapping.orthographicSize > 0 ? viewport.height / (2 * mapping.orthographicSize) : 0.0f;
 }
 
 bool inOverlayCanvas(const Object& object) {
@@ -45,11 +38,10 @@ bool inOverlayCanvas(const Object& object) {
 }
 
 std::optional<Rect> screenRect(const Object& object, const ScreenMap& map) {
-  const bool overlay = inOverlayCanvas(object);
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   bool any = false;
   auto add = [&](Vec3 world) {
-    Vec2 s = map.toScreen(world, overlay);
+    Vec2 s = map.toScreen(world);
     if (!any) {
       minX = maxX = s.x;
       minY = maxY = s.y;
@@ -67,9 +59,8 @@ std::optional<Rect> screenRect(const Object& object, const ScreenMap& map) {
     for (auto* r : object.getComponents<Renderer>()) {
       if (!r->enabled()) continue;
       Bounds b = r->worldBounds();
-      Vec3 lo = b.min(), hi = b.max();
-      add(lo);
-      add(hi);
+      add(b.min());
+      add(b.max());
     }
   }
   if (!any) return std::nullopt;

@@ -25,11 +25,11 @@ SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), cha
 // The frame's screen mapping, with SDL point helpers.
 struct Drawer::Mapper {
   ScreenMap screen;
-  SDL_FPoint map(const DrawItem& item, Vec3 p) const {
-    Vec2 s = screen.toScreen(p, item.overlay);
+  SDL_FPoint map(const DrawItem&, Vec3 p) const {
+    Vec2 s = screen.toScreen(p);
     return {s.x, s.y};
   }
-  float pixelsPerUnit(const DrawItem& item) const { return screen.pixelsPerUnit(item.overlay); }
+  float pixelsPerUnit(const DrawItem&) const { return screen.pixelsPerUnit(); }
 };
 
 Drawer::Drawer(Display& display, std::string fontPath) : display_(display), fontPath_(std::move(fontPath)) {

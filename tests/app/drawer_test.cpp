@@ -307,3 +307,13 @@ TEST_F(DrawerTest, SpritePixelRectCountsRowsFromTheBottomAndTintApplies) {
   EXPECT_EQ(img.at(54, 96 - 58 - 5), kBlack) << "red times (0, 1, 1) is black";
   EXPECT_EQ(img.at(54, 96 - 58 + 5), kGreen);
 }
+
+TEST_F(DrawerTest, WithoutACameraTheDefaultCentredViewIsUsed) {
+  engine::Scenes::registerBuilder("NoCamera", [](engine::Scene&) { square("sq", -1, -1, 1, 1, 0, Color::red()); });
+  engine::Scenes::loadScene("NoCamera");
+  eng->step(1.0f / 60);
+  auto img = frame();
+  EXPECT_EQ(img.at(54, 96), kRed);
+  EXPECT_EQ(img.at(36, 78), kRed);
+  EXPECT_EQ(img.at(30, 96), kBlack) << "black behind everything";
+}
