@@ -165,8 +165,10 @@ double Engine::idleSeconds() const {
   if (!st.inputQueue.empty() || !st.loads.empty() || !st.unloads.empty() || st.pointerHeld ||
       !st.destroyObjects.empty() || !st.destroyComponents.empty())
     return 0;
-  for (auto& [id, t] : st.tweens)
-    if (!t.dead && (!t.hasTarget || t.target)) return 0;
+  for (auto& [id, t] : st.tweens) {
+    const bool frozen = !t.ignoreTimeScale && st.timeScale <= 0;  // scaled tweens wait in a paused game
+    if (!t.dead && (!t.hasTarget || t.target) && !frozen) return 0;
+  }
   double wait = std::numeric_limits<double>::infinity();
   for (auto& r : st.routines) {
     if (!r->handle || r->stopped) continue;

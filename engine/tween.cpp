@@ -204,6 +204,8 @@ void advanceTweens() {
     }
     if (t.createdInFrame && t.createdFrame == st.frameCount) continue;
     float step = t.ignoreTimeScale ? st.unscaledDt : st.dt;
+    // No time passed for this tween (a paused game): nothing moves and no callback runs.
+    if (step <= 0 && t.duration > 0) continue;
     if (t.delay > 0) {
       t.delay -= step;
       if (t.delay > 0) continue;

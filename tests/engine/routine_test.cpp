@@ -221,6 +221,8 @@ TEST(IdleSeconds, TellsHowLongTheLoopMaySleep) {
   engine::Time::setTimeScale(0);
   EXPECT_TRUE(std::isinf(eng.idleSeconds())) << "a paused game never wakes a scaled wait";
   engine::Tweens::value(0, 1, 1);
+  EXPECT_TRUE(std::isinf(eng.idleSeconds())) << "a scaled tween waits while the game is paused";
+  engine::Tweens::value(0, 1, 1).setIgnoreTimeScale();
   EXPECT_EQ(eng.idleSeconds(), 0) << "a running tween needs every frame";
 }
 

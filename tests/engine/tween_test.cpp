@@ -204,3 +204,28 @@ TEST_F(TweenTest, TweenMadeDuringFrameBeginsNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TweenArgs, NamedArgumentsAndVectorValues) {
+  engine::Engine eng;
+  engine::Time::setTimeScale(0);  // only the unscaled fade runs
+  std::vector<float> fade;
+  int over = 0;
+  Tweens::valueTo(nullptr, {.from = 1, .to = 0, .time = 0.2f, .ease = Ease::Linear, .ignoreTimeScale = true,
+                            .onUpdate = [&](float v) { fade.push_back(v); }, .onComplete = [&] { ++over; }});
+  std::vector<Vec3> path;
+  Tweens::value(Vec3{0, 0, 0}, Vec3{2, 4, 0}, 0.2f, [&](Vec3 v) { path.push_back(v); }).setEase(Ease::Linear);
+  for (int i = 0; i < 3; ++i) eng.step(0.1f);
+  EXPECT_EQ(fade, (std::vector<float>{0.5f, 0.0f}));
+  EXPECT_EQ(over, 1);
+  EXPECT_TRUE(path.empty()) << "scaled time stands still";
+  engine::Time::setTimeScale(1);
+  eng.step(0.1f);
+  eng.step(0.1f);
+  ASSERT_EQ(path.size(), 2u);
+  EXPECT_NEAR(path[0].y, 2, 1e-5);
+  EXPECT_EQ(path[1], (Vec3{2, 4, 0}));
+}
+
+}  // namespace
