@@ -201,11 +201,12 @@ void completeSceneLoads() {
     st.buildStack.push_back(raw);
     SceneBuilder builder = b->second.build;  // a builder may register builders
     builder(*raw);
-    st.buildStack.pop_back();
     raw->setBuilding(false);
-    // The tree is complete: ready it, children before parents.
+    // The tree is complete: ready it, children before parents. Roots made by awake or onEnable
+    // still join the new scene, so they go when it goes.
     for (Object* r : raw->roots())
       if (r->activeSelf()) activateTree(*r);
+    st.buildStack.pop_back();
     if (load.op) load.op->isDone = true;
     log("Scene '" + raw->name() + "' loaded");
     markRedraw();

@@ -166,6 +166,14 @@ TEST_F(SceneTest, ObjectsMadeByBuilderBelongToTheBuiltScene) {
   eng.step(0.016f);
   EXPECT_EQ(engine::find("all_Game")->scene(), Scenes::getScene("Game"));
   EXPECT_EQ(engine::find("all_MainMenu")->scene(), Scenes::getScene("MainMenu"));
+  // Roots made by awake of a loaded scene's component belong to that scene.
+  struct MakesRoot : engine::Component {
+    void awake() override { Object::create("madeInAwake"); }
+  };
+  Scenes::registerBuilder("Extra", [](engine::Scene&) { Object::create("extra")->addComponent<MakesRoot>(); });
+  Scenes::loadScene("Extra", LoadMode::Additive);
+  eng.step(0.016f);
+  EXPECT_EQ(engine::find("madeInAwake")->scene(), Scenes::getScene("Extra"));
   // Outside a build, new roots go to the active scene.
   EXPECT_EQ(Object::create("later")->scene(), Scenes::getScene("MainMenu"));
 }
