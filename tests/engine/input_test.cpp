@@ -90,6 +90,35 @@ TEST_F(InputTest, PressDragReleaseReachNearestHandlingAncestor) {
   EXPECT_EQ(log.size(), 5u) << "nothing after the release";
 }
 
+TEST_F(InputTest, NearestColliderAlongPlusZWinsAndHitPointIsReported) {
+  // A second piece in front (smaller z is nearer the camera at z = -10).
+  struct Front : engine::Component, engine::PointerHandler {
+    Vec3 hit;
+    int downs = 0;
+    void onPointerDown(const engine::PointerEventData& d) override {
+      ++downs;
+      hit = d.worldPoint;
+    }
+  };
+  Object* front = Object::create("front");
+  front->transform().setPosition({0.5f, 0, -0.02f});
+  auto* f = front->addComponent<Front>();
+  front->addComponent<engine::BoxCollider>()->setSize({1, 1, 0});
+  press(270 + 48, 480);  // world (0.5, 0): both boxes lie under it
+  release(270 + 48, 480);
+  frame();
+  EXPECT_EQ(f->downs, 1);
+  EXPECT_NEAR(f->hit.x, 0.5f, 1e-4);
+  EXPECT_NEAR(f->hit.z, -0.02f, 1e-4);
+  EXPECT_TRUE(log.empty()) << "the piece behind gets nothing";
+  front->transform().setPosition({0.5f, 0, 0.02f});  // now behind the first piece
+  press(270 + 48, 480);
+  release(270 + 48, 480);
+  frame();
+  EXPECT_EQ(f->downs, 1);
+  EXPECT_EQ(log.size(), 2u);
+}
+
 TEST_F(InputTest, MissesAndDisabledCollidersGetNothing) {
   press(10, 10);
   release(10, 10);
