@@ -17,8 +17,8 @@ namespace Quorvel_tangram::app {
 
 namespace {
 constexpr Uint64 kFrameMs = 16;       // about 60 frames a second while busy
-constexpr int kIdleAfterFrames = 30;  // unchanged frames before the loop goes to sleep
-constexpr int kIdleWakeMs = 250;      // an idle screen still steps four times a second for timers
+constexpr int kIdleAfterFrames = 10;  // unchanged frames before the loop goes to sleep
+constexpr int kIdleWakeMs = 250;      // an idle screen still steps four times a second, for per-frame code
 // Draws the current frame again and saves it under the first free screenshot-N.png name.
 void saveScreenshot(engine::sdl::Display& display, engine::sdl::Drawer& drawer, const std::filesystem::path& dir) {
   std::filesystem::path path;
@@ -44,9 +44,13 @@ int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine:
     bool gotInput = false;
     bool shot = false;
     SDL_Event e;
-    // Idle: block until an event or the next timer check. Busy: take what is queued.
-    bool idle = quietFrames >= kIdleAfterFrames && !engine::Input::pointerHeld();
-    if (idle ? SDL_WaitEventTimeout(&e, kIdleWakeMs) : SDL_PollEvent(&e)) {
+    // Idle: block until an event, the engine's next timed wake-up, or the periodic check.
+    // Busy (tweens, frame waits, a held pointer, recent changes): take what is queued.
+    const double engineIdle = engine.idleSeconds();
+    const bool idle = quietFrames >= kIdleAfterFrames && engineIdle > 0 && !engine::Input::pointerHeld();
+    int timeoutMs = kIdleWakeMs;
+    if (engineIdle < kIdleWakeMs / 1000.0) timeoutMs = std::max(1, int(engineIdle * 1000.0 + 0.999));
+    if (idle ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e)) {
       do {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) shot = true;
         auto effect = engine::sdl::feedEvent(e, engine, display.window());
