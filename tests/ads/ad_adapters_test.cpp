@@ -181,8 +181,11 @@ std::vector<EdgeCase> edgeCases() {
          EXPECT_EQ(a.world.calls, (Calls{"OnAdFailedToLoad_RewardAd"}));
          EXPECT_FALSE(a.reward().requesting);
          a.setFillRate(1);
+         a.world.network->holdReports(true);
          a.reward().Show();
          EXPECT_TRUE(a.reward().showAfterLoad);
+         EXPECT_TRUE(a.reward().requesting);
+         a.world.network->holdReports(false);
          a.world.settle();
        },
        [] {
