@@ -63,7 +63,9 @@ class ScriptDriverTest : public ::testing::Test {
     display = engine::sdl::Display::createHeadless(108, 192);
     ASSERT_TRUE(display);
     drawer = std::make_unique<engine::sdl::Drawer>(*display, TANGRAM_FONT);
-    dir = std::filesystem::path(TANGRAM_TEST_TMP) / "script_driver";
+    // One folder per test: CTest runs the tests of this file in parallel processes.
+    dir = std::filesystem::path(TANGRAM_TEST_TMP) / "script_driver" /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     engine::Scenes::registerBuilder("DriverTest", [this](engine::Scene& s) {

@@ -17,7 +17,9 @@ using engine::sdl::RgbaImage;
 namespace {
 
 std::filesystem::path tmpDir() {
-  auto dir = std::filesystem::path(TANGRAM_TEST_TMP) / "sdl_backend";
+  // One folder per test: CTest runs the tests of this file in parallel processes.
+  auto dir = std::filesystem::path(TANGRAM_TEST_TMP) / "sdl_backend" /
+             ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::filesystem::create_directories(dir);
   return dir;
 }
