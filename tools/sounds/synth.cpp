@@ -81,7 +81,7 @@ Pcm synthWin() {
   bell(mix, 0.62, 91, 1.1, 0.12f, 0.6f, 1.6);
   bell(mix, 0.78, 96, 1.0, 0.09f, -0.6f, 1.8);
   for (double n : {60.0, 64.0, 67.0}) pad(mix, 0.4, n, 1.0, 0.05f, 0.25, 0.5);
-  bass(mix, 0.42, 48, 1.5, 0.2f);
+  bass(mix, 0.42, 48, 1.5, 0.08f);
   mix.reverb(0.35f, 1.2f);
   mix.normalise(0.7f);
   mix.fadeOut(0.35);
@@ -103,8 +103,8 @@ Pcm synthMusic() {
     const Chord& chord = kProgression[b];
     double t0 = b * bar;
     for (int tone : chord.tones) pad(mix, t0, voice(tone), bar, 0.035f, 0.9, 1.4);
-    bass(mix, t0, chord.root, 1.9 * beat, 0.22f);
-    bass(mix, t0 + 2.0 * beat, chord.root + (b % 2 ? 7 : 0), 1.6 * beat, 0.16f);
+    bass(mix, t0, chord.root, 1.9 * beat, 0.13f);
+    bass(mix, t0 + 2.0 * beat, chord.root + (b % 2 ? 7 : 0), 1.6 * beat, 0.09f);
     int density = (b < 4) ? rng.range(0, 1) : (b < 8 ? rng.range(1, 4) : rng.range(0, 3));
     const std::vector<int>& rhythm = rhythms[size_t(density == 4 ? 5 : density)];
     for (size_t k = 0; k < rhythm.size(); ++k) {
@@ -125,7 +125,7 @@ Pcm synthMusic() {
       double start = t0 + rhythm[k] * beat * 0.5;
       double end = (k + 1 < rhythm.size()) ? t0 + rhythm[k + 1] * beat * 0.5 : t0 + bar;
       double length = std::min(2.0 * beat, end - start + beat);
-      bell(mix, start, scale[step], length, 0.12f, 0.3f * float((step % 3) - 1), 0.8);
+      bell(mix, start, scale[step], length, 0.15f, 0.3f * float((step % 3) - 1), 0.8);
       if (rng.range(0, 3) == 0) bell(mix, start + beat * 0.02, scale[step] - 12, length, 0.05f, -0.3f, 0.5);
     }
   }

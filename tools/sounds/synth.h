@@ -6,7 +6,7 @@
 namespace tangram_sounds {
 
 /// Bumped whenever a sound changes, so that builds regenerate the cached files.
-constexpr int kSoundsVersion = 1;
+constexpr int kSoundsVersion = 2;
 /// Sample rate of every sound.
 constexpr int kSampleRate = 44100;
 /// Length of the music loop in seconds (12 bars at 72 beats a minute).
