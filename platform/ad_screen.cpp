@@ -24,7 +24,7 @@ AdLayout adLayout(int screenWidth, int screenHeight) {
   const int control = std::max(24, std::min(w, h) / 8);
   const int margin = control / 4;
   layout.closeControl = {w - control - margin, margin, control, control};
-  layout.countdown = {margin, margin, control * 2, control};
+  layout.countdown = {margin, margin, std::max(control, layout.closeControl.x - 2 * margin), control};
   return layout;
 }
 

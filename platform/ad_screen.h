@@ -56,7 +56,7 @@ struct AdLayout {
   AdRect fullScreen;
   /// The close control, top right, large enough for a thumb.
   AdRect closeControl;
-  /// The countdown, top left.
+  /// The countdown, from the top left corner to the close control.
   AdRect countdown;
 };
 
