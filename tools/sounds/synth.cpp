@@ -131,6 +131,19 @@ Pcm synthMusic() {
   }
   mix.reverb(0.45f, 2.4f);
   mix.normalise(0.6f);
+  // The loop never falls silent (the last chord rings into the first), so a player starting the
+  // file cold would jump from silence to its first sample. Start it instead at the quietest frame of
+  // the half second before the first bar: the loop is periodic, so turning it round moves the seam
+  // without breaking it.
+  std::vector<float>& l = mix.left();
+  std::vector<float>& r = mix.right();
+  size_t searchFrom = l.size() - size_t(0.5 * kSampleRate);
+  size_t quietest = searchFrom;
+  for (size_t i = searchFrom; i < l.size(); ++i) {
+    if (std::max(std::fabs(l[i]), std::fabs(r[i])) < std::max(std::fabs(l[quietest]), std::fabs(r[quietest]))) quietest = i;
+  }
+  std::rotate(l.begin(), l.begin() + long(quietest), l.end());
+  std::rotate(r.begin(), r.begin() + long(quietest), r.end());
   return mix.toPcm();
 }
 

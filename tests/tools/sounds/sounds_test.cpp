@@ -161,6 +161,16 @@ TEST_F(Music, LoopSeamIsNoBiggerThanATypicalStep) {
   }
 }
 
+TEST_F(Music, StartsNearSilenceSoTheFirstPlayDoesNotTick) {
+  for (int c = 0; c < 2; ++c) {
+    std::vector<int> x = channel(*music_, c);
+    std::vector<int> steps;
+    for (size_t i = 0; i + 1 < x.size(); ++i) steps.push_back(std::abs(x[i + 1] - x[i]));
+    std::nth_element(steps.begin(), steps.begin() + long(steps.size() / 2), steps.end());
+    EXPECT_LE(std::abs(x.front()), 2 * steps[steps.size() / 2]) << "channel " << c;
+  }
+}
+
 TEST(SeamMeasure, CatchesALoopCutMidWave) {
   // A sine that does not complete its last cycle jumps at the seam; one that does, does not.
   auto sine = [](double cycles) {
