@@ -112,7 +112,7 @@ void destroyComponentNow(Component* component) {
   if (component->awoken()) component->onDestroy();
   Object* owner = component->objectPtr();
   component->markAsGone();
-  if (owner) auto gone = owner->takeComponent(component);
+  if (owner) owner->takeComponent(component).reset();  // frees it
   markRedraw();
 }
 
