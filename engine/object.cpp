@@ -1,6 +1,9 @@
 // Scene objects: creation, copying, the parent/child tree, activation, components and messages.
 #include "engine/object.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <typeinfo>
 
 #include "engine/engine_state.h"
@@ -25,6 +28,15 @@ Scene* targetScene() {
   return st.active;
 }
 
+// A readable type name for log lines.
+std::string typeName(const Component& c) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+  std::string out = (status == 0 && name) ? name : typeid(c).name();
+  std::free(name);
+  return out;
+}
+
 std::unique_ptr<Object> copyTree(const Object& src) {
   auto copy = std::make_unique<Object>(src.name());
   copy->setActiveFlagForCopy(src.activeSelf());
@@ -36,7 +48,7 @@ std::unique_ptr<Object> copyTree(const Object& src) {
     if (c->destroying()) continue;
     std::unique_ptr<Component> cc = c->clone();
     if (!cc) {
-      logWarning("Object '" + src.name() + "': component " + typeid(*c).name() +
+      logWarning("Object '" + src.name() + "': component " + typeName(*c) +
                  " cannot be cloned and is left out of the copy");
       continue;
     }
