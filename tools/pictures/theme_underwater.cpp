@@ -51,13 +51,46 @@ void paintUnderwater(Canvas& canvas, Rng& rng) {
     c = c + hex(0xe0ffff) * (0.25f * std::exp(-cn * 40.0f) * (1.0f - clamp01(v * 2.0f)));
     float floorAt = floorV + 0.04f * fbm1(u * 3.0f, sandSeed, 3);
     if (v > floorAt) {
-      float ripple = std::sin(u * 60.0f + 8.0f * fbm(u * 3.0f, v * 6.0f, sandSeed + 1u, 3) + v * 20.0f);
+      float ripple = std::sin(u * 60.0f + 8.0f * fbm(u * 3.0f, v * 6.0f, sandSeed + 1u, 3) + v * 90.0f);
       Rgb sand = mix(hex(0xe8d29a), hex(0xb89a5a), clamp01((v - floorAt) * 3.0f));
-      sand = sand * (0.88f + 0.1f * ripple + 0.1f * valueNoise(u * 300.0f, v * 300.0f, sandSeed));
+      sand = sand * (0.86f + 0.14f * ripple + 0.1f * valueNoise(u * 300.0f, v * 300.0f, sandSeed));
       c = mix(c, sand, smoothstep(floorAt, floorAt + 0.01f, v));
     }
     return c;
   });
+  // The floor: pebbles, shells and starfish scattered over the sand, so it is not one even beige.
+  int pebbles = rng.range(25, 45);
+  for (int i = 0; i < pebbles; ++i) {
+    float u = rng.unit(), v = rng.uniform(floorV + 0.05f, 1.0f), r = rng.uniform(0.006f, 0.018f) * (0.6f + v);
+    Rgb stone = mix(hex(0x8a7f70), hex(0xd8d0c0), rng.unit());
+    canvas.fill(u - r * 1.4f, v - r, u + r * 1.4f, v + r, [&](float x, float y) { return sdEllipse(x, y, u, v, r * 1.3f, r * 0.8f); },
+                [&](float, float y) { return stone * (1.15f - 0.4f * clamp01((y - v + r) / (2.0f * r))); });
+  }
+  int stars = rng.range(2, 5);
+  for (int i = 0; i < stars; ++i) {
+    float u = rng.uniform(0.05f, 0.95f), v = rng.uniform(floorV + 0.08f, 0.95f), r = rng.uniform(0.025f, 0.045f);
+    float turn = rng.uniform(0.0f, 1.2566f);
+    std::vector<Vec2> star;
+    for (int k = 0; k < 10; ++k) {
+      float a = turn + 0.6283185f * float(k);
+      float rr = (k % 2) ? r * 0.42f : r;
+      star.push_back({u + std::cos(a) * rr, v + std::sin(a) * rr * 0.8f});
+    }
+    Rgb col = rng.chance(0.5f) ? hex(0xe8613c) : hex(0xb04ad0);
+    canvas.fill(u - r, v - r, u + r, v + r, [&](float x, float y) { return sdPolygon(x, y, star) - r * 0.06f; },
+                [&](float x, float y) { return col * (1.1f - 0.5f * length(x - u, y - v) / r); });
+  }
+  int shells = rng.range(3, 7);
+  for (int i = 0; i < shells; ++i) {
+    float u = rng.unit(), v = rng.uniform(floorV + 0.06f, 0.98f), r = rng.uniform(0.012f, 0.025f);
+    canvas.fill(u - r, v - r, u + r, v + r * 0.3f,
+                [&](float x, float y) { return std::max(sdCircle(x, y, u, v, r), y - v); }, [&](float x, float y) {
+                  float a = std::atan2(v - y, x - u);
+                  float rib = 0.5f + 0.5f * std::cos(a * 14.0f);
+                  return mix(hex(0xfbe3d0), hex(0xe8a890), rib * 0.6f);
+                });
+  }
+
   // Seaweed: swaying ribbons rising from the floor.
   int weeds = rng.range(5, 10);
   for (int i = 0; i < weeds; ++i) {
