@@ -58,9 +58,10 @@ struct SceneLoadOperation {
 };
 
 /// Scene registry and loading of the current Engine. Names compare without regard to case.
-/// Loads asked during a frame complete at the end of that frame; loads asked between frames
-/// (start-up, tests) complete at once. Background loads complete at the end of a later frame.
+/// Loads asked for during a frame complete at the end of that frame; loads asked for between frames
+/// (start-up, tests) at the end of the next step. Background loads complete one frame later than that.
 /// A scene that is loaded or being loaded is not loaded again (Single re-loads a loaded scene).
+/// A Single load destroys every loaded scene's objects (children first) except the persistent ones.
 struct Scenes {
   /// Registers (or replaces) the builder of a scene name.
   static void registerBuilder(std::string name, SceneBuilder builder);
