@@ -163,7 +163,11 @@ CellGrid makeCellBoxes(NewMeshCollider& self, engine::Object& go, engine::Object
   }
 
   CellGrid grid;
-  grid.array = std::make_unique<BoxArray>(Vector3Int{n, n, n});
+  const std::size_t keptCount = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), 1));
+  // One build runs at a time (main thread only), so every build can reuse the same box storage.
+  static std::vector<Box> boxStorage;
+  grid.array = std::make_unique<BoxArray>(Vector3Int{n, n, n}, 2 * keptCount, &boxStorage);
+  grid.cells.reserve(keptCount);
   for (int x = 0; x < n; ++x) {
     for (int y = 0; y < n; ++y) {
       for (int z = 0; z < n; ++z) {

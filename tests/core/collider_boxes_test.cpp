@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -23,7 +24,7 @@ struct Grid {
   std::vector<Box*> ordered() const {
     std::vector<Box*> out = cells;
     std::sort(out.begin(), out.end(), [](Box* a, Box* b) {
-      auto ka = *a->lastLevelGridPos, kb = *b->lastLevelGridPos;
+      auto ka = *a->lastLevelGridPos(), kb = *b->lastLevelGridPos();
       return std::tie(ka.X, ka.Y, ka.Z) < std::tie(kb.X, kb.Y, kb.Z);
     });
     return out;
@@ -40,10 +41,10 @@ void expectSolidPartition(std::vector<Box*> result, const std::vector<Box*>& cel
   for (Box* b : result) {
     const Vector3Int g = b->GridSize();
     EXPECT_EQ(static_cast<int>(b->lastLevelBoxes().size()), g.X * g.Y * g.Z);
-    for (Box* c : b->lastLevelBoxes()) covered.insert({c->lastLevelGridPos->X, c->lastLevelGridPos->Y, c->lastLevelGridPos->Z});
+    for (Box* c : b->lastLevelBoxes()) covered.insert({c->lastLevelGridPos()->X, c->lastLevelGridPos()->Y, c->lastLevelGridPos()->Z});
   }
   std::multiset<std::tuple<int, int, int>> kept;
-  for (Box* c : cells) kept.insert({c->lastLevelGridPos->X, c->lastLevelGridPos->Y, c->lastLevelGridPos->Z});
+  for (Box* c : cells) kept.insert({c->lastLevelGridPos()->X, c->lastLevelGridPos()->Y, c->lastLevelGridPos()->Z});
   EXPECT_EQ(covered, kept);
 }
 
@@ -59,7 +60,7 @@ TEST(MergeBoxes, LOfThreeCellsGivesTwoBoxes) {
   EXPECT_EQ(result[0]->size(), Vec3(2, 1, 1));
   EXPECT_EQ(result[0]->center(), Vec3(1, 0.5f, 0.5f));
   EXPECT_TRUE(result[1]->isCell());
-  EXPECT_EQ(*result[1]->lastLevelGridPos, (Vector3Int{0, 1, 0}));
+  EXPECT_EQ(*result[1]->lastLevelGridPos(), (Vector3Int{0, 1, 0}));
 }
 
 TEST(MergeBoxes, TwoByTwoBlockGivesOneBox) {
@@ -156,6 +157,76 @@ TEST(MergeBoxes, ShapesAreCutIntoSolidBlocks) {
     const auto result = mergeBoxes(g.ordered());
     expectSolidPartition(result, g.cells);
     EXPECT_LE(result.size(), c.maxBoxes);
+  }
+}
+
+// The merge as first written: walk every covered cell of b in order and merge with the first neighbour
+// root that has b's face rectangle. The builder looks at one face cell only; results must not differ.
+bool walkingTryMerge(Box* b, Vector3Int d) {
+  if (b->Parent) return false;
+  for (Box* cell : b->lastLevelBoxes()) {
+    Box* neighbour = b->boxes->at(*cell->lastLevelGridPos() + d);
+    if (!neighbour) continue;
+    Box* r = neighbour->Root();
+    if (r == b) continue;
+    bool sameFace = true;
+    for (int axis = 0; axis < 3; ++axis) {
+      if (d[axis] == 0 && (r->GridSize()[axis] != b->GridSize()[axis] || r->MinGridPos()[axis] != b->MinGridPos()[axis]))
+        sameFace = false;
+    }
+    if (!sameFace) continue;
+    b->boxes->merge(b, r);
+    return true;
+  }
+  return false;
+}
+
+std::vector<Box*> walkingMergeBoxes(std::vector<Box*> boxes) {
+  auto roots = [](const std::vector<Box*>& list) {
+    std::vector<Box*> out;
+    std::set<Box*> seen;
+    for (Box* b : list)
+      if (seen.insert(b->Root()).second) out.push_back(b->Root());
+    return out;
+  };
+  bool merged = false;
+  do {
+    for (const auto& d : kMergeDirections) {
+      merged = false;
+      for (Box* b : boxes)
+        if (walkingTryMerge(b, d)) merged = true;
+      boxes = roots(boxes);
+    }
+  } while (merged);
+  return roots(boxes);
+}
+
+TEST(MergeBoxes, SameResultAsWalkingEveryCoveredCell) {
+  const unsigned seed = 424242u;
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937 rng(seed);
+  for (int round = 0; round < 60; ++round) {
+    const Vector3Int length{1 + static_cast<int>(rng() % 7), 1 + static_cast<int>(rng() % 7), 1 + static_cast<int>(rng() % 4)};
+    const unsigned density = 40 + rng() % 60;
+    Grid fast(length, {0.5f, 0.25f, 0.0f}), slow(length, {0.5f, 0.25f, 0.0f});
+    for (int x = 0; x < length.X; ++x)
+      for (int y = 0; y < length.Y; ++y)
+        for (int z = 0; z < length.Z; ++z)
+          if (rng() % 100 < density) {
+            fast.add(x, y, z);
+            slow.add(x, y, z);
+          }
+    SCOPED_TRACE(testing::Message() << "round " << round << ", " << fast.cells.size() << " cells");
+    const auto a = mergeBoxes(fast.cells);
+    const auto b = walkingMergeBoxes(slow.cells);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i]->MinGridPos(), b[i]->MinGridPos());
+      EXPECT_EQ(a[i]->MaxGridPos(), b[i]->MaxGridPos());
+      EXPECT_EQ(a[i]->center(), b[i]->center());
+      EXPECT_EQ(a[i]->size(), b[i]->size());
+    }
+    expectSolidPartition(a, fast.cells);
   }
 }
 
