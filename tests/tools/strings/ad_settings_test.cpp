@@ -54,6 +54,7 @@ TEST(AdSettings, SimulationBlockHoldsSaneBehaviour) {
   EXPECT_LE(s["latencySeconds"].get<double>(), 5.0);
   ASSERT_TRUE(s.contains("adSeconds") && s["adSeconds"].is_number());
   EXPECT_GT(s["adSeconds"].get<double>(), 0.0);
+  ASSERT_TRUE(s.contains("autoClose") && s["autoClose"].is_boolean());
   // Players must mostly get their hint: ads fill and are watched more often than not.
   EXPECT_GT(s["fillRate"].get<double>(), 0.5);
   EXPECT_GT(s["watchToEndRate"].get<double>(), 0.5);
