@@ -119,4 +119,18 @@ GridBox outlineVertexBounds(const std::vector<Vec2>& outline) {
   return box;
 }
 
+Vec2 outlineWorldSize(const std::vector<Vec2>& outline, Vec2 boardWorldSize, std::int32_t gridSizeX,
+                      std::int32_t gridSizeY, float scale) {
+  const GridBox b = outlineVertexBounds(outline);
+  return {(b.max.x - b.min.x) * (boardWorldSize.x / static_cast<float>(gridSizeX)) * scale,
+          (b.max.y - b.min.y) * (boardWorldSize.y / static_cast<float>(gridSizeY)) * scale};
+}
+
+Vec2 outlineWorldMinOffset(const std::vector<Vec2>& outline, Vec2 boardWorldSize, std::int32_t gridSizeX,
+                           std::int32_t gridSizeY, float scale) {
+  const GridBox b = outlineVertexBounds(outline);
+  return {b.min.x * (boardWorldSize.x / static_cast<float>(gridSizeX)) * scale,
+          b.min.y * (boardWorldSize.y / static_cast<float>(gridSizeY)) * scale};
+}
+
 }  // namespace Quorvel_tangram

@@ -76,4 +76,14 @@ Rect trayPieceRect(const TrayLayout& layout, std::int32_t i, Vec3 trayCentre, Ve
 /// Lowest and highest outline vertex, all points but the closing one, in grid units.
 GridBox outlineVertexBounds(const std::vector<Vec2>& outline);
 
+/// World width and height of a piece drawn at the given scale: its vertex bounds in cells times the
+/// world size of a cell (boardWorldSize / grid) times scale. At tray scale this is the (bw, bh) the
+/// tray layout centres on a slot.
+Vec2 outlineWorldSize(const std::vector<Vec2>& outline, Vec2 boardWorldSize, std::int32_t gridSizeX,
+                      std::int32_t gridSizeY, float scale);
+
+/// World offset of the piece's lowest vertex from its origin at the given scale (minOffset of trayPieceRect).
+Vec2 outlineWorldMinOffset(const std::vector<Vec2>& outline, Vec2 boardWorldSize, std::int32_t gridSizeX,
+                           std::int32_t gridSizeY, float scale);
+
 }  // namespace Quorvel_tangram

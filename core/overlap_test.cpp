@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/game_data.h"
 #include "core/position_algorithm_helper.h"
 #include "core/triangulator.h"
 #include "engine/log.h"
@@ -98,6 +99,10 @@ bool checkIntersection(const std::vector<std::vector<Vec2>>& tangramPoints,
     }
   }
   return result;
+}
+
+bool checkIntersection(const GameData& data, int myId, Vec2 cGridPos) {
+  return checkIntersection(data.tangramPoints, data.currentStartPoses, myId, cGridPos);
 }
 
 }  // namespace Quorvel_tangram

@@ -14,6 +14,12 @@ namespace Quorvel_tangram {
 bool checkIntersection(const std::vector<std::vector<Vec2>>& tangramPoints,
                        const std::vector<Vec2>& currentStartPoses, int myId, Vec2 cGridPos);
 
+class GameData;
+
+/// The same test on the current level of data (its tangramPoints and currentStartPoses): the form
+/// that the piece component's own checkIntersection forwards to.
+bool checkIntersection(const GameData& data, int myId, Vec2 cGridPos);
+
 /// The outline moved by cell: every point plus cell.
 std::vector<Vec2> placedOutline(const std::vector<Vec2>& outline, Vec2 cell);
 

@@ -167,5 +167,21 @@ TEST(OutlineVertexBounds, LeavesOutTheClosingPoint) {
   EXPECT_EQ(neg.max, Vec2(1, 2));
 }
 
+TEST(OutlineWorldSize, CellsTimesWorldCellTimesScale) {
+  const std::vector<Vec2> l = {{0, 0}, {1, 0}, {1, 2}, {-1, 2}, {-1, 1}, {0, 1}, {0, 0}};
+  // A board 5 x 4 world units with 10 x 8 cells: a cell is 0.5 x 0.5.
+  const Vec2 size = outlineWorldSize(l, {5, 4}, 10, 8, 0.2f);
+  EXPECT_NEAR(size.x, 2 * 0.5f * 0.2f, 1e-6f);
+  EXPECT_NEAR(size.y, 2 * 0.5f * 0.2f, 1e-6f);
+  const Vec2 offset = outlineWorldMinOffset(l, {5, 4}, 10, 8, 0.2f);
+  EXPECT_NEAR(offset.x, -1 * 0.5f * 0.2f, 1e-6f);
+  EXPECT_EQ(offset.y, 0.0f);
+  // A piece as wide as 60 % of a 5-unit board at the tray scale of seven slots fits its slot.
+  const TrayLayout seven = trayLayout(7, 5.4f);
+  const std::vector<Vec2> wide = {{0, 0}, {6, 0}, {6, 1}, {0, 1}, {0, 0}};
+  const Vec2 w = outlineWorldSize(wide, {5, 5}, 10, 10, seven.shrink);
+  EXPECT_NEAR(w.x, seven.slotW, 1e-5f);  // "just fits"
+}
+
 }  // namespace
 }  // namespace Quorvel_tangram

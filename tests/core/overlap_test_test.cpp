@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_data.h"
 #include "engine/log.h"
 
 namespace Quorvel_tangram {
@@ -19,6 +20,8 @@ Outline square(float side) { return {{0, 0}, {side, 0}, {side, side}, {0, side},
 Outline rect(float w, float h) { return {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}}; }
 
 const Vec2 kTray(-1.0f, -1.0f);
+// The diagnostic lines are asserted through captures; keep them off the test's stderr.
+const bool kQuiet = (engine::setLogToStderr(false), true);
 const std::string kAtOnce = "point inside other polygon and not on boundary.Intersected at once！";
 const std::string kReverse = "placed polygon point inside dropped polygon and not on boundary.Intersected at once！";
 const std::string kInterior = "polygon interior inside other polygon.Intersected at once！";
@@ -142,6 +145,19 @@ TEST(CheckIntersection, TilingPieceMovedOffTargetIsRefused) {
       EXPECT_TRUE(checkIntersection(outlines, placed, id, cell));
     }
   }
+}
+
+TEST(CheckIntersection, ReadsTheCurrentLevelOfGameData) {
+  GameData::resetForTests();
+  GameData* g = GameData::getInstance();
+  g->tangramPoints = {square(2), square(2)};
+  g->currentStartPoses = {{0, 0}, kTray};
+  engine::LogCapture log;
+  EXPECT_TRUE(checkIntersection(*g, 1, {1, 1}));
+  EXPECT_FALSE(checkIntersection(*g, 1, {2, 0}));
+  g->currentStartPoses[0] = kTray;
+  EXPECT_FALSE(checkIntersection(*g, 1, {1, 1}));
+  GameData::resetForTests();
 }
 
 }  // namespace
