@@ -1,0 +1,121 @@
+// The tangram executable run headless with scripts: exit codes, messages, and the placeholder scene played.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "engine/sdl/sdl_png.h"
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string output;  // stdout and stderr together
+};
+
+class TangramCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::path(TANGRAM_TEST_TMP) / "cli" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string script(const std::string& text) {
+    auto path = dir / "play.txt";
+    std::ofstream(path) << text;
+    return path.string();
+  }
+
+  Outcome run(const std::string& args) {
+    Outcome r;
+    std::string cmd = std::string("'") + TANGRAM_EXE + "' --data-dir '" + (dir / "data").string() + "' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+
+  std::filesystem::path dir;
+};
+
+}  // namespace
+
+TEST_F(TangramCli, PlaceholderIsPlayedThroughTheRealInputPath) {
+  auto shot = dir / "after.png";
+  auto dump = dir / "state.json";
+  // The triangle's lower-left corner starts at world (-0.75, -3.65): window (198, 830) at 540 x 960.
+  Outcome r = run("--headless --script '" +
+              script("tap @btnRetry\ntap @btnRetry\ndrag 215 815 315 515 0.5\nshot " + shot.string() + "\ndump " +
+                     dump.string() + "\n") +
+              "'");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(dump);
+  nlohmann::json j = nlohmann::json::parse(in);
+  EXPECT_EQ(j["activeScene"], "Placeholder");
+  bool sawTaps = false;
+  for (auto& l : j["labels"]) sawTaps = sawTaps || l["text"] == "Taps: 2";
+  EXPECT_TRUE(sawTaps) << j["labels"].dump();
+  auto tri = j["objects"]["triangle"];
+  EXPECT_NEAR(tri["x"].get<double>(), 198 + 100, 1.0) << "moved right by the drag";
+  EXPECT_NEAR(tri["y"].get<double>() + tri["h"].get<double>(), 830.4 - 300, 1.0) << "and up by it";
+  auto png = engine::sdl::readPng(shot);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 540);
+  EXPECT_EQ(png->height, 960);
+}
+
+TEST_F(TangramCli, SizeOptionSetsTheOffScreenFrame) {
+  auto shot = dir / "small.png";
+  Outcome r = run("--headless --size 270x480 --script '" + script("shot " + shot.string() + "\n") + "'");
+  ASSERT_EQ(r.code, 0) << r.output;
+  auto png = engine::sdl::readPng(shot);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 270);
+  EXPECT_EQ(png->height, 480);
+}
+
+TEST_F(TangramCli, BadScriptLineIsNamedAndNothingRuns) {
+  auto shot = dir / "never.png";
+  Outcome r = run("--headless --script '" + script("shot " + shot.string() + "\nfly 1 2\n") + "'");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.output.find("script line 2 \"fly 1 2\": unknown command \"fly\""), std::string::npos) << r.output;
+  EXPECT_FALSE(std::filesystem::exists(shot)) << "the script is refused before anything runs";
+}
+
+TEST_F(TangramCli, FailingStepStopsWithExitCodeOne) {
+  Outcome r = run("--headless --script '" + script("frames 2\ntap @noSuchButton\n") + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("script line 2: no active object named \"noSuchButton\""), std::string::npos) << r.output;
+}
+
+TEST_F(TangramCli, UsageErrorsExitWithTwo) {
+  struct Case {
+    std::string args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--bogus", "unknown option \"--bogus\""},
+      {"--headless", "--headless needs --script FILE or --autoplay D [L]"},
+      {"--headless --scene Nowhere --script '" + script("frames 1\n") + "'", "no scene named \"Nowhere\""},
+      {"--headless --script '" + (dir / "missing.txt").string() + "'", "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+  }
+  Outcome help = run("--help");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.output.find("--autoplay D [L]"), std::string::npos);
+}
