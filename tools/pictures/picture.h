@@ -9,7 +9,7 @@
 namespace tangram_pictures {
 
 /// Bumped whenever any picture changes, so that builds regenerate the cached files.
-constexpr int kGeneratorVersion = 5;
+constexpr int kGeneratorVersion = 6;
 /// Levels per difficulty, in difficulty order.
 constexpr std::array<int, 5> kLevelsPerDifficulty = {88, 72, 64, 48, 48};
 /// Side of a generated picture in pixels.

@@ -152,7 +152,12 @@ void paintNight(Canvas& canvas, Rng& rng) {
   Ridge far = mountainRidge(horizon, rng.uniform(0.1f, 0.2f), rng.uniform(2.0f, 3.5f), rng.seed());
   uint32_t farTex = rng.seed();
   fillBelowRidge(canvas, far, 1.0f, [&](float u, float v, float depth) {
-    Rgb c = pal.hills * (0.85f + 0.3f * fbm(u * 12.0f, v * 20.0f, farTex, 4));
+    // Moonlit crests and gullies on the slopes, and a pale mist lying at their foot.
+    float crest = ridged(u * 14.0f, v * 10.0f, farTex + 3u, 4);
+    float side = std::exp(-std::fabs(u - mu) * 1.5f);
+    Rgb c = pal.hills * (0.7f + 0.3f * fbm(u * 12.0f, v * 20.0f, farTex, 4) + 0.5f * crest * crest * side);
+    float mist = smoothstep(horizon - 0.05f, horizon + 0.02f, v) * (0.6f + 0.4f * fbm(u * 6.0f, v * 30.0f, farTex + 4u, 3));
+    c = mix(c, pal.horizon * 1.3f, 0.35f * mist);
     return c + pal.band * (0.25f * std::exp(-depth / 0.006f));
   });
   float waterLine = horizon + rng.uniform(0.05f, 0.1f);
