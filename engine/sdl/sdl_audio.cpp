@@ -102,8 +102,10 @@ const SdlAudio::DecodedClip* SdlAudio::decoded(const AudioClip& clip) {
   std::string why = "the clip has no data";
   if (!clip.bytes.empty()) {
     SDL_RWops* rw = SDL_RWFromConstMem(clip.bytes.data(), static_cast<int>(clip.bytes.size()));
-    chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here: SDL_mixer 2.6 leaks the stream on some of its failure paths when asked to close it.
+    chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
     if (!chunk) why = Mix_GetError();
+    if (rw) SDL_RWclose(rw);
   } else if (!clip.path.empty()) {
     chunk = Mix_LoadWAV(clip.path.c_str());
     if (!chunk) why = Mix_GetError();

@@ -40,6 +40,13 @@ engine::AudioClip clipOf(std::string name, double seconds) {
   return clip;
 }
 
+// SDL keeps its hints until SDL_Quit, as the game's main does at exit.
+class SdlQuitAtExit : public ::testing::Environment {
+ public:
+  void TearDown() override { SDL_Quit(); }
+};
+const auto* const kSdlQuit = ::testing::AddGlobalTestEnvironment(new SdlQuitAtExit);
+
 // The tests never rely on a sound card: the default driver is made to fail on purpose.
 class SdlAudioTest : public ::testing::Test {
  protected:
