@@ -93,7 +93,10 @@ std::vector<EdgeCase> edgeCases() {
        0,
        [](Adapters& a) {
          EXPECT_TRUE(a.banner().mLoaded);
+         EXPECT_EQ(a.banner().mBanner->size(), platform::AdSize::SmartBanner);
+         EXPECT_EQ(a.banner().mBanner->position(), platform::AdPosition::Bottom);
          EXPECT_EQ(a.world.network->screen().banners.size(), 1u);
+         EXPECT_EQ(a.world.network->screen().banners[0].position, platform::AdPosition::Bottom);
          EXPECT_EQ(a.world.log.count("ShowBanner"), 2);
        }},
       {"banner hidden and shown again without a new request",
@@ -255,6 +258,26 @@ TEST(AdAdapters, EdgeCases) {
     EXPECT_EQ(counters.rewards, c.rewards);
     if (c.check) c.check(adapters);
   }
+}
+
+TEST(AdAdapters, InitStoresTheUnitAndTheTestDevices) {
+  AdWorld world;
+  Pellor::AdMgr& mgr = world.manager();
+  auto* reward = engine::Object::create("RewardAd")->addComponent<Pellor::AdMobRewardAd>();
+  reward->Init(&mgr, Constants::AD_ID_REWARD_VIDEO, {"device-a", "device-b"});
+  auto* interstitial = engine::Object::create("Interstitial")->addComponent<Pellor::AdMobInterstitial>();
+  interstitial->Init(&mgr, Constants::AD_ID_INTERSTITIAL, {"device-a"});
+  auto* banner = engine::Object::create("Banner")->addComponent<Pellor::AdmobBanner>();
+  banner->Init(&mgr, Constants::AD_ID_BANNER, {"device-c"});
+  EXPECT_EQ(reward->mTestDeviceIDs, (std::vector<std::string>{"device-a", "device-b"}));
+  EXPECT_EQ(interstitial->testDeviceIDs, (std::vector<std::string>{"device-a"}));
+  EXPECT_EQ(banner->mTestDeviceIDs, (std::vector<std::string>{"device-c"}));
+  EXPECT_EQ(reward->rewardAd->adUnitId(), Constants::AD_ID_REWARD_VIDEO);
+  EXPECT_EQ(interstitial->interstitial->adUnitId(), Constants::AD_ID_INTERSTITIAL);
+  EXPECT_EQ(banner->mBanner, nullptr);  // the banner loads nothing until shown
+  EXPECT_EQ(reward->mAdMgr.get(), &mgr);
+  EXPECT_EQ(interstitial->adMgr.get(), &mgr);
+  world.settle();
 }
 
 TEST(AdAdapters, RaisesComeInALaterFrameNotOnTheReportingThread) {
