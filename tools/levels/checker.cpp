@@ -155,13 +155,23 @@ class LevelCheck {
     for (int i = 0; i < 4 * n_ * n_; ++i)
       if (owner[i] < 0 && gaps++ == 0) first = atomAt(n_, i);
     if (gaps > 0) {
-      fault(-1, "gap of " + std::to_string(gaps * 0.25) + " cells, first at cell " + point(first.x, first.y));
+      // Name a piece beside the gap, so the report points at the outline to mend.
+      int beside = -1;
+      for (const Atom& q : {Atom{first.x, first.y, (first.t + 1) % 4}, Atom{first.x, first.y, (first.t + 3) % 4},
+                            outerNeighbour(first)})
+        if (beside < 0 && q.x >= 0 && q.y >= 0 && q.x < n_ && q.y < n_) beside = owner[atomIndex(n_, q)];
+      std::ostringstream cellsText;
+      cellsText << gaps * 0.25;
+      fault(beside, "gap of " + cellsText.str() + " cells beside it, first at cell " + point(first.x, first.y));
       exact_ = false;
     }
     double sum = 0;
     for (double a : area_) sum += a;
-    if (sum != double(n_) * n_)
-      fault(-1, "pieces' areas sum to " + std::to_string(sum) + ", the board holds " + std::to_string(n_ * n_));
+    if (sum != double(n_) * n_) {
+      std::ostringstream text;
+      text << "pieces' areas sum to " << sum << ", the board holds " << n_ * n_;
+      fault(-1, text.str());
+    }
   }
 
   void gridInside() {
@@ -191,9 +201,12 @@ class LevelCheck {
     std::vector<Shape> shapes(k_);
     std::vector<IPoint> origins(k_);
     for (int p = 0; p < k_; ++p) shapes[p] = atOrigin(onBoard_[p], &origins[p]);
-    for (int p = 0; p < k_; ++p)
-      for (int q = p + 1; q < k_; ++q)
-        if (shapes[p] == shapes[q]) fault(q, "is a translate of piece " + std::to_string(p) + ", so the two can swap");
+    for (int q = 1; q < k_; ++q)
+      for (int p = 0; p < q; ++p)
+        if (shapes[p] == shapes[q]) {
+          fault(q, "is a translate of piece " + std::to_string(p) + ", so the two can swap");
+          break;
+        }
     const TilingCount tc = countTilings(n_, shapes, 2, 50'000'000);
     if (tc.aborted) {
       fault(-1, "uniqueness search gave up");

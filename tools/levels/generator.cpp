@@ -22,7 +22,7 @@ struct Stretch {
   int k0, k1;
 };
 constexpr Stretch kSchedule[5][3] = {
-    {{0, 4, 5, 5}, {12, 5, 4, 4}, {50, 5, 5, 5}},
+    {{0, 5, 4, 4}, {36, 5, 5, 5}, {62, 5, 5, 5}},
     {{0, 5, 6, 6}, {24, 6, 6, 6}, {48, 6, 7, 7}},
     {{0, 6, 8, 8}, {20, 7, 8, 8}, {44, 7, 9, 9}},
     {{0, 8, 9, 9}, {16, 8, 10, 10}, {32, 8, 11, 11}},
@@ -58,7 +58,9 @@ int maxPieceSide(int n, int k) {
   const double cell = layout::kBoardWidth / n;
   const double slotH = layout::kTrayHeight / (rows + 1);
   const int byWidth = static_cast<int>(std::floor(3.0 / cell + 1e-9));
-  const int byHeight = static_cast<int>(std::floor(slotH / (shrink * cell) - 1e-6));
+  // With one row a piece may fill its slot's height; with more it must stay clear of the next row.
+  const double rowsOfCells = slotH / (shrink * cell);
+  const int byHeight = static_cast<int>(std::floor(rows == 1 ? rowsOfCells + 1e-9 : rowsOfCells - 1e-6));
   return std::min(byWidth, byHeight);
 }
 
@@ -102,21 +104,23 @@ std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t
   for (int attempt = 0; attempt < maxAttempts; ++attempt) {
     const std::uint64_t seed = mixSeed(masterSeed, spec.difficulty * 1000 + spec.index, attempt);
     Rng rng(seed);
+    // Mid-sized boards alternate between cuts and grown regions; large ones are cut.
+    const bool cut = spec.cut && (spec.n >= 8 || attempt % 2 == 0);
     ShapeGoals goals;
     goals.maxSide = maxPieceSide(spec.n, spec.k);
     goals.targetArea = double(spec.n) * spec.n / spec.k;
-    goals.maxCorners = spec.cut ? 6 : 7;
+    goals.maxCorners = cut ? 6 : 7;
     goals.maxElongation = 4.0;
-    if (!spec.cut) {  // vary the look from level to level: rounder or more angular pieces
-      goals.compactness = 0.6 + 0.8 * rng.unit();
-      goals.corners = 0.5 + 2.0 * rng.unit();
+    if (!cut) {  // vary the look from level to level: rounder or more angular pieces
+      goals.compactness = 0.3 + 1.1 * rng.unit();
+      goals.corners = 0.3 + 2.5 * rng.unit();
     }
     Partition part(spec.n, spec.k);
-    if (spec.cut) {
+    if (cut) {
       if (!cutRegions(part, rng, goals, spec.diagonalBias)) continue;
     } else {
       if (!growRegions(part, rng)) continue;
-      part.anneal(rng, goals, 3000 * spec.k, 6.0);
+      part.anneal(rng, goals, (200 + rng.below(1500)) * spec.k, 3.0 + 7.0 * rng.unit());
     }
     for (int repair = 0; repair < 30; ++repair) {
       std::vector<bool> flagged(spec.k, false);
@@ -125,9 +129,7 @@ std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t
       std::vector<IPoint> origins(spec.k);
       for (int p = 0; p < spec.k; ++p) {
         shapes[p] = atOrigin(part.atomsOf(p), &origins[p]);
-        IPoint lo, hi;
-        cellBounds(shapes[p], lo, hi);
-        if (hi.x > goals.maxSide || hi.y > goals.maxSide) flagged[p] = bad = true;
+        if (!part.acceptable(p, goals)) flagged[p] = bad = true;
       }
       for (int p = 0; p < spec.k; ++p)
         for (int q = p + 1; q < spec.k; ++q)
@@ -146,25 +148,28 @@ std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t
           for (int p = 0; p < spec.k; ++p) onBoard[p] = part.atomsOf(p);
           const LevelLook look = levelLook(spec.n, onBoard);
           if (seen && seen->count(look)) break;
-          if (seen) seen->insert(look);
           GeneratedLevel level;
           level.spec = spec;
           level.seed = seed;
           level.attempt = attempt;
+          level.cut = cut;
           for (int p = 0; p < spec.k; ++p) {
             auto ring = outlineOf(shapes[p]);
             if (!ring) break;
             level.pieces.push_back({*ring, origins[p]});
           }
-          if (static_cast<int>(level.pieces.size()) == spec.k) return level;
-          break;
+          if (static_cast<int>(level.pieces.size()) != spec.k) break;
+          if (seen) seen->insert(look);
+          return level;
         }
         if (tc.aborted) break;
         for (const Tiling& t : tc.tilings)
           for (int p = 0; p < spec.k; ++p)
             if (!(t[p] == origins[p])) flagged[p] = true;
       }
-      part.anneal(rng, goals, 40 * spec.k, spec.cut ? 1.0 : 2.0, flagged);
+      // Kick the pieces at fault, then let a short cool-down smooth them without undoing the kick.
+      part.perturb(rng, goals, 1 + rng.below(2), flagged);
+      part.anneal(rng, goals, 20 * spec.k, 0.5, flagged);
     }
   }
   return std::nullopt;
@@ -175,7 +180,7 @@ std::string levelLine(const GeneratedLevel& level, std::uint64_t masterSeed) {
   json params = {{"seed", masterSeed},
                  {"attemptSeed", level.seed},
                  {"attempt", level.attempt},
-                 {"method", level.spec.cut ? "cut" : "grow"},
+                 {"method", level.cut ? "cut" : "grow"},
                  {"size", level.spec.n},
                  {"pieces", level.spec.k},
                  {"diagonalBias", std::round(level.spec.diagonalBias * 100) / 100}};

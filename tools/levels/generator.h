@@ -24,7 +24,7 @@ struct LevelSpec {
   int index = 0;
   int n = 5;                  ///< board side in cells
   int k = 4;                  ///< piece count
-  bool cut = false;           ///< straight cuts (else region growing)
+  bool cut = false;           ///< straight cuts allowed (else region growing only)
   double diagonalBias = 0.5;  ///< share of 45-degree cuts
 };
 
@@ -39,6 +39,7 @@ struct GeneratedLevel {
   LevelSpec spec;
   std::uint64_t seed = 0;  ///< the seed of the successful attempt
   int attempt = 0;
+  bool cut = false;  ///< made by straight cuts (else by growing regions)
   std::vector<GeneratedPiece> pieces;
 };
 

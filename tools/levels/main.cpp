@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -16,14 +17,14 @@ using namespace Quorvel_tangram::levels;
 
 namespace {
 
-int generate(const std::string& dir, std::uint64_t seed, int only) {
+int generate(const std::string& dir, std::uint64_t seed, int only, int limit) {
   int failures = 0;
   for (int d = 0; d < 5; ++d) {
     if (only >= 0 && d != only) continue;
     const auto start = std::chrono::steady_clock::now();
     std::string text;
     std::set<LevelLook> seen;
-    for (int i = 0; i < kLevelCounts[d]; ++i) {
+    for (int i = 0; i < kLevelCounts[d] && (limit < 0 || i < limit); ++i) {
       const LevelSpec spec = levelSpec(d, i);
       const auto level = generateLevel(spec, seed, &seen);
       if (!level) {
@@ -36,7 +37,15 @@ int generate(const std::string& dir, std::uint64_t seed, int only) {
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string path = dir + "/" + std::to_string(d);
-    std::ofstream(path, std::ios::binary) << text;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
     std::printf("%s: %d levels in %.1f s\n", path.c_str(), kLevelCounts[d], secs);
   }
   return failures == 0 ? 0 : 1;
@@ -49,14 +58,15 @@ int main(int argc, char** argv) {
   if (cmd == "generate") {
     std::string dir = "content/Tangram";
     std::uint64_t seed = kShippedSeed;
-    int only = -1;
+    int only = -1, limit = -1;
     for (int i = 2; i < argc; ++i) {
       const std::string a = argv[i];
       if (a == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
       else if (a == "--only" && i + 1 < argc) only = std::atoi(argv[++i]);
+      else if (a == "--count" && i + 1 < argc) limit = std::atoi(argv[++i]);
       else dir = a;
     }
-    return generate(dir, seed, only);
+    return generate(dir, seed, only, limit);
   }
   if (cmd == "check") {
     // The overlap test logs every refusal; the checker reports those itself, with file, line and piece.
@@ -71,6 +81,6 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: tangram-levels generate [DIR] [--seed N] [--only D] | check [DIR] | sheet FILE OUT.png [COLS]\n");
+  std::fprintf(stderr, "usage: tangram-levels generate [DIR] [--seed N] [--only D] [--count N] | check [DIR] | sheet FILE OUT.png [COLS]\n");
   return 2;
 }

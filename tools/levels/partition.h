@@ -42,6 +42,8 @@ class Partition {
 
   /// Cost of piece p under the goals; a huge value for an invalid piece.
   double pieceCost(int p, const ShapeGoals& g) const;
+  /// True when piece p meets the goals' hard limits: valid outline, corners, elongation, size.
+  bool acceptable(int p, const ShapeGoals& g) const;
   /// Sum of the piece costs.
   double totalCost(const ShapeGoals& g) const;
 
@@ -49,10 +51,17 @@ class Partition {
   /// about zero; restrict limits the moves to pieces flagged true (empty: all pieces).
   void anneal(Rng& rng, const ShapeGoals& g, int steps, double t0, const std::vector<bool>& restrict = {});
 
+  /// Makes the given number of random half-cell moves that keep both pieces acceptable, each touching
+  /// a piece flagged in restrict (empty: any): a kick out of a second tiling.
+  void perturb(Rng& rng, const ShapeGoals& g, int moves, const std::vector<bool>& restrict);
+
   /// Number of pieces whose bounding box exceeds the goals' maximum side.
   int oversize(const ShapeGoals& g) const;
 
  private:
+  // A random half cell and a neighbouring piece to give it to; false when the draw finds none.
+  bool propose(Rng& rng, Atom& h0, Atom& h1, int& from, int& to) const;
+
   int n_;
   int k_;
   std::vector<int> labels_;

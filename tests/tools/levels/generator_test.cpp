@@ -1,0 +1,110 @@
+// The generator: its schedule, the tray limit on piece size, determinism, and sound output.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "scenes/layout.h"
+#include "tools/levels/checker.h"
+#include "tools/levels/generator.h"
+
+namespace Quorvel_tangram::levels {
+namespace {
+
+LoadedLevel loaded(const GeneratedLevel& g) {
+  LoadedLevel l;
+  l.gridSizeX = l.gridSizeY = g.spec.n;
+  for (const GeneratedPiece& p : g.pieces) {
+    std::vector<Vec2> ring;
+    for (IPoint q : p.outline) ring.push_back({float(q.x), float(q.y)});
+    ring.push_back(ring.front());
+    l.tangramPoints.push_back(ring);
+    l.tangramPositions.push_back({float(p.origin.x), float(p.origin.y)});
+  }
+  return l;
+}
+
+TEST(Schedule, BoardsAndPieceCountsNeverShrinkAndStayInTheirRanges) {
+  int lastN = 0, lastK = 0;
+  for (int d = 0; d < 5; ++d) {
+    for (int i = 0; i < kLevelCounts[d]; ++i) {
+      const LevelSpec s = levelSpec(d, i);
+      EXPECT_GE(s.n, lastN) << d << " " << i;
+      EXPECT_GE(s.k, lastK) << d << " " << i;
+      EXPECT_GE(s.k, 4);
+      EXPECT_LE(s.k, 14);
+      EXPECT_LE(s.n, 10);
+      lastN = s.n;
+      lastK = s.k;
+    }
+  }
+  EXPECT_EQ(levelSpec(0, 0).k, 4);
+  EXPECT_EQ(levelSpec(4, 47).k, 14);
+  EXPECT_EQ(levelSpec(4, 47).n, 10);
+}
+
+TEST(Schedule, PieceSideFollowsTheTraySlot) {
+  struct Case {
+    int n, k, side;
+  };
+  // A full-size piece fits its slot up to 3 world units on a 5-unit board, so 60 % of the board.
+  for (const Case c : {Case{5, 4, 3}, Case{4, 5, 2}, Case{10, 14, 6}, Case{9, 12, 5}, Case{8, 10, 4}, Case{6, 7, 3}})
+    EXPECT_EQ(maxPieceSide(c.n, c.k), c.side) << c.n << " " << c.k;
+}
+
+TEST(Generator, SameSeedSameLevelOtherSeedOtherLevel) {
+  const LevelSpec spec = levelSpec(0, 3);
+  const auto a = generateLevel(spec, 99, nullptr);
+  const auto b = generateLevel(spec, 99, nullptr);
+  const auto c = generateLevel(spec, 100, nullptr);
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(levelLine(*a, 99), levelLine(*b, 99));
+  EXPECT_NE(levelLine(*a, 99), levelLine(*c, 100));
+}
+
+TEST(Generator, RefusesALookAlreadyUsed) {
+  const LevelSpec spec = levelSpec(0, 3);
+  std::set<LevelLook> seen;
+  const auto a = generateLevel(spec, 7, &seen);
+  ASSERT_TRUE(a);
+  EXPECT_EQ(seen.size(), 1u);
+  const auto again = generateLevel(spec, 7, &seen);
+  ASSERT_TRUE(again);
+  EXPECT_NE(levelLine(*a, 7), levelLine(*again, 7));
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST(Generator, LevelsOfEveryMethodPassTheChecker) {
+  const SceneSizes scene{layout::kBoardWidth, layout::kTrayWidth, layout::kTrayHeight};
+  for (auto [d, i] : {std::pair{0, 0}, std::pair{1, 10}, std::pair{2, 30}, std::pair{3, 40}, std::pair{4, 47}}) {
+    const LevelSpec spec = levelSpec(d, i);
+    const auto level = generateLevel(spec, 5, nullptr);
+    ASSERT_TRUE(level) << d << " " << i;
+    EXPECT_EQ(static_cast<int>(level->pieces.size()), spec.k);
+    for (const LevelFault& f : checkLevel(loaded(*level), scene, "generated", 1))
+      ADD_FAILURE() << d << " " << i << ": " << describe(f);
+  }
+}
+
+TEST(Generator, LineCarriesFormatSeedAndParameters) {
+  const LevelSpec spec = levelSpec(1, 5);
+  const auto level = generateLevel(spec, 42, nullptr);
+  ASSERT_TRUE(level);
+  const auto j = nlohmann::json::parse(levelLine(*level, 42));
+  EXPECT_EQ(j["b"][0]["format"], kFormatVersion);
+  EXPECT_EQ(j["b"][1]["seed"], 42);
+  EXPECT_EQ(j["b"][1]["attemptSeed"], level->seed);
+  EXPECT_EQ(j["b"][1]["pieces"], spec.k);
+  EXPECT_EQ(j["b"][2]["x"], spec.n);
+  EXPECT_EQ(j["b"][2]["y"], spec.n);
+  ASSERT_EQ(j["p"].size(), static_cast<std::size_t>(spec.k));
+  for (const auto& p : j["p"]) {
+    EXPECT_EQ(p["v"].front(), p["v"].back());  // closed ring
+    int minX = 99, minY = 99;
+    for (const auto& v : p["v"]) minX = std::min(minX, v["x"].get<int>()), minY = std::min(minY, v["y"].get<int>());
+    EXPECT_EQ(minX, 0);
+    EXPECT_EQ(minY, 0);
+  }
+}
+
+}  // namespace
+}  // namespace Quorvel_tangram::levels
