@@ -1,7 +1,11 @@
 // The game's wiring into the executable. Game libraries register their scenes and dump sections here.
 #include "app/game_hooks.h"
 
+#include "app/ad_display.h"
 #include "app/placeholder_scene.h"
+#if HAVE_TANGRAM_SCENES
+#include "app/game_setup.h"
+#endif
 
 namespace Quorvel_tangram::app {
 
@@ -12,7 +16,11 @@ GameHooks& gameHooks() {
 
 void wireGame() {
   registerPlaceholderScene();
+  wireAdDisplay(gameHooks());
   // The game's scenes, dump sections, level opener and autoplay join here as they are written.
+#if HAVE_TANGRAM_SCENES
+  wireGameScreen(gameHooks());
+#endif
 }
 
 }  // namespace Quorvel_tangram::app

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "app/pointer_gate.h"
+#include "engine/sdl/sdl_overlay.h"
+
 namespace Quorvel_tangram::app {
 
 /// Filled by wireGame() before the first scene loads. Everything is optional: without game code the
@@ -16,6 +19,10 @@ struct GameHooks {
   std::function<void(int difficulty, int level)> openLevel;
   /// --autoplay D [L]: runs to the end and returns the exit code (0 when every level was solved).
   std::function<int(int difficulty, std::optional<int> level)> autoplay;
+  /// Drawn over the whole window after the scene (the simulated ad display).
+  engine::sdl::Overlay overlay;
+  /// Sees every press first, in the window and in scripts; a press it takes never reaches the game.
+  PointerGate::Filter pressFilter;
 };
 
 /// The hooks of this process.

@@ -43,8 +43,9 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   }
   eng.setWindowSize(display->width(), display->height());
   engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
-
   const app::GameHooks& hooks = app::gameHooks();
+  if (hooks.overlay) drawer.setOverlay(hooks.overlay);
+
   std::string first = !o.scene.empty()            ? o.scene
                       : !hooks.firstScene.empty() ? hooks.firstScene
                                                   : std::string(app::kPlaceholderScene);
@@ -54,6 +55,7 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   }
   engine::Scenes::loadScene(first);
   app::ScriptDriver driver(eng, display.get(), &drawer);
+  driver.setPressFilter(hooks.pressFilter);
   driver.frame();  // scene loads complete at the end of a frame: let the first one land
   if (o.difficulty) {
     if (hooks.openLevel) hooks.openLevel(*o.difficulty, *o.level);
@@ -74,7 +76,7 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
     }
     return 0;
   }
-  return app::runWindowLoop(eng, *display, drawer, dataDir);
+  return app::runWindowLoop(eng, *display, drawer, dataDir, hooks.pressFilter);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void ScriptDriver::pointer(int type, float x, float y) {
   p.type = static_cast<engine::PointerEvent::Type>(type);
   p.x = x;
   p.y = y;
-  engine_.queuePointer(p);
+  if (gate_.pass(p, width(), height(), filter_)) engine_.queuePointer(p);
 }
 
 bool ScriptDriver::run(const std::vector<ScriptCommand>& commands) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pointer_gate.h"
 #include "app/script.h"
 
 namespace engine {
@@ -38,6 +39,9 @@ class ScriptDriver {
   /// Frames stepped so far.
   long frameCount() const { return frames_; }
 
+  /// Presses go through this filter first, as the window's do (see GameHooks::pressFilter).
+  void setPressFilter(PointerGate::Filter filter) { filter_ = std::move(filter); }
+
  private:
   bool runOne(const ScriptCommand& c);
   void pointer(int type, float x, float y);
@@ -49,6 +53,8 @@ class ScriptDriver {
   engine::sdl::Drawer* drawer_;
   long frames_ = 0;
   std::string error_;
+  PointerGate gate_;
+  PointerGate::Filter filter_;
 };
 
 }  // namespace Quorvel_tangram::app

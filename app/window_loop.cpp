@@ -35,7 +35,8 @@ void saveScreenshot(engine::sdl::Display& display, engine::sdl::Drawer& drawer, 
 }  // namespace
 
 int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
-                  const std::filesystem::path& screenshotDir) {
+                  const std::filesystem::path& screenshotDir, const PointerGate::Filter& pressFilter) {
+  PointerGate gate;
   engine.setWindowSize(display.width(), display.height());
   Uint64 last = SDL_GetTicks64();
   int quietFrames = 0;
@@ -53,6 +54,11 @@ int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine:
     if (idle ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e)) {
       do {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) shot = true;
+        if (auto p = engine::sdl::pointerEventOf(e, display.window())) {
+          if (gate.pass(*p, display.width(), display.height(), pressFilter)) engine.queuePointer(*p);
+          gotInput = true;
+          continue;
+        }
         auto effect = engine::sdl::feedEvent(e, engine, display.window());
         if (effect == engine::sdl::EventEffect::Quit) quit = true;
         if (effect != engine::sdl::EventEffect::None) gotInput = true;

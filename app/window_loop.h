@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "app/pointer_gate.h"
+
 namespace engine {
 class Engine;
 }
@@ -19,7 +21,8 @@ namespace Quorvel_tangram::app {
 /// the engine's next timed wake-up (at most 250 ms), so an idle screen costs no CPU. F12 saves the
 /// window's frame, read back from its own renderer, as screenshot-N.png in screenshotDir. Returns the
 /// exit code.
+/// Presses go through pressFilter first (see GameHooks::pressFilter).
 int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
-                  const std::filesystem::path& screenshotDir);
+                  const std::filesystem::path& screenshotDir, const PointerGate::Filter& pressFilter = {});
 
 }  // namespace Quorvel_tangram::app

@@ -50,9 +50,41 @@ void Drawer::bindRenderer() {
 }
 
 bool Drawer::drawIfNeeded() {
-  if (!Engine::hasCurrent() || !Engine::current().needsRedraw()) return false;
+  const bool scene = Engine::hasCurrent() && Engine::current().needsRedraw();
+  const bool overlay = overlay_.stamp && overlay_.stamp() != overlayStamp_;
+  if (!scene && !overlay) return false;
   draw();
   return true;
+}
+
+void Drawer::setOverlay(Overlay overlay) {
+  overlay_ = std::move(overlay);
+  overlayStamp_ = overlay_.stamp ? overlay_.stamp() - 1 : 0;  // draw it at the next chance
+}
+
+void Drawer::drawOverlay() {
+  if (!overlay_) return;
+  if (overlay_.stamp) overlayStamp_ = overlay_.stamp();
+  overlayItems_.clear();
+  overlay_.items(display_.width(), display_.height(), overlayItems_);
+  SDL_Renderer* r = boundRenderer_;
+  for (const OverlayItem& it : overlayItems_) {
+    if (it.a == 0) continue;
+    if (it.kind == OverlayItem::Kind::Rect) {
+      SDL_Rect rect{it.x, it.y, it.w, it.h};
+      SDL_SetRenderDrawBlendMode(r, it.a < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r, it.r, it.g, it.b, it.a);
+      SDL_RenderFillRect(r, &rect);
+    } else {
+      const TextCache::Entry* e = text_->get(it.text, it.textSize);
+      if (!e) continue;
+      SDL_SetTextureColorMod(e->texture, it.r, it.g, it.b);
+      SDL_SetTextureAlphaMod(e->texture, it.a);
+      SDL_Rect dst{it.x + (it.w - e->width) / 2, it.y + (it.h - e->height) / 2, e->width, e->height};
+      SDL_RenderCopy(r, e->texture, nullptr, &dst);
+    }
+    ++stats_.overlay;
+  }
 }
 
 void Drawer::draw() {
@@ -114,6 +146,7 @@ void Drawer::draw() {
     eng->clearRedraw();
   }
   SDL_RenderSetClipRect(r, nullptr);
+  drawOverlay();
 }
 
 void Drawer::geometry(const UploadedTexture* texture, bool translucent, const int* indices, int count) {

@@ -10,6 +10,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/math.h"
+#include "engine/sdl/sdl_overlay.h"
 #include "engine/sdl/sdl_text.h"
 #include "engine/sdl/sdl_textures.h"
 
@@ -27,6 +28,7 @@ struct DrawStats {
   std::size_t items = 0;      ///< draw-list entries seen
   std::size_t triangles = 0;  ///< triangles handed to SDL_RenderGeometry
   std::size_t texts = 0;      ///< labels drawn
+  std::size_t overlay = 0;    ///< overlay items drawn
 };
 
 /// Draws the current Engine's scenes into a Display, back to front as the draw list orders them.
@@ -46,8 +48,11 @@ class Drawer {
 
   /// Draws a whole frame (clears first) and clears the engine's redraw request. Does not present.
   void draw();
-  /// Draws only when the engine asks for a redraw; returns whether it drew.
+  /// Draws only when the engine asks for a redraw or the overlay's stamp changed; returns whether it drew.
   bool drawIfNeeded();
+
+  /// Items drawn over the whole window after the scene (letterbox bars included).
+  void setOverlay(Overlay overlay);
 
   const DrawStats& lastStats() const { return stats_; }
   TextCache& texts() { return *text_; }
@@ -60,6 +65,7 @@ class Drawer {
   void drawText(const DrawItem& item, const Mapper& map);
   void geometry(const UploadedTexture* texture, bool translucent, const int* indices, int count);
   void bindRenderer();
+  void drawOverlay();
 
   Display& display_;
   std::string fontPath_;
@@ -69,6 +75,9 @@ class Drawer {
   std::unique_ptr<TextCache> text_;
   std::vector<DrawItem> items_;
   std::vector<SDL_Vertex> vertices_;
+  Overlay overlay_;
+  std::vector<OverlayItem> overlayItems_;
+  std::uint64_t overlayStamp_ = 0;
   DrawStats stats_;
 };
 

@@ -24,28 +24,38 @@ void toPixels(SDL_Window* window, int x, int y, float& px, float& py) {
 
 }  // namespace
 
-EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window* window) {
+std::optional<engine::PointerEvent> pointerEventOf(const SDL_Event& event, SDL_Window* window) {
   using Type = engine::PointerEvent::Type;
+  engine::PointerEvent p;
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+      p.type = event.type == SDL_MOUSEBUTTONDOWN ? Type::Press : Type::Release;
+      toPixels(window, event.button.x, event.button.y, p.x, p.y);
+      return p;
+    case SDL_MOUSEMOTION:
+      if (!(event.motion.state & SDL_BUTTON_LMASK)) return std::nullopt;
+      p.type = Type::Move;
+      toPixels(window, event.motion.x, event.motion.y, p.x, p.y);
+      return p;
+    default:
+      return std::nullopt;
+  }
+}
+
+EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window* window) {
+  if (auto p = pointerEventOf(event, window)) {
+    engine.queuePointer(*p);
+    return EventEffect::Input;
+  }
   switch (event.type) {
     case SDL_QUIT:
       return EventEffect::Quit;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (event.button.button != SDL_BUTTON_LEFT) return EventEffect::None;
-      engine::PointerEvent p;
-      p.type = event.type == SDL_MOUSEBUTTONDOWN ? Type::Press : Type::Release;
-      toPixels(window, event.button.x, event.button.y, p.x, p.y);
-      engine.queuePointer(p);
-      return EventEffect::Input;
-    }
-    case SDL_MOUSEMOTION: {
-      if (!(event.motion.state & SDL_BUTTON_LMASK)) return EventEffect::None;
-      engine::PointerEvent p;
-      p.type = Type::Move;
-      toPixels(window, event.motion.x, event.motion.y, p.x, p.y);
-      engine.queuePointer(p);
-      return EventEffect::Input;
-    }
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+      return EventEffect::None;
     case SDL_KEYDOWN:
       if (event.key.repeat) return EventEffect::None;
       if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {

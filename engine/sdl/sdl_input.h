@@ -1,6 +1,10 @@
 // SDL events to engine input: mouse buttons and motion as pointer events, Escape and AC Back as the back key.
 #pragma once
 
+#include <optional>
+
+#include "engine/input.h"
+
 union SDL_Event;
 struct SDL_Window;
 
@@ -18,6 +22,10 @@ enum class EventEffect {
   Redraw,   ///< the window needs its last frame drawn again (exposed)
   Quit,     ///< the window was closed
 };
+
+/// The pointer event an SDL event stands for (left button press or release, motion with the left
+/// button held), in drawable pixels; nothing for any other event.
+std::optional<engine::PointerEvent> pointerEventOf(const SDL_Event& event, SDL_Window* window);
 
 /// Feeds one event into the engine's input queue. Touch reaches the game as SDL's touch-to-mouse
 /// events, so only mouse events are read: one path for both. Mouse coordinates are window points and

@@ -317,3 +317,41 @@ TEST_F(DrawerTest, WithoutACameraTheDefaultCentredViewIsUsed) {
   EXPECT_EQ(img.at(36, 78), kRed);
   EXPECT_EQ(img.at(30, 96), kBlack) << "black behind everything";
 }
+
+TEST_F(DrawerTest, OverlayIsDrawnOverEverythingAndRedrawsWhenItsStampChanges) {
+  scene([](engine::Scene&) { square("sq", -1, -1, 1, 1, 0, Color::red()); });
+  std::uint64_t stamp = 7;
+  bool shown = true;
+  engine::sdl::Overlay overlay;
+  overlay.items = [&shown](int w, int h, std::vector<engine::sdl::OverlayItem>& out) {
+    if (!shown) return;
+    engine::sdl::OverlayItem strip;
+    strip.x = 0;
+    strip.y = h - 20;
+    strip.w = w;
+    strip.h = 20;
+    strip.r = strip.g = strip.b = 255;
+    out.push_back(strip);
+    engine::sdl::OverlayItem half = strip;
+    half.y = 90;
+    half.h = 12;
+    half.r = half.g = half.b = 0;
+    half.a = 128;
+    out.push_back(half);
+  };
+  overlay.stamp = [&stamp] { return stamp; };
+  drawer->setOverlay(overlay);
+  EXPECT_TRUE(drawer->drawIfNeeded());
+  auto img = display->readPixels();
+  EXPECT_EQ(img.at(54, 185), kWhite) << "the strip covers the bottom 20 pixels";
+  EXPECT_EQ(img.at(54, 170), kBlue);
+  std::uint32_t shaded = img.at(54, 96);
+  EXPECT_NEAR(int(shaded >> 24), 127, 2) << "half-transparent black over red";
+  EXPECT_EQ(drawer->lastStats().overlay, 2u);
+
+  EXPECT_FALSE(drawer->drawIfNeeded()) << "same stamp, no scene change: nothing to draw";
+  shown = false;
+  stamp = 8;
+  EXPECT_TRUE(drawer->drawIfNeeded());
+  EXPECT_EQ(display->readPixels().at(54, 185), kBlue);
+}

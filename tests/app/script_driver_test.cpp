@@ -200,3 +200,16 @@ TEST_F(ScriptDriverTest, TapOnAMissingObjectStopsTheRunNamingTheLine) {
   EXPECT_TRUE(log.has("error: script line 3: no active object named \"nowhere\"") ||
               log.has("script line 3: no active object named \"nowhere\""));
 }
+
+TEST_F(ScriptDriverTest, PressesTakenByTheOverlayNeverReachTheGame) {
+  int offered = 0;
+  driver->setPressFilter([&offered](float, float y, int, int) {
+    ++offered;
+    return y > 140;  // a strip over the lower part, where the button is
+  });
+  ASSERT_TRUE(play("tap @btnOk\ndrag 54 150 54 96 0.1\ndrag 54 96 60 100 0.1\n"));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(offered, 3);
+  EXPECT_EQ(recorder->downs, 1) << "the press above the strip reached the square";
+  EXPECT_EQ(recorder->ups, 1);
+}
