@@ -170,7 +170,8 @@ std::vector<Box*> mergeBoxes(std::vector<Box*> boxes) {
       for (Box* b : boxes) {
         if (tryMerge(b, d)) merged = true;
       }
-      boxes = distinctRoots(boxes);
+      // Roots change only through merges: a pass without one leaves the list as it was.
+      if (merged) boxes = distinctRoots(boxes);
     }
   } while (merged);
   return distinctRoots(boxes);
