@@ -1,0 +1,49 @@
+// Building blocks of the game's scenes: rectangles, labels, buttons, and the board with its tray.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+class Object;
+class Scene;
+}  // namespace engine
+
+namespace Quorvel_tangram::scenes {
+
+/// Colours of the game's look, opaque wherever possible (blending costs the software renderer most).
+namespace palette {
+inline constexpr engine::Color kBackground{0.13f, 0.15f, 0.20f, 1};
+inline constexpr engine::Color kBoard{0.94f, 0.89f, 0.78f, 1};
+inline constexpr engine::Color kTray{0.25f, 0.29f, 0.36f, 1};
+inline constexpr engine::Color kButton{0.86f, 0.40f, 0.27f, 1};
+inline constexpr engine::Color kButtonQuiet{0.33f, 0.38f, 0.47f, 1};
+inline constexpr engine::Color kText{0.96f, 0.96f, 0.96f, 1};
+inline constexpr engine::Color kHighlight{0.30f, 0.85f, 0.45f, 0.45f};
+}  // namespace palette
+
+/// An object with a rectangle of size (reference pixels) at local position pos under parent.
+engine::Object* rect(const std::string& name, engine::Object* parent, engine::Vec2 size, engine::Vec3 pos);
+/// A rectangle showing a plain colour.
+engine::Object* panel(const std::string& name, engine::Object* parent, engine::Vec2 size, engine::Vec3 pos,
+                      engine::Color color);
+/// A text label; with a non-empty key its text follows the scene's Localization.
+engine::Object* label(const std::string& name, engine::Object* parent, engine::Vec2 size, engine::Vec3 pos,
+                      int fontSize, const std::string& text, const std::string& key = {});
+/// A button with a localized caption (child "<name>Text"); onClick runs on every click.
+engine::Object* button(const std::string& name, engine::Object* parent, engine::Vec2 size, engine::Vec3 pos,
+                       engine::Color color, const std::string& key, std::function<void()> onClick);
+
+/// The camera "gameCam": orthographic, 10 world units high, at z = -10 looking along +z.
+engine::Object* makeCamera();
+/// The scene's string tables on an object "Localization".
+engine::Object* makeLocalization();
+
+/// The playing field under parent: "chessboard" (with its grid), "pContainer", "crispContainer",
+/// "placeRect" and the template "crisp", sized by scenes/layout.h. The board sits at boardY and the
+/// tray at trayY (reference pixels, y up).
+void makeBoard(engine::Object* parent, float boardY, float trayY);
+
+}  // namespace Quorvel_tangram::scenes

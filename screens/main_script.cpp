@@ -1,0 +1,176 @@
+// The game screen controller's operations: start, labels, restart, win, fades and the way back.
+#include "screens/main_script.h"
+
+#include "core/game_data.h"
+#include "engine/ease.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "engine/widgets.h"
+#include "screens/win_panel.h"
+#include "services/game_manager.h"
+#include "services/localization.h"
+
+namespace Quorvel_tangram {
+
+namespace {
+
+Tangram* board() {
+  engine::Object* o = engine::find("Tangram");
+  return o ? o->getComponent<Tangram>() : nullptr;
+}
+
+void setLabel(engine::Object* o, const std::string& text) {
+  if (!o) return;
+  if (auto* label = o->getComponentInChildren<engine::Text>()) label->setText(text);
+}
+
+}  // namespace
+
+void MainScript::start() {
+  refreshView();
+  all_game = engine::find("all_game");
+  all_level = engine::find("all_level");
+  if (all_game && all_game->parent())
+    if (auto* rect = all_game->parent()->getComponent<engine::RectTransform>()) {
+      corners = rect->localCorners();
+      moveX = corners[3].x - corners[0].x;
+    }
+  if (all_level) {
+    if (all_game) all_game->transform().setLocalPosition({moveX, all_game->transform().localPosition().y, 0});
+  } else {
+    init();
+  }
+  GameData::getInstance()->main = this;
+}
+
+void MainScript::init() {
+  GameData::getInstance()->currentScene = 2;
+  if (Tangram* t = board()) t->initGame();
+  refreshView();
+}
+
+void MainScript::refreshView() {
+  GameData* data = GameData::getInstance();
+  setLabel(engine::find("btnTip1"), std::to_string(data->tipRemain));
+  setLabel(engine::find("lb_level"), std::to_string(data->cLevel + 1));
+  engine::Object* time = engine::find("timeTxt");
+  timeTxt = time ? time->getComponent<engine::Text>() : nullptr;
+  if (engine::Object* ins = engine::find("lb_ins"))
+    if (auto* label = ins->getComponent<engine::Text>()) label->setText(Localization::Get("lb_ins"));
+}
+
+void MainScript::OnRetryClick() {
+  if (GameData::getInstance()->isLock) return;
+  GameManager::getInstance()->playSfx("click");
+  if (Tangram* t = board()) t->clear(true, false);
+}
+
+std::int32_t MainScript::starGrade() const {
+  const std::int32_t e = 120 - timeCount;
+  if (e <= 10) return 3;
+  if (e <= 15) return 2;
+  if (e <= 30) return 1;
+  return 0;
+}
+
+void MainScript::gameWin() {
+  GameManager* manager = GameManager::getInstance();
+  GameData* data = GameData::getInstance();
+  manager->playSfx("win");
+  manager->showInterestitial();
+  data->isWin = true;
+  const std::int32_t grade = starGrade();
+  if (panelWin) {
+    panelWin->setActive(true);
+    winpanel = panelWin->getComponent<WinPanel>();
+    if (winpanel) winpanel->showHidePanel(grade);
+  }
+  // levelPassed, the solved key and bestScore, with a log line instead of a fault when the stored
+  // progress was never loaded.
+  data->recordWin();
+  manager->submitGameCenter();
+}
+
+void MainScript::buttonHandler(engine::Object& control) {
+  GameManager::getInstance()->playSfx("click");
+  if (control.name() == "btnMain") fadeIn("MainMenu");
+  else if (control.name() == "btnMenu") fadeIn("LevelMenu");
+}
+
+void MainScript::loadMainScene() {
+  if (engine::Object* particle = engine::find("particle")) particle->setActive(false);
+  engine::Scenes::loadScene("MainMenu");
+}
+
+void MainScript::loadLevelScene() {
+  GameData* data = GameData::getInstance();
+  if (data->isLock) return;
+  GameManager::getInstance()->playSfx("click");
+  all_level = engine::find("all_level");
+  if (!all_level) {
+    engine::Scenes::loadScene("LevelMenu");
+    return;
+  }
+  data->isLock = true;
+  const engine::Vec3 gameEnd{moveX, all_game ? all_game->transform().localPosition().y : 0.0f, 0};
+  const engine::Vec3 levelEnd{0, all_level->transform().localPosition().y, 0};
+  // The level screen's controller rebuilds its buttons and resets the per-level state (isLock too).
+  if (engine::Object* levelParent = all_level->parent()) levelParent->sendMessage("refreshView");
+  engine::Ref<engine::Object> level = all_level;
+  engine::Ref<MainScript> self = this;
+  engine::Tweens::moveLocal(all_level.get(), levelEnd, 1.0f)
+      .setDelay(0.4f)
+      .setEase(engine::Ease::OutBounce)
+      .setOnComplete([self, level, levelEnd, gameEnd] {
+        GameData::getInstance()->currentScene = 1;
+        if (level) level->transform().setLocalPosition(levelEnd);
+        if (self && self->all_game) self->all_game->transform().setLocalPosition(gameEnd);
+      });
+  all_game = engine::find("all_game");
+  if (all_game) {
+    data->isLock = true;
+    engine::Tweens::moveLocal(all_game.get(), gameEnd, 1.0f)
+        .setDelay(0.4f)
+        .setEase(engine::Ease::OutBounce)
+        .setOnComplete([] { GameData::getInstance()->isLock = false; });
+  }
+  if (Tangram* t = board()) t->clear(false, false);
+}
+
+void MainScript::fadeIn(const std::string& sceneName) {
+  if (!mask || mask->object().activeSelf()) return;
+  mask->object().setActive(true);
+  mask->setColor({0, 0, 0, 0});
+  engine::Ref<MainScript> self = this;
+  engine::Tweens::valueTo(&mask->object(), {.from = 0,
+                                            .to = 1,
+                                            .time = 1,
+                                            .onUpdate = [self](float v) { if (self) self->OnUpdateTween(v); },
+                                            .onComplete = [self, sceneName] { if (self) self->fadeInOver(sceneName); }});
+}
+
+void MainScript::fadeInOver(const std::string& sceneName) { engine::Scenes::loadScene(sceneName); }
+
+void MainScript::fadeOut() {
+  if (!mask) return;
+  mask->object().setActive(true);
+  mask->setColor({0, 0, 0, 1});
+  engine::Ref<MainScript> self = this;
+  engine::Tweens::valueTo(&mask->object(), {.from = 1,
+                                            .to = 0,
+                                            .time = 1,
+                                            .onUpdate = [self](float v) { if (self) self->OnUpdateTween(v); },
+                                            .onComplete = [self] { if (self) self->fadeOutOver(); }});
+}
+
+void MainScript::fadeOutOver() {
+  if (mask) mask->object().setActive(false);
+}
+
+void MainScript::OnUpdateTween(float value) {
+  if (mask) mask->setColor({0, 0, 0, value});
+}
+
+}  // namespace Quorvel_tangram

@@ -1,0 +1,100 @@
+// The level-complete panel: activation, pop-up and shrink animations, and its three buttons.
+#include "screens/win_panel.h"
+
+#include "core/game_data.h"
+#include "core/tangram.h"
+#include "engine/ease.h"
+#include "engine/object.h"
+#include "engine/tween.h"
+#include "engine/widgets.h"
+#include "screens/main_script.h"
+#include "services/game_manager.h"
+#include "services/localization.h"
+
+namespace Quorvel_tangram {
+
+namespace {
+
+engine::Object* bgChild(engine::Object& panel, std::string_view name) {
+  engine::Object* bg = panel.findChild("bg");
+  return bg ? bg->findChild(name) : nullptr;
+}
+
+}  // namespace
+
+void WinPanel::onEnable() {
+  if (engine::Object* title = engine::find("txtComplete"))
+    if (auto* label = title->getComponentInChildren<engine::Text>()) label->setText(Localization::Get("levelComplete"));
+  GameData* data = GameData::getInstance();
+  const std::int32_t last = GameData::totalLevel[GameData::difficulty] - 1;
+  btnBack = bgChild(object(), "btnBack");
+  if (btnBack) btnBack->setActive(data->cLevel >= last);
+  btnConti = bgChild(object(), "btnConti");
+  if (btnConti) btnConti->setActive(data->cLevel < last);
+  btnRetry = bgChild(object(), "btnRetry");
+}
+
+void WinPanel::showHidePanel(std::int32_t) {
+  if (!canShow) return;
+  engine::Object* bg = object().findChild("bg");
+  if (!bg) return;
+  engine::Ref<WinPanel> self = this;
+  if (isShowed) {
+    engine::Tweens::scale(bg, {0, 0, 0}, kHideSeconds).setEase(engine::Ease::Default).setOnComplete([self] {
+      if (self) self->OnHideCompleted();
+    });
+  } else {
+    leaving_ = false;
+    bg->transform().setLocalScale({0, 0, 0});
+    engine::Tweens::scale(bg, {1, 1, 1}, kShowSeconds)
+        .setEase(engine::Ease::OutElastic)
+        .setIgnoreTimeScale()
+        .setOnComplete([self] {
+          if (self) self->OnShowCompleted();
+        });
+  }
+  canShow = false;
+}
+
+void WinPanel::OnShowCompleted() {
+  isShowed = true;
+  canShow = true;
+}
+
+void WinPanel::OnHideCompleted() {
+  isShowed = false;
+  object().setActive(false);
+  canShow = true;
+  GameData* data = GameData::getInstance();
+  if (!data->isWin || leaving_) return;
+  if (engine::Object* t = engine::find("Tangram"))
+    if (auto* board = t->getComponent<Tangram>()) board->clear(true, false);
+  if (engine::Object* game = engine::find("all_game"))
+    if (engine::Object* parent = game->parent())
+      if (auto* screen = parent->getComponent<MainScript>()) screen->refreshView();
+}
+
+void WinPanel::OnContinueEventHandler() {
+  if (!isShowed) return;
+  GameManager::getInstance()->playSfx("click");
+  showHidePanel(0);
+  GameData* data = GameData::getInstance();
+  if (data->cLevel < GameData::totalLevel[GameData::difficulty] - 1) data->cLevel = data->cLevel + 1;
+  else data->cLevel = 0;
+  Tangram::preloadPicture(GameData::difficulty, data->cLevel);
+}
+
+void WinPanel::OnRetryEventHandler() {
+  GameManager::getInstance()->playSfx("click");
+  showHidePanel(0);
+}
+
+void WinPanel::OnBackHandler() {
+  // Only a Back that really starts the shrink leaves; one dropped during an animation changes nothing.
+  const bool shrinking = canShow && isShowed;
+  showHidePanel(0);
+  if (shrinking) leaving_ = true;
+  if (MainScript* screen = GameData::getInstance()->main.get()) screen->loadLevelScene();
+}
+
+}  // namespace Quorvel_tangram
