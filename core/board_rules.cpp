@@ -58,6 +58,18 @@ bool boxInsideGrid(Vec2 cell, Vec2 extent, std::int32_t gridSizeX, std::int32_t 
          cell.y + extent.y <= static_cast<float>(gridSizeY);
 }
 
+std::int32_t piecesOnTarget(const std::vector<Vec2>& currentStartPoses, const std::vector<Vec2>& tangramPositions) {
+  std::int32_t n = 0;
+  for (std::size_t i = 0; i < tangramPositions.size(); ++i) {
+    if (i < currentStartPoses.size() && samePoint(currentStartPoses[i], tangramPositions[i])) ++n;
+  }
+  return n;
+}
+
+bool allPiecesOnTarget(const std::vector<Vec2>& currentStartPoses, const std::vector<Vec2>& tangramPositions) {
+  return piecesOnTarget(currentStartPoses, tangramPositions) == static_cast<std::int32_t>(tangramPositions.size());
+}
+
 Vec2 gridPointToWorld(Vec2 cell, Vec2 boardCentre, Vec2 boardSize, std::int32_t gridSizeX, std::int32_t gridSizeY) {
   return {boardCentre.x - boardSize.x * 0.5f + cell.x * boardSize.x / static_cast<float>(gridSizeX),
           boardCentre.y - boardSize.y * 0.5f + cell.y * boardSize.y / static_cast<float>(gridSizeY)};

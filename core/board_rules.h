@@ -40,6 +40,13 @@ Vec2 snapToGrid(Vec2 p, Vec2 boardCentre, Vec2 boardSize, std::int32_t gridSizeX
 /// row + extent.y <= gridSizeY (ending exactly on the right or top edge is inside).
 bool boxInsideGrid(Vec2 cell, Vec2 extent, std::int32_t gridSizeX, std::int32_t gridSizeY);
 
+/// The win test's count: pieces i (over every target) whose placed cell equals target i by samePoint.
+/// A piece in the tray, at (-1, -1), or without an entry never counts.
+std::int32_t piecesOnTarget(const std::vector<Vec2>& currentStartPoses, const std::vector<Vec2>& tangramPositions);
+
+/// Every piece lies on its target: piecesOnTarget equals the number of targets.
+bool allPiecesOnTarget(const std::vector<Vec2>& currentStartPoses, const std::vector<Vec2>& tangramPositions);
+
 /// World position (x, y) of grid point cell: the board's lower-left corner plus cell times the cell size.
 Vec2 gridPointToWorld(Vec2 cell, Vec2 boardCentre, Vec2 boardSize, std::int32_t gridSizeX, std::int32_t gridSizeY);
 

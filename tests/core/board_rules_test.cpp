@@ -167,6 +167,27 @@ TEST(OutlineVertexBounds, LeavesOutTheClosingPoint) {
   EXPECT_EQ(neg.max, Vec2(1, 2));
 }
 
+TEST(PiecesOnTarget, CountsExactCellsOnly) {
+  const std::vector<Vec2> targets = {{0, 0}, {3, 1}, {2, 2}};
+  const struct {
+    const char* name;
+    std::vector<Vec2> placed;
+    int count;
+  } cases[] = {
+      {"all on target", {{0, 0}, {3, 1}, {2, 2}}, 3},
+      {"one in the tray", {{0, 0}, {-1, -1}, {2, 2}}, 2},
+      {"one a cell off", {{0, 0}, {3, 2}, {2, 2}}, 2},
+      {"within the point tolerance", {{0, 0}, {3.000001f, 1}, {2, 2}}, 3},
+      {"swapped", {{3, 1}, {0, 0}, {2, 2}}, 1},
+      {"short list", {{0, 0}}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(piecesOnTarget(c.placed, targets), c.count);
+    EXPECT_EQ(allPiecesOnTarget(c.placed, targets), c.count == 3);
+  }
+}
+
 TEST(OutlineWorldSize, CellsTimesWorldCellTimesScale) {
   const std::vector<Vec2> l = {{0, 0}, {1, 0}, {1, 2}, {-1, 2}, {-1, 1}, {0, 1}, {0, 0}};
   // A board 5 x 4 world units with 10 x 8 cells: a cell is 0.5 x 0.5.
