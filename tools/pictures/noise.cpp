@@ -7,26 +7,6 @@
 
 namespace tangram_pictures {
 
-namespace {
-float fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
-}  // namespace
-
-float valueNoise(float x, float y, uint32_t seed) {
-  float fx = std::floor(x);
-  float fy = std::floor(y);
-  int32_t ix = int32_t(fx);
-  int32_t iy = int32_t(fy);
-  float tx = fade(x - fx);
-  float ty = fade(y - fy);
-  float a = hash01(ix, iy, seed);
-  float b = hash01(ix + 1, iy, seed);
-  float c = hash01(ix, iy + 1, seed);
-  float d = hash01(ix + 1, iy + 1, seed);
-  float top = a + (b - a) * tx;
-  float bottom = c + (d - c) * tx;
-  return top + (bottom - top) * ty;
-}
-
 float fbm(float x, float y, uint32_t seed, int octaves) {
   float sum = 0.0f;
   float weight = 0.5f;
