@@ -107,7 +107,23 @@ void AdNetwork::post(std::uint64_t strand, std::function<void()> task, std::chro
     std::lock_guard lock(mutex_);
     latency = simulation_.latencySeconds;
   }
-  threads_.post(strand, toNanos(latency) + extra, std::move(task));
+  // The hook is read when the task runs, so one set later still sees reports already on their way.
+  // The task may drop the last owner of the network, so the network is only reached through a weak handle.
+  threads_.post(strand, toNanos(latency) + extra, [weak = weak_from_this(), task = std::move(task)]() mutable {
+    task();
+    task = nullptr;
+    std::shared_ptr<const std::function<void()>> hook;
+    if (auto self = weak.lock()) {
+      std::lock_guard lock(self->mutex_);
+      hook = self->reportHook_;
+    }
+    if (hook && *hook) (*hook)();
+  });
+}
+
+void AdNetwork::setReportHook(std::function<void()> hook) {
+  std::lock_guard lock(mutex_);
+  reportHook_ = hook ? std::make_shared<const std::function<void()>>(std::move(hook)) : nullptr;
 }
 
 std::optional<AdError> AdNetwork::decideLoad(const std::string& adUnitId) {

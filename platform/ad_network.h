@@ -55,7 +55,8 @@ struct AdNetworkCounters {
 };
 
 /// The network. One instance is current for the process (ad objects made without a network bind to it);
-/// tests install their own, with pinned settings and a latency of 0.
+/// tests install their own, with pinned settings and a latency of 0. Always owned by a shared_ptr
+/// (make_shared): ad objects and report tasks refer to it through weak handles.
 class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
  public:
   using Clock = std::chrono::steady_clock;
@@ -106,6 +107,12 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   /// takes every press).
   bool pointerPressed(int x, int y, int windowWidth, int windowHeight);
 
+  /// Runs `hook` on the report thread after every report task (nullptr removes it), so that a window loop
+  /// asleep while waiting for input can be woken (for instance by pushing an event) to run the raises the
+  /// report queued for the main thread, and to redraw the ad display. The hook must be quick and safe from
+  /// any thread.
+  void setReportHook(std::function<void()> hook);
+
   /// What the network has done so far.
   AdNetworkCounters counters() const;
 
@@ -145,6 +152,7 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   mutable std::mutex mutex_;
   AdSimulation simulation_;
   bool pinned_ = false;
+  std::shared_ptr<const std::function<void()>> reportHook_;
   std::mt19937 random_;
   AdNetworkCounters counters_;
   std::optional<FullScreenSlot> fullScreen_;

@@ -312,6 +312,30 @@ TEST_F(AdNetworkTest, HeldReportsWaitForTheReleaseAndAreCounted) {
   EXPECT_EQ(counters.delivered.count("failedToLoad"), 0u);
 }
 
+TEST_F(AdNetworkTest, ReportHookRunsOnAReportThreadAfterEveryReport) {
+  std::atomic<int> calls{0};
+  std::atomic<bool> offThread{false};
+  const auto main = std::this_thread::get_id();
+  network->setReportHook([&] {
+    calls.fetch_add(1);
+    if (std::this_thread::get_id() == main || !network->isReportThread()) offThread = true;
+  });
+  Recorder recorder(network);
+  auto ad = loadedRewarded(recorder);
+  ad->show();
+  settle();
+  network->closeFullScreen();
+  settle();
+  EXPECT_EQ(recorder.events().size(), 4u);  // loaded, opening, reward, closed
+  EXPECT_EQ(calls.load(), 4);
+  EXPECT_FALSE(offThread);
+  network->setReportHook(nullptr);
+  ad->show();  // fails: already shown, one more report, no hook
+  settle();
+  EXPECT_EQ(calls.load(), 4);
+  EXPECT_EQ(recorder.events().size(), 5u);
+}
+
 // ---- full-screen shows ----
 
 TEST_F(AdNetworkTest, ShowFailuresCarryTheirReason) {
