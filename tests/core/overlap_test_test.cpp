@@ -46,6 +46,9 @@ TEST(CheckIntersection, DropTable) {
   const Outline veeDeep = {{1, -0.5f}, {2, 2}, {0, 2}, {1, -0.5f}};
   // The vertex 0.05 below its origin row: inside the other piece, but within the boundary tolerance.
   const Outline veeShallow = {{1, -0.05f}, {2, 2}, {0, 2}, {1, -0.05f}};
+  // A small triangle touching the other piece's top edge with its lower vertex, along edges shorter
+  // than the one-unit probe: the probe runs past the vertex into the other piece.
+  const Outline shortVee = {{0.7f, 0.5f}, {1, 0}, {1.3f, 0.5f}, {0.7f, 0.5f}};
   const Outline chord = {{0, 1}, {2, 2}, {-1, 3}, {0, 1}};  // its first edge runs through the big square
   const Outline dart = {{1, 3}, {2, 1.5f}, {3, 5}, {1, 3}};  // first edge enters the dropped square
 
@@ -57,6 +60,7 @@ TEST(CheckIntersection, DropTable) {
       {"vertex inside the other square", {big, big}, {{0, 0}, kTray}, 1, {1, 1}, true, {kAtOnce}, {}},
       {"triangle vertex on an edge from outside", {big, vee}, {{0, 0}, kTray}, 1, {0, 2}, false, {}, {kAtOnce}},
       {"triangle vertex pushed in", {big, veeDeep}, {{0, 0}, kTray}, 1, {0, 2}, true, {kAtOnce}, {"intersected"}},
+      {"short edges: the probe passes the touching vertex", {big, shortVee}, {{0, 0}, kTray}, 1, {0, 2}, true, {"isinsideTrue"}, {kAtOnce}},
       {"vertex within the tolerance", {big, veeShallow}, {{0, 0}, kTray}, 1, {0, 2}, true, {"intersected"}, {kAtOnce}},
       {"edge from a vertex on the outline into it", {big, chord}, {{0, 0}, kTray}, 1, {0, 0}, true, {"isinsideTrue"}, {}},
       {"other edge from its vertex into the dropped", {square(3), dart}, {kTray, {0, 0}}, 0, {0, 0}, true, {"isinsideTrue"}, {}},

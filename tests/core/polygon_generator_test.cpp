@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/physics.h"
 #include "engine/renderers.h"
 
 namespace Quorvel_tangram {
@@ -133,6 +134,31 @@ TEST_F(PolygonGeneratorTest, RunsTheObjectsFirstColliderBuilder) {
   eng.step(1.0f / 60);
   EXPECT_EQ(o->findChild("Colliders"), nullptr);
   EXPECT_EQ(o->getComponents<engine::BoxCollider>().size(), 1u);
+}
+
+// The colliders are what the player touches: after the piece is moved and shrunk into the tray, a ray
+// along +z hits it inside the L and misses it in the L's notch.
+TEST_F(PolygonGeneratorTest, CollidersFollowThePieceAndMatchItsShape) {
+  board(500, 500, 10, 10);  // 50 local units per cell
+  engine::Object* container = engine::Object::create("crispContainer");
+  container->transform().setLocalScale({1.0f / 100, 1.0f / 100, 1});
+  engine::Object* o = makePiece();
+  o->setParent(container, false);
+  o->getComponent<PolygonGenerator>()->genMesh({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}}, {0, 0, 0});
+  o->transform().setLocalScale({0.5f, 0.5f, 1});
+  o->transform().setPosition({2, 3, 0});
+  // World size of a cell: 50 local units * 0.5 * 0.01 = 0.25.
+  auto hit = [](float x, float y) {
+    auto h = engine::Physics::raycast({x, y, -10}, {0, 0, 1});
+    return h ? h->collider->objectPtr() : nullptr;
+  };
+  engine::Object* colliders = o->findChild("Colliders");
+  ASSERT_NE(colliders, nullptr);
+  EXPECT_EQ(hit(2 + 0.125f, 3 + 0.125f), colliders);  // first cell
+  EXPECT_EQ(hit(2 + 0.375f, 3 + 0.125f), colliders);  // second cell
+  EXPECT_EQ(hit(2 + 0.125f, 3 + 0.375f), colliders);  // third cell
+  EXPECT_EQ(hit(2 + 0.40f, 3 + 0.40f), nullptr);      // the notch
+  EXPECT_EQ(hit(2 - 0.05f, 3 + 0.125f), nullptr);     // left of the piece
 }
 
 TEST_F(PolygonGeneratorTest, PieceWithoutMeshFilterIsReported) {
