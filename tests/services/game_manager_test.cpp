@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/sound_source.h"
+#include "platform/leaderboard_store.h"
 #include "services/const.h"
 #include "services/localization.h"
 #include "services_fixture.h"
@@ -362,6 +363,14 @@ TEST_F(GameManagerLeaderboard, SignedInScreensAndAchievementProgress) {
   manager->init();
   step();
   manager->ReportProgress("first_picture", 100.0);
+  manager->ReportProgress("ten_pictures", 20.0);
+  manager->ReportProgress("ten_pictures", 10.0);  // progress never goes back
+  auto progress = platform::LeaderboardStore(engine::Prefs::instance()).progress();
+  ASSERT_EQ(progress.size(), 2u);
+  EXPECT_EQ(progress[0].achievement, "first_picture");
+  EXPECT_EQ(progress[0].percent, 100.0);
+  EXPECT_EQ(progress[1].percent, 20.0);
+  step();  // the completions arrive and are ignored
   manager->ShowAchievements();
   engine::Object* screen = platform::LeaderboardService::instance().openScreen();
   ASSERT_NE(screen, nullptr);
