@@ -17,6 +17,7 @@ class AdMgr : public SingletonMB<AdMgr> {
   /// A parameterless callback list: add a handler with addListener, remove it with removeListener.
   using Callback = engine::Signal<>;
 
+  /// The notification lists, raised as their names say (the Banner ones for the banner, and so on).
   Callback OnInit;
   Callback OnAdLoaded_Banner;
   Callback OnAdFailedToLoad_Banner;

@@ -50,6 +50,7 @@ class AdMobInterstitial : public engine::Component {
   /// Replaces the interstitial with a new one for `id` and loads it. Any thread.
   void RequestInterstitial(bool showAfterLoad);
 
+  /// SDK report handlers, on the reporting thread: log line, queued raise, direct changes (see the class).
   void HandleAdLoaded(platform::FullScreenAd& sender, const platform::AdEventArgs& args);
   void HandleAdFailedToLoad(platform::FullScreenAd& sender, const platform::AdErrorEventArgs& args);
   void HandleAdOpened(platform::FullScreenAd& sender, const platform::AdEventArgs& args);

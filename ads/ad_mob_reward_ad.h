@@ -63,6 +63,7 @@ class AdMobRewardAd : public engine::Component {
   /// for has been served by another path.
   engine::Routine CheckLoadingRewardAdForShowing();
 
+  /// SDK report handlers, on the reporting thread: log line, queued raise, direct changes (see the class).
   void HandleRewardedAdLoaded(platform::FullScreenAd& sender, const platform::AdEventArgs& args);
   void HandleRewardedAdFailedToLoad(platform::FullScreenAd& sender, const platform::AdErrorEventArgs& args);
   void HandleRewardedAdOpening(platform::FullScreenAd& sender, const platform::AdEventArgs& args);

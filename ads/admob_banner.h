@@ -47,6 +47,7 @@ class AdmobBanner : public engine::Component {
   /// Replaces the view with a new smart banner at the bottom for mID and loads it.
   void RequestBanner();
 
+  /// SDK report handlers, on the reporting thread: log line, queued raise, direct changes (see the class).
   void HandleAdLoaded(platform::BannerView& sender, const platform::AdEventArgs& args);
   void HandleAdFailedToLoad(platform::BannerView& sender, const platform::AdErrorEventArgs& args);
   void HandleAdOpened(platform::BannerView& sender, const platform::AdEventArgs& args);
