@@ -46,6 +46,8 @@ class Camera : public Cloneable<Camera> {
   /// The world rectangle seen through the viewport (x, y = bottom-left).
   Rect worldView() const;
 
+  /// A camera change changes everything drawn.
+  std::optional<bool> onScreen() const override { return true; }
   /// This camera's mapping for the current window.
   CameraMapping mapping() const;
 

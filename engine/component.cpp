@@ -16,6 +16,8 @@ Transform& Component::transform() const { return object_->transform(); }
 
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
+  // Visibility is judged while the component still draws (before it is switched off).
+  const bool wasShown = enabled_ && object_ && object_->activeInHierarchy() && onScreen().value_or(true);
   enabled_ = enabled;
   if (object_ && lifecycleReady(*object_)) {
     if (enabled)
@@ -25,7 +27,11 @@ void Component::setEnabled(bool enabled) {
   } else if (!enabled) {
     stopRoutinesOf(*this);
   }
-  markRedraw();
+  if (wasShown) {
+    engine::markRedraw();
+  } else {
+    markRedraw();
+  }
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -66,6 +72,8 @@ void Component::stopAllRoutines() { stopRoutinesOf(*this); }
 void Component::markRedraw() const {
   // Changes on objects that are not shown (inactive subtrees) cost no frame.
   if (object_ && !object_->activeInHierarchy()) return;
+  // A drawn component that is switched off or off screen shows no change.
+  if (auto shown = onScreen(); shown && (!enabled_ || !*shown)) return;
   engine::markRedraw();
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,9 @@ class Component : public Handled {
   virtual void lateUpdate() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
+  /// For drawn components: whether they lie on screen now (a change off screen asks for no redraw).
+  /// Components that draw nothing answer nullopt; ones that affect everything (a camera) true.
+  virtual std::optional<bool> onScreen() const { return std::nullopt; }
   /// A copy for Object::instantiate; nullptr means "cannot be cloned" (see Cloneable).
   virtual std::unique_ptr<Component> clone() const { return nullptr; }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/object.h"
+#include "engine/visibility.h"
 
 namespace engine {
 
@@ -70,6 +71,12 @@ Bounds MeshRenderer::worldBounds() const {
   return transformBounds(f->sharedMesh()->bounds(), transform().localToWorld());
 }
 
+std::optional<bool> MeshRenderer::onScreen() const {
+  const MeshFilter* f = object().getComponent<MeshFilter>();
+  if (!f || !f->sharedMesh() || f->sharedMesh()->triangles().empty()) return false;
+  return boundsOnScreen(worldBounds());
+}
+
 Vec2 Sprite::size() const {
   if (!texture) return {1, 1};
   const float w = pixelRect.width > 0 ? pixelRect.width : static_cast<float>(texture->width);
@@ -95,6 +102,8 @@ void SpriteRenderer::setColor(Color c) {
   color_ = c;
   markRedraw();
 }
+
+std::optional<bool> SpriteRenderer::onScreen() const { return boundsOnScreen(worldBounds()); }
 
 Bounds SpriteRenderer::worldBounds() const { return transformBounds(sprite_.bounds(), transform().localToWorld()); }
 

@@ -46,6 +46,7 @@ class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
   const MaterialPtr& sharedMaterial() const { return material_; }
   void setMaterial(MaterialPtr m);
   Bounds worldBounds() const override;
+  std::optional<bool> onScreen() const override;
 
  private:
   MaterialPtr material_;
@@ -75,6 +76,7 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
   Color color() const { return color_; }
   void setColor(Color c);
   Bounds worldBounds() const override;
+  std::optional<bool> onScreen() const override;
 
  private:
   Sprite sprite_;

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/visibility.h"
 
 namespace engine {
 
@@ -73,11 +74,18 @@ Affine Affine::trs(Vec3 t, float zDegrees, Vec3 s) {
   return r;
 }
 
-void Transform::changed() {
+bool Transform::shownNow() const {
+  if (!Engine::hasCurrent() || !owner_.activeInHierarchy()) return false;
+  if (Engine::current().needsRedraw()) return true;  // a redraw comes anyway: skip the walk
+  return subtreeOnScreen(owner_);
+}
+
+void Transform::changed(bool wasShown) {
   // A stale cache implies stale caches below (a cache is only built from valid ancestors), so the
   // walk can stop here; re-parenting calls invalidate() which always walks.
   if (worldValid_) invalidate();
-  if (owner_.activeInHierarchy()) markRedraw();  // hidden objects cost no frame
+  // Moving something hidden, or off screen to off screen, shows no change.
+  if (wasShown || shownNow()) markRedraw();
 }
 
 void Transform::invalidate() const {
@@ -87,20 +95,23 @@ void Transform::invalidate() const {
 
 void Transform::setLocalPosition(Vec3 p) {
   if (p == localPosition_) return;
+  const bool wasShown = shownNow();
   localPosition_ = p;
-  changed();
+  changed(wasShown);
 }
 
 void Transform::setLocalRotationZ(float degrees) {
   if (degrees == rotationZ_) return;
+  const bool wasShown = shownNow();
   rotationZ_ = degrees;
-  changed();
+  changed(wasShown);
 }
 
 void Transform::setLocalScale(Vec3 s) {
   if (s == localScale_) return;
+  const bool wasShown = shownNow();
   localScale_ = s;
-  changed();
+  changed(wasShown);
 }
 
 const Affine& Transform::localToWorld() const {

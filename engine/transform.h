@@ -60,7 +60,9 @@ class Transform {
   void invalidate() const;
 
  private:
-  void changed();
+  /// Whether the object's drawn subtree shows now (true without checking when a redraw is pending).
+  bool shownNow() const;
+  void changed(bool wasShown);
   Object& owner_;
   Vec3 localPosition_;
   float rotationZ_ = 0;

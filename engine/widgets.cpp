@@ -1,7 +1,22 @@
 // Widget data: image, text, button and toggle state; real changes ask for a redraw.
 #include "engine/widgets.h"
 
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/visibility.h"
+
 namespace engine {
+
+namespace {
+// A widget draws inside its object's rect transform; without one it draws nothing.
+std::optional<bool> widgetOnScreen(const Component& c) {
+  const RectTransform* rt = c.object().getComponent<RectTransform>();
+  return rt ? rectOnScreen(*rt) : false;
+}
+}  // namespace
+
+std::optional<bool> Image::onScreen() const { return widgetOnScreen(*this); }
+std::optional<bool> Text::onScreen() const { return widgetOnScreen(*this); }
 
 void Image::setColor(Color c) {
   if (c == color_) return;

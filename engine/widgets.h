@@ -32,6 +32,7 @@ class Image : public Cloneable<Image> {
   void setTexture(TexturePtr t);
   /// Whether presses stop here (widgets in front of the world catch presses only when true).
   bool raycastTarget = true;
+  std::optional<bool> onScreen() const override;
 
  private:
   Color color_ = Color::white();
@@ -50,6 +51,7 @@ class Text : public Cloneable<Text> {
   void setColor(Color c);
   Align alignment() const { return align_; }
   void setAlignment(Align a);
+  std::optional<bool> onScreen() const override;
 
  private:
   std::string text_;

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "engine/camera.h"
 #include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/object.h"
@@ -118,6 +119,50 @@ TEST_F(DrawListTest, RedrawOnlyWhenSomethingVisibleReallyChanges) {
   o->setActive(true);
   EXPECT_TRUE(null.drawIfNeeded());
   EXPECT_EQ(null.framesDrawn(), drawn + 1);
+}
+
+TEST_F(DrawListTest, ChangesOffScreenMarkNothing) {
+  // No camera: the 540x960 window shows world x in -2.8125..2.8125 and y in -5..5.
+  Object* far = sprite("far", 0);
+  far->transform().setPosition({20, 0, 0});  // a panel one screen to the right
+  Object* panel = Object::create("all_game");
+  panel->transform().setPosition({20, 0, 0});
+  Object* label = Object::create("timeTxt", panel);
+  label->addComponent<engine::RectTransform>(engine::Vec2{1, 1});
+  auto* text = label->addComponent<engine::Text>();
+  auto* sr = far->getComponent<engine::SpriteRenderer>();
+  struct Step {
+    const char* what;
+    std::function<void()> fn;
+    bool marks;
+  };
+  const Step steps[] = {
+      {"colour off screen", [&] { sr->setColor(engine::Color::red()); }, false},
+      {"text off screen", [&] { text->setText("119"); }, false},
+      {"move off screen to off screen", [&] { far->transform().setPosition({30, 0, 0}); }, false},
+      {"panel slide that stays off screen", [&] { panel->transform().setPosition({19, 0, 0}); }, false},
+      {"disable off screen", [&] { sr->setEnabled(false); }, false},
+      {"enable off screen", [&] { sr->setEnabled(true); }, false},
+      {"move onto the screen", [&] { far->transform().setPosition({2.5f, 0, 0}); }, true},
+      {"colour on screen", [&] { sr->setColor(engine::Color::black()); }, true},
+      {"move off the screen", [&] { far->transform().setPosition({40, 0, 0}); }, true},
+      {"panel slides in", [&] { panel->transform().setPosition({0, 0, 0}); }, true},
+      {"text on screen", [&] { text->setText("118"); }, true},
+  };
+  for (const Step& st : steps) {
+    eng.clearRedraw();
+    st.fn();
+    EXPECT_EQ(eng.needsRedraw(), st.marks) << st.what;
+  }
+  // A camera move changes everything.
+  Object* cam = Object::create("gameCam");
+  auto* c = cam->addComponent<engine::Camera>();
+  eng.clearRedraw();
+  cam->transform().setPosition({0, 0, -10});
+  EXPECT_TRUE(eng.needsRedraw());
+  eng.clearRedraw();
+  c->setOrthographicSize(4);
+  EXPECT_TRUE(eng.needsRedraw());
 }
 
 TEST_F(DrawListTest, MaterialColourMarksOnlyOnChange) {
