@@ -175,6 +175,23 @@ std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t
   return std::nullopt;
 }
 
+std::optional<std::string> generateFile(int difficulty, std::uint64_t masterSeed, int limit, std::string* error) {
+  std::string text;
+  std::set<LevelLook> seen;  // levels of one file never repeat a look
+  for (int i = 0; i < kLevelCounts[difficulty] && (limit < 0 || i < limit); ++i) {
+    const LevelSpec spec = levelSpec(difficulty, i);
+    const auto level = generateLevel(spec, masterSeed, &seen);
+    if (!level) {
+      if (error)
+        *error = "level " + std::to_string(i) + " (" + std::to_string(spec.n) + "x" + std::to_string(spec.n) + ", " +
+                 std::to_string(spec.k) + " pieces): no unique level found";
+      return std::nullopt;
+    }
+    text += levelLine(*level, masterSeed) + "\n";
+  }
+  return text;
+}
+
 std::string levelLine(const GeneratedLevel& level, std::uint64_t masterSeed) {
   using nlohmann::json;
   json params = {{"seed", masterSeed},

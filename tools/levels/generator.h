@@ -61,6 +61,11 @@ LevelLook levelLook(int n, const std::vector<Shape>& piecesOnBoard);
 std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t masterSeed, std::set<LevelLook>* seen,
                                             int maxAttempts = 400);
 
+/// All levels of one difficulty's file (the first limit of them when limit >= 0), one line each,
+/// each ending in a line feed; empty with error set when some level cannot be made.
+std::optional<std::string> generateFile(int difficulty, std::uint64_t masterSeed, int limit = -1,
+                                        std::string* error = nullptr);
+
 /// The level as one JSON line (no line feed).
 std::string levelLine(const GeneratedLevel& level, std::uint64_t masterSeed);
 
