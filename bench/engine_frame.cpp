@@ -61,9 +61,30 @@ void BM_FrameStepWithTweens(benchmark::State& state) {
   for (size_t i = 0; i < container->childCount(); ++i)
     engine::Tweens::scale(container->child(i), {0, 0, 0}, 1e9f);  // never ends during the run
   eng.step(1.0f / 60);
-  for (auto _ : state) eng.step(1.0f / 60);
+  for (auto _ : state) {
+    eng.step(1.0f / 60);
+    eng.clearRedraw();  // as a backend does after drawing, so each frame judges visibility again
+  }
 }
 BENCHMARK(BM_FrameStepWithTweens);
+
+// Pieces moved far off screen every frame: no redraw is asked for, each move checks visibility.
+void BM_OffScreenMoves(benchmark::State& state) {
+  engine::Engine eng;
+  buildScene(40);
+  engine::Object* container = engine::find("crispContainer");
+  container->transform().setLocalPosition({100000, 0, 0});
+  eng.step(1.0f / 60);
+  float x = 0;
+  for (auto _ : state) {
+    x += 1;
+    for (size_t i = 0; i < container->childCount(); ++i)
+      container->child(i)->transform().setLocalPosition({x, 0, 0});
+    eng.clearRedraw();
+  }
+  state.SetLabel("40 moves per iteration");
+}
+BENCHMARK(BM_OffScreenMoves);
 
 void BM_DrawList(benchmark::State& state) {
   engine::Engine eng;

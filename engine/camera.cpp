@@ -70,10 +70,22 @@ Rect Camera::worldView() const {
 }
 
 Camera* Camera::main() {
-  if (!stateOrNull()) return nullptr;
+  EngineState* st = stateOrNull();
+  if (!st) return nullptr;
+  // The answer only changes with the tree's shape, names, activation or components.
+  if (st->cameraCacheVersion == st->structureVersion) {
+    if (st->cachedNoCamera) return nullptr;
+    Component* c = st->cachedCamera.get();
+    if (c && c->isActiveAndEnabled()) return static_cast<Camera*>(c);
+  }
+  Camera* found = nullptr;
   if (Object* o = find("gameCam"))
-    if (auto* cam = o->getComponent<Camera>(); cam && cam->enabled()) return cam;
-  return findObjectOfType<Camera>();
+    if (auto* cam = o->getComponent<Camera>(); cam && cam->enabled()) found = cam;
+  if (!found) found = findObjectOfType<Camera>();
+  st->cachedCamera = Ref<Component>(found);
+  st->cachedNoCamera = found == nullptr;
+  st->cameraCacheVersion = st->structureVersion;
+  return found;
 }
 
 }  // namespace engine

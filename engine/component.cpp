@@ -27,6 +27,7 @@ void Component::setEnabled(bool enabled) {
   } else if (!enabled) {
     stopRoutinesOf(*this);
   }
+  if (EngineState* st = stateOrNull()) ++st->structureVersion;  // e.g. which camera is the main one
   if (wasShown) {
     engine::markRedraw();
   } else {

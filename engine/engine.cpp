@@ -216,4 +216,10 @@ void markRedraw() {
   if (g_current) g_current->markRedraw();
 }
 
+void structureChanged() {
+  if (!g_current) return;
+  ++g_current->state().structureVersion;
+  g_current->markRedraw();
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,6 +72,11 @@ struct WorldHit {
 
 struct EngineState {
   EngineOptions options;
+  // Bumped by every change of the tree's shape, names, activation or components; caches compare it.
+  std::uint64_t structureVersion = 0;
+  std::uint64_t cameraCacheVersion = ~0ull;
+  Ref<Component> cachedCamera;
+  bool cachedNoCamera = false;
   int windowW = 540, windowH = 960;
   bool redraw = true;
   std::unique_ptr<Audio> audio;
@@ -121,6 +127,9 @@ struct EngineState {
   /// Ray pick of the world (set up by the physics layer): nearest collider hit along +z from `origin`.
   std::function<WorldHit(Vec3 origin)> worldPicker;
 };
+
+/// Records a change of the tree (objects, names, activation, components) and asks for a redraw.
+void structureChanged();
 
 /// The current engine's state (the engine must exist).
 EngineState& state();

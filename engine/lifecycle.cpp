@@ -100,7 +100,7 @@ void destroyObjectNow(Object* object) {
   } else if (Scene* s = object->rootScene()) {
     owned = s->removeRoot(object);
   }
-  markRedraw();
+  structureChanged();
 }
 
 void destroyComponentNow(Component* component) {
@@ -113,7 +113,7 @@ void destroyComponentNow(Component* component) {
   Object* owner = component->objectPtr();
   component->markAsGone();
   if (owner) owner->takeComponent(component).reset();  // frees it
-  markRedraw();
+  structureChanged();
 }
 
 void processDestroys() {

@@ -81,7 +81,7 @@ Object* Object::create(std::string name, Object* parent) {
   } else if (Scene* s = targetScene()) {
     s->addRoot(std::move(obj));
   }
-  markRedraw();
+  structureChanged();
   return raw;
 }
 
@@ -94,8 +94,14 @@ Object* Object::instantiate(const Object& original, Object* parent) {
     s->addRoot(std::move(copy));
   }
   if (lifecycleReady(*raw)) activateTree(*raw);
-  markRedraw();
+  structureChanged();
   return raw;
+}
+
+void Object::setName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  structureChanged();  // lookups by name may now answer differently
 }
 
 bool Object::activeInHierarchy() const {
@@ -110,7 +116,7 @@ void Object::setActive(bool active) {
   if (!active && parentActive && lifecycleReady(*this)) deactivateTree(*this);
   active_ = active;
   if (active && parentActive && lifecycleReady(*this)) activateTree(*this);
-  markRedraw();
+  structureChanged();
 }
 
 void Object::setLayer(int layer) {
@@ -169,7 +175,7 @@ void Object::setParent(Object* parent, bool worldPositionStays) {
   } else if (!wasActive && nowActive) {
     activateTree(*this);
   }
-  markRedraw();
+  structureChanged();
 }
 
 std::vector<Object*> Object::children() const {
@@ -206,7 +212,7 @@ void Object::setSiblingIndex(int index) {
     auto self = s->removeRoot(this);
     s->addRoot(std::move(self), index < 0 ? 0 : index);
   }
-  if (siblingIndex() != current) markRedraw();
+  if (siblingIndex() != current) structureChanged();
 }
 
 bool Object::isChildOf(const Object* ancestor) const {
@@ -225,7 +231,7 @@ void Object::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   attachQuietly(std::move(c));
   if (lifecycleReady(*this)) enableComponent(*raw);
-  markRedraw();
+  structureChanged();
 }
 
 void Object::attachQuietly(std::unique_ptr<Component> c) {

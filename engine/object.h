@@ -31,7 +31,7 @@ class Object : public Handled {
   static Object* instantiate(const Object& original, Object* parent = nullptr);
 
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name);
 
   /// Own active flag (Unity activeSelf) and whether every ancestor is active too (activeInHierarchy).
   bool activeSelf() const { return active_; }

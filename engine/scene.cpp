@@ -132,7 +132,7 @@ void unloadNow(std::string_view name) {
     st.scenes.erase(it);
     destroySceneObjects(*gone);
     if (st.active == gone.get()) st.active = st.scenes.empty() ? nullptr : st.scenes.front().get();
-    markRedraw();
+    structureChanged();
     return;
   }
 }
@@ -209,7 +209,7 @@ void completeSceneLoads() {
     st.buildStack.pop_back();
     if (load.op) load.op->isDone = true;
     log("Scene '" + raw->name() + "' loaded");
-    markRedraw();
+    structureChanged();
   }
 }
 

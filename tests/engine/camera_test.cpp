@@ -109,3 +109,30 @@ TEST(CameraMain, CanvasUnitsMatchReferencePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CameraMain, LookupFollowsChangesOfTheTree) {
+  engine::Engine eng;
+  EXPECT_EQ(engine::Camera::main(), nullptr);
+  auto* other = engine::Object::create("cam2");
+  auto* second = other->addComponent<engine::Camera>();
+  EXPECT_EQ(engine::Camera::main(), second) << "made after a lookup that found none";
+  auto* o = engine::Object::create("x");
+  auto* cam = o->addComponent<engine::Camera>();
+  EXPECT_EQ(engine::Camera::main(), second);
+  o->setName("gameCam");
+  EXPECT_EQ(engine::Camera::main(), cam) << "a rename makes it the game camera";
+  cam->setEnabled(false);
+  EXPECT_EQ(engine::Camera::main(), second);
+  cam->setEnabled(true);
+  o->setActive(false);
+  EXPECT_EQ(engine::Camera::main(), second);
+  o->setActive(true);
+  EXPECT_EQ(engine::Camera::main(), cam);
+  engine::destroy(o);
+  eng.step(0.01f);
+  EXPECT_EQ(engine::Camera::main(), second);
+}
+
+}  // namespace
