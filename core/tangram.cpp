@@ -56,8 +56,10 @@ void Tangram::initGame() {
   if (!data->init()) {
     // The loader logged the resource and line; an unloadable level leaves the board empty rather
     // than building the previous level's pieces again.
+    // The container is still found, so that a restart or a clear from this empty board works.
     engine::logWarning("Tangram.initGame: level " + std::to_string(data->cLevel) + " of difficulty " +
                        std::to_string(GameData::difficulty) + " not built");
+    crispContainer = engine::find("crispContainer");
     return;
   }
   if (engine::Object* tip = engine::find("btnTip"))
