@@ -55,7 +55,7 @@ TEST_F(TangramCli, PlaceholderIsPlayedThroughTheRealInputPath) {
   auto shot = dir / "after.png";
   auto dump = dir / "state.json";
   // The triangle's lower-left corner starts at world (-0.75, -3.65): window (198, 830) at 540 x 960.
-  Outcome r = run("--headless --script '" +
+  Outcome r = run("--headless --scene Placeholder --script '" +
               script("tap @btnRetry\ntap @btnRetry\ndrag 215 815 315 515 0.5\nshot " + shot.string() + "\ndump " +
                      dump.string() + "\n") +
               "'");
@@ -77,7 +77,7 @@ TEST_F(TangramCli, PlaceholderIsPlayedThroughTheRealInputPath) {
 
 TEST_F(TangramCli, SizeOptionSetsTheOffScreenFrame) {
   auto shot = dir / "small.png";
-  Outcome r = run("--headless --size 270x480 --script '" + script("shot " + shot.string() + "\n") + "'");
+  Outcome r = run("--headless --scene Placeholder --size 270x480 --script '" + script("shot " + shot.string() + "\n") + "'");
   ASSERT_EQ(r.code, 0) << r.output;
   auto png = engine::sdl::readPng(shot);
   ASSERT_TRUE(png);
