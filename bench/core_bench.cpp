@@ -3,15 +3,19 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "core/game_data.h"
 #include "core/new_mesh_collider.h"
+#include "core/polygon_generator.h"
 #include "core/overlap_test.h"
 #include "core/triangulator.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/renderers.h"
+#include "engine/resources.h"
 
 namespace {
 
@@ -67,6 +71,47 @@ void BM_Calculate(benchmark::State& state) {
   state.counters["colliders"] = static_cast<double>(colliders);
 }
 BENCHMARK(BM_Calculate)->Arg(4)->Arg(8)->Arg(12)->Unit(benchmark::kMicrosecond);
+
+// A whole shipped level built piece by piece as the board set-up does (mesh, then colliders): the last
+// level of the hardest difficulty. The time per piece is the "per_piece" counter.
+void BM_GenMeshShippedLevel(benchmark::State& state) {
+  engine::setLogToStderr(false);
+  engine::Engine eng;
+  engine::Resources::instance().setRoots({TANGRAM_CONTENT_DIR});
+  using Quorvel_tangram::GameData;
+  GameData::resetForTests();
+  GameData* g = GameData::getInstance();
+  GameData::difficulty = 4;
+  g->cLevel = GameData::totalLevel[4] - 1;
+  g->resetData();
+  if (!g->init()) {
+    state.SkipWithError("the shipped level did not load");
+    return;
+  }
+  g->frameWidth = 960.0f;
+  g->frameHeight = 960.0f * static_cast<float>(g->gridSizeY) / static_cast<float>(g->gridSizeX);
+  const std::size_t pieces = g->tangramPoints.size();
+  for (auto _ : state) {
+    std::vector<engine::Object*> made;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      engine::Object* piece = engine::Object::create(std::to_string(i));
+      piece->addComponent<engine::MeshFilter>();
+      piece->addComponent<engine::MeshRenderer>();
+      piece->addComponent<Quorvel_tangram::PolygonGenerator>()->genMesh(
+          g->tangramPoints[i], {g->tangramPositions[i].x, g->tangramPositions[i].y, 0});
+      made.push_back(piece);
+    }
+    state.PauseTiming();
+    for (engine::Object* piece : made) piece->destroy();
+    eng.step(1.0f / 60);
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = static_cast<double>(pieces);
+  state.counters["per_piece"] = benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                 benchmark::Counter::kInvert);
+  GameData::resetForTests();
+}
+BENCHMARK(BM_GenMeshShippedLevel)->Unit(benchmark::kMillisecond);
 
 // Two combs of 10 vertices each, the dropped one right of the placed one and sharing its edge: the
 // test scans every pair of edges and finds no overlap.
