@@ -266,7 +266,10 @@ void Drawer::drawText(const DrawItem& item, const Mapper& map) {
   float unitsPerLocal = std::sqrt(axis.x * axis.x + axis.y * axis.y);
   int pixelSize = int(std::lround(label->fontSize() * unitsPerLocal * map.pixelsPerUnit(item)));
   if (pixelSize < 1) return;
-  const TextCache::Entry* e = text_->get(label->text(), pixelSize);
+  const auto lineAlign = label->alignment() == Text::Align::Center  ? TextCache::LineAlign::Center
+                         : label->alignment() == Text::Align::Right ? TextCache::LineAlign::Right
+                                                                    : TextCache::LineAlign::Left;
+  const TextCache::Entry* e = text_->get(label->text(), pixelSize, lineAlign);
   if (!e) return;
   // The label's rectangle on screen (axis-aligned: labels are not rotated).
   SDL_FPoint a = map.map(item, item.localToWorld.point({local.x, local.y, 0}));

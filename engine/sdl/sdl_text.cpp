@@ -9,7 +9,9 @@
 namespace engine::sdl {
 
 namespace {
-std::string keyOf(const std::string& text, int pixelSize) { return std::to_string(pixelSize) + '\n' + text; }
+std::string keyOf(const std::string& text, int pixelSize, int align) {
+  return std::to_string(pixelSize) + ':' + std::to_string(align) + '\n' + text;
+}
 constexpr int kMaxPixelSize = 2048;
 }  // namespace
 
@@ -44,9 +46,12 @@ TTF_Font* TextCache::font(int pixelSize) {
   return f;
 }
 
-const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize) {
+const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, LineAlign align) {
   if (text.empty() || pixelSize < 1) return nullptr;
-  std::string key = keyOf(text, pixelSize);
+  const bool lines = text.find('\n') != std::string::npos;
+  // A one-line string looks the same whatever the line alignment: cache it once.
+  const int alignCode = lines ? int(align) : 0;
+  std::string key = keyOf(text, pixelSize, alignCode);
   auto it = entries_.find(key);
   if (it != entries_.end()) {
     ages_.splice(ages_.begin(), ages_, it->second.age);
@@ -55,8 +60,15 @@ const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize) {
   TTF_Font* f = font(pixelSize);
   if (!f) return nullptr;
   const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* surface = text.find('\n') == std::string::npos ? TTF_RenderUTF8_Blended(f, text.c_str(), white)
-                                                              : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+  SDL_Surface* surface = nullptr;
+  if (!lines) {
+    surface = TTF_RenderUTF8_Blended(f, text.c_str(), white);
+  } else {
+    TTF_SetFontWrappedAlign(f, alignCode == 1 ? TTF_WRAPPED_ALIGN_CENTER
+                               : alignCode == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                                : TTF_WRAPPED_ALIGN_LEFT);
+    surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);
+  }
   if (!surface) {
     logError("text: cannot render \"" + text + "\": " + TTF_GetError());
     return nullptr;

@@ -24,6 +24,9 @@ class TextCache {
     int height = 0;
   };
 
+  /// How the lines of a several-line string line up with each other.
+  enum class LineAlign { Left, Center, Right };
+
   /// fontPath is a TrueType file; capacity bounds the number of strings kept.
   TextCache(SDL_Renderer* renderer, std::string fontPath, std::size_t capacity = 256);
   ~TextCache();
@@ -32,7 +35,7 @@ class TextCache {
 
   /// The texture of text at the given pixel size (lines split at '\n'). Null for empty text, a size
   /// below 1, or when the font cannot be opened (logged once). The entry stays valid until the next get().
-  const Entry* get(const std::string& text, int pixelSize);
+  const Entry* get(const std::string& text, int pixelSize, LineAlign align = LineAlign::Left);
 
   /// Size text would take, without making a texture. {0, 0} when it cannot be measured.
   std::pair<int, int> measure(const std::string& text, int pixelSize);

@@ -223,3 +223,36 @@ TEST(SdlText, MissingFontFailsOnceWithALogLine) {
   EXPECT_FALSE(cache.get("b", 20));
   EXPECT_EQ(log.count("text: cannot open font /nonexistent/font.ttf"), 1);
 }
+
+TEST(SdlText, LinesOfACentredStringAreCentredEachOnItsOwn) {
+  auto d = Display::createHeadless(300, 120);
+  ASSERT_TRUE(d);
+  engine::sdl::TextCache cache(d->renderer(), TANGRAM_FONT);
+  using A = engine::sdl::TextCache::LineAlign;
+  // Leftmost lit column of the first (short) line, drawn at x = 0.
+  auto firstLineLeft = [&](A align, int& width) {
+    fill(*d, 0, 0, 0);
+    const auto* e = cache.get("ii\nwwwwwwww", 30, align);
+    EXPECT_TRUE(e);
+    if (!e) return -1;
+    width = e->width;
+    SDL_Rect dst{0, 0, e->width, e->height};
+    SDL_RenderCopy(d->renderer(), e->texture, nullptr, &dst);
+    RgbaImage img = d->readPixels();
+    for (int x = 0; x < img.width; ++x)
+      for (int y = 0; y < e->height / 2; ++y)
+        if ((img.at(x, y) & 0xFFFFFF00u) != 0) return x;
+    return -1;
+  };
+  int wl = 0, wc = 0, wr = 0;
+  int left = firstLineLeft(A::Left, wl), centre = firstLineLeft(A::Center, wc), right = firstLineLeft(A::Right, wr);
+  EXPECT_EQ(wl, wc) << "the block is as wide as its longest line either way";
+  EXPECT_LT(left, 5);
+  EXPECT_GT(centre, wc / 3);
+  EXPECT_LT(centre, wc * 2 / 3);
+  EXPECT_GT(right, wr * 3 / 4);
+  EXPECT_EQ(cache.renderCount(), 3u) << "each alignment is its own texture";
+  cache.get("one line", 30, A::Left);
+  cache.get("one line", 30, A::Center);
+  EXPECT_EQ(cache.renderCount(), 4u) << "a single line is shared by every alignment";
+}
