@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <cmath>
+
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -26,13 +28,28 @@ void musicScript::start() {
   engine::Scenes::loadSceneAsync("MainMenu", engine::LoadMode::Single);
   loaded = true;
   asgroups.clear();
+  runsRoutines_ = true;
+  origin_ = engine::Time::time();
   startRoutine(recycle());
   startRoutine(tick());
 }
 
+double musicScript::secondsToNextCheck() const {
+  const double elapsed = engine::Time::time() - origin_;
+  // A small tolerance keeps a resume that lands a hair past a grid point on that point.
+  const double checks = std::floor(elapsed / kRecycleInterval + 1e-6);
+  return (checks + 1.0) * kRecycleInterval - elapsed;
+}
+
+void musicScript::startRecycleIfNeeded() {
+  if (runsRoutines_ && !recycling_ && isActiveAndEnabled() && static_cast<int>(asgroups.size()) > kMaxOneShots)
+    startRoutine(recycle());
+}
+
 engine::Routine musicScript::recycle() {
-  for (;;) {
-    co_await engine::seconds(kRecycleInterval);
+  recycling_ = true;
+  do {
+    co_await engine::seconds(secondsToNextCheck());
     if (static_cast<int>(asgroups.size()) > kMaxOneShots) {
       for (int i = 0; i < kRecycleCount; ++i) {
         if (engine::SoundSource* source = asgroups.front().get()) {
@@ -42,8 +59,14 @@ engine::Routine musicScript::recycle() {
         asgroups.erase(asgroups.begin());
       }
     }
-  }
+  } while (static_cast<int>(asgroups.size()) > kMaxOneShots);
+  recycling_ = false;
 }
+
+void musicScript::onEnable() { startRecycleIfNeeded(); }
+
+// Routines stop with the component; the recycle routine then needs starting again.
+void musicScript::onDisable() { recycling_ = false; }
 
 engine::Routine musicScript::tick() {
   for (;;) {
@@ -68,7 +91,10 @@ engine::SoundSource* musicScript::PlayAudioClip(const engine::AudioClipPtr& clip
   source->rolloff = engine::RolloffMode::Linear;
   source->loop = isloop;
   source->play();
-  if (!isloop) asgroups.emplace_back(source);
+  if (!isloop) {
+    asgroups.emplace_back(source);
+    startRecycleIfNeeded();
+  }
   return source;
 }
 

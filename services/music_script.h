@@ -38,16 +38,31 @@ class musicScript : public engine::Component {
   /// (restarting it); otherwise a new source (distance 1 to 50, linear roll-off) is added and played,
   /// and a one-shot one is remembered in asgroups. Returns the source, or nullptr for no clip.
   engine::SoundSource* PlayAudioClip(const engine::AudioClipPtr& clip, bool isloop);
-  /// Every 0.1 s of game time: more than 30 one-shot sources lose the oldest 15.
+  /// The bounding routine: on the 0.1 s grid of game time counted from the first start, a check
+  /// that finds more than 30 one-shot sources destroys the oldest 15. It runs while there are more
+  /// than 30 and ends when there are not; PlayAudioClip starts it again when they exceed 30, so an
+  /// idle game has no timer firing ten times a second. The checks fall on the same instants as an
+  /// endless 0.1 s loop's would.
   engine::Routine recycle();
   /// Every second of game time: nTick goes down by one until it is 0.
   engine::Routine tick();
 
   void start() override;
   void update() override;
+  void onEnable() override;
+  void onDisable() override;
 
   /// Forgets the first start and the counter (a fresh process state for tests).
   static void resetForTests();
+
+ private:
+  /// Seconds of game time to the next check on the 0.1 s grid.
+  double secondsToNextCheck() const;
+  void startRecycleIfNeeded();
+
+  bool runsRoutines_ = false;  ///< this is the instance whose first start ran
+  bool recycling_ = false;     ///< the recycle routine is waiting for its next check
+  double origin_ = 0.0;        ///< game time of the first start
 };
 
 }  // namespace Quorvel_tangram

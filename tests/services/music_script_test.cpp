@@ -97,6 +97,38 @@ TEST_F(MusicScriptTest, RecycleDestroysTheOldestFifteenOfMoreThanThirty) {
   }
 }
 
+TEST_F(MusicScriptTest, RecyclingComesBackWhenNeededAndLeavesAnIdleGameAlone) {
+  musicScript* script = makeSoundObject();
+  engine::AudioClipPtr click = loadSoundClip("sound/click");
+  stepSeconds(0.5);
+  EXPECT_GT(eng_.idleSeconds(), 0.2) << "no 0.1 s timer while there is nothing to bound";
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    step(round + 1);  // plays land at different phases of the 0.1 s grid
+    while (static_cast<int>(script->asgroups.size()) < 61) script->PlayAudioClip(click, false);
+    stepSeconds(0.1 + 1.0 / 60);
+    EXPECT_EQ(static_cast<int>(script->asgroups.size()), 46);
+    stepSeconds(0.2);
+    EXPECT_EQ(static_cast<int>(script->asgroups.size()), 16) << "checks go on while more than 30 remain";
+    EXPECT_EQ(liveSources(script->object()), 16);
+    stepSeconds(0.3);
+    EXPECT_EQ(static_cast<int>(script->asgroups.size()), 16);
+    EXPECT_GT(eng_.idleSeconds(), 0.2);
+  }
+}
+
+TEST_F(MusicScriptTest, RecyclingResumesAfterTheComponentWasDisabled) {
+  musicScript* script = makeSoundObject();
+  engine::AudioClipPtr click = loadSoundClip("sound/click");
+  for (int i = 0; i < 31; ++i) script->PlayAudioClip(click, false);
+  script->setEnabled(false);
+  stepSeconds(0.3);
+  EXPECT_EQ(static_cast<int>(script->asgroups.size()), 31) << "no routines while disabled";
+  script->setEnabled(true);
+  stepSeconds(0.1 + 1.0 / 60);
+  EXPECT_EQ(static_cast<int>(script->asgroups.size()), 16);
+}
+
 TEST_F(MusicScriptTest, NewSourcesCarryTheSettingsAndLoopsAreReusedByClipName) {
   musicScript* script = makeSoundObject();
   EXPECT_EQ(script->PlayAudioClip(nullptr, true), nullptr);
