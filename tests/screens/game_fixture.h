@@ -107,7 +107,7 @@ class GameTest : public ::testing::Test {
     GameData::difficulty = d;
     GameData::getInstance()->cLevel = l;
     engine::Scenes::loadScene("Game");
-    step(2);
+    step(3);  // the load, the screen's start that builds the level, the pieces' start
   }
 
   static GameData& data() { return *GameData::getInstance(); }
