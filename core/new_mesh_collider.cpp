@@ -87,6 +87,20 @@ engine::Object* prepareColliderChild(engine::Object& go, const engine::MeshPtr& 
   return c;
 }
 
+// One build runs at a time (main thread only), so every build reuses one box storage. Storage beyond
+// what the default 20 cells per edge needs is given back after the build.
+std::vector<Box>& boxStorage() {
+  static std::vector<Box> storage;
+  return storage;
+}
+constexpr std::size_t kKeptBoxStorage = 2 * 20 * 20 * 20;
+
+void trimBoxStorage() {
+  std::vector<Box>& storage = boxStorage();
+  storage.clear();
+  if (storage.capacity() > kKeptBoxStorage) std::vector<Box>().swap(storage);
+}
+
 struct CellGrid {
   std::unique_ptr<BoxArray> array;
   std::vector<Box*> cells;  // in grid order
@@ -164,9 +178,7 @@ CellGrid makeCellBoxes(NewMeshCollider& self, engine::Object& go, engine::Object
 
   CellGrid grid;
   const std::size_t keptCount = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), 1));
-  // One build runs at a time (main thread only), so every build can reuse the same box storage.
-  static std::vector<Box> boxStorage;
-  grid.array = std::make_unique<BoxArray>(Vector3Int{n, n, n}, 2 * keptCount, &boxStorage);
+  grid.array = std::make_unique<BoxArray>(Vector3Int{n, n, n}, 2 * keptCount, &boxStorage());
   grid.cells.reserve(keptCount);
   for (int x = 0; x < n; ++x) {
     for (int y = 0; y < n; ++y) {
@@ -273,6 +285,9 @@ void NewMeshCollider::Calculate() {
     fault("child");
     engine::Object* c = prepareColliderChild(go, mesh);
     fault("cells");
+    struct Trim {
+      ~Trim() { trimBoxStorage(); }
+    } trim;
     CellGrid grid = makeCellBoxes(*this, go, *c, *mesh);
     std::vector<Box*> boxes = grid.cells;
     fault("merge");
