@@ -37,6 +37,10 @@ void wireAdDisplay(GameHooks& hooks) {
   hooks.pressFilter = [](float x, float y, int w, int h) {
     return platform::AdNetwork::current()->pointerPressed(int(x), int(y), w, h);
   };
+  // Reports arrive on the network's threads: wake the idle window loop so they are handled at once.
+  platform::AdNetwork::current()->setReportHook(wakeWindowLoop);
+  // The report threads must stop while the log still exists.
+  hooks.shutdown = [] { platform::AdNetwork::install(nullptr); };
 }
 
 #else

@@ -1,6 +1,8 @@
 // The game's wiring into the executable. Game libraries register their scenes and dump sections here.
 #include "app/game_hooks.h"
 
+#include <SDL.h>
+
 #include "app/ad_display.h"
 #include "app/placeholder_scene.h"
 #if HAVE_TANGRAM_SCENES
@@ -12,6 +14,13 @@ namespace Quorvel_tangram::app {
 GameHooks& gameHooks() {
   static GameHooks hooks;
   return hooks;
+}
+
+void wakeWindowLoop() {
+  // SDL_PushEvent is thread-safe and fails harmlessly when no event queue runs (headless).
+  SDL_Event e{};
+  e.type = SDL_USEREVENT;
+  SDL_PushEvent(&e);
 }
 
 void wireGame() {

@@ -23,7 +23,12 @@ struct GameHooks {
   engine::sdl::Overlay overlay;
   /// Sees every press first, in the window and in scripts; a press it takes never reaches the game.
   PointerGate::Filter pressFilter;
+  /// Run once after the game stopped and before the log closes (e.g. to stop the ad network's threads).
+  std::function<void()> shutdown;
 };
+
+/// Wakes the window loop from its idle wait; safe from any thread (a no-op when there is no window).
+void wakeWindowLoop();
 
 /// The hooks of this process.
 GameHooks& gameHooks();

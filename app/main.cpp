@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
   engine::setLogFile(dataDir / "tangram.log");
 
   int code = run(o, script, dataDir);
+  if (app::gameHooks().shutdown) app::gameHooks().shutdown();
   engine::setLogFile({});
   SDL_Quit();
   return code;
