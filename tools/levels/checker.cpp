@@ -14,6 +14,7 @@ namespace Quorvel_tangram::levels {
 namespace {
 
 constexpr int kMaxBoard = 16;        // the tiling search's limit
+constexpr int kMaxPieces = 64;       // far beyond any tray, and keeps the pairwise tests short
 constexpr double kMaxAreaRatio = 3;  // pieces of one level stay of comparable size
 
 std::string point(double x, double y) {
@@ -60,8 +61,8 @@ class LevelCheck {
       fault(-1, "board size " + std::to_string(n_) + " outside 1 .. " + std::to_string(kMaxBoard));
       return false;
     }
-    if (k_ == 0) {
-      fault(-1, "level has no pieces");
+    if (k_ == 0 || k_ > kMaxPieces) {
+      fault(-1, "level has " + std::to_string(k_) + " pieces, outside 1 .. " + std::to_string(kMaxPieces));
       return false;
     }
     if (static_cast<int>(lv_.tangramPositions.size()) != k_) {
@@ -117,6 +118,11 @@ class LevelCheck {
       lo = {std::min(lo.x, x), std::min(lo.y, y)};
       hi = {std::max(hi.x, x), std::max(hi.y, y)};
     }
+    if (lo.x < 0 || lo.y < 0 || hi.x > n_ || hi.y > n_) {
+      fault(p, "sticks out of the board: its box at the target spans " + point(lo.x, lo.y) + " - " + point(hi.x, hi.y));
+      exact_ = false;
+      return;
+    }
     const Shape atoms = atomsInsideRing(ring, lo, hi);
     const double area = std::fabs(shoelace(v));
     area_.push_back(area);
@@ -125,15 +131,7 @@ class LevelCheck {
       exact_ = false;
       return;
     }
-    for (const Atom& a : atoms) {
-      if (a.x < 0 || a.y < 0 || a.x >= n_ || a.y >= n_) {
-        fault(p, "sticks out of the board at cell " + point(a.x, a.y));
-        exact_ = false;
-        break;
-      }
-    }
-    for (const Atom& a : atoms)
-      if (a.x >= 0 && a.y >= 0 && a.x < n_ && a.y < n_) onBoard_[p].push_back(a);
+    onBoard_[p] = atoms;
   }
 
   void coverage() {

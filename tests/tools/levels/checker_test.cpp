@@ -107,7 +107,8 @@ TEST_F(CheckerTest, EachBrokenLevelIsReportedWithLineAndPiece) {
   const std::vector<Case> cases = {
       {"gap", line(5, {kP0, kP1, p2WithoutBump, kP3}), 1, "gap of 0.5 cells"},
       {"overlap", line(5, {kP0, kP1, kP2, p3TooBig}), 3, "overlaps piece 2"},
-      {"sticking out", line(5, {kP0, kP1, kP2, kP3}, {{0, 0}, {0, 0}, {0, 1}}), 2, "sticks out of the board"},
+      {"sticking out", line(5, {kP0, kP1, kP2, kP3}, {{0, 0}, {0, 0}, {0, 1}}), 2,
+       "sticks out of the board: its box at the target spans (2, 3) - (5, 6)"},
       {"translates", line(4, {square, {{2, 0}, {4, 0}, {4, 2}, {2, 2}}, {{0, 2}, {2, 2}, {2, 4}, {0, 4}},
                               {{2, 2}, {4, 2}, {4, 4}, {2, 4}}}),
        1, "is a translate of piece 0"},
@@ -126,9 +127,36 @@ TEST_F(CheckerTest, EachBrokenLevelIsReportedWithLineAndPiece) {
     EXPECT_TRUE(has(r, 2, c.piece, c.fragment)) << c.name << ":\n" << dump(r);
     if (std::getenv("LEVELS_SHOW")) std::printf("%s:\n%s", c.name, dump(r).c_str());
     // The sound level is clean at the scene's own sizes; at the tray-test sizes it breaks alike.
-    if (c.sizes.boardWidth == kScene.boardWidth && c.sizes.trayHeight == kScene.trayHeight)
+    if (c.sizes.boardWidth == kScene.boardWidth && c.sizes.trayHeight == kScene.trayHeight) {
       EXPECT_EQ(faultsOnLine(r, 1), 0) << c.name;
+    }
     for (const LevelFault& f : r.faults) EXPECT_EQ(f.file, (root_ / "Tangram" / "0").string()) << c.name;
+  }
+}
+
+TEST_F(CheckerTest, BadInputGetsOneClearFaultAndNoHang) {
+  struct Case {
+    const char* name;
+    std::string level;
+    int piece;
+    const char* fragment;
+  };
+  const Poly far = {{0, 0}, {900000, 0}, {900000, 1}, {0, 1}};
+  const Poly half = {{0, 0}, {0.5, 0}, {0.5, 1}, {0, 1}};
+  const Poly crossed = {{0, 0}, {2, 2}, {2, 0}, {0, 2}};
+  const Poly oblique = {{0, 0}, {2, 0}, {1, 2}};
+  const std::vector<Case> cases = {
+      {"zero board", line(0, {kP0}), -1, "the game does not load this line"},
+      {"huge board", line(100, {kP0}), -1, "board size 100 outside 1 .. 16"},
+      {"no pieces", line(5, {}), -1, "the game does not load this line"},
+      {"vertex far away", line(5, {far, kP1, kP2, kP3}), 0, "sticks out of the board"},
+      {"half-cell vertex", line(5, {half, kP1, kP2, kP3}), 0, "vertex (0.5, 0) is not on a grid point"},
+      {"self-crossing outline", line(5, {crossed, kP1, kP2, kP3}), 0, "outline crosses or touches itself"},
+      {"edge off the grid's directions", line(5, {oblique, kP1, kP2, kP3}), 0, "follows neither"},
+  };
+  for (const Case& c : cases) {
+    const FileReport r = check({c.level});
+    EXPECT_TRUE(has(r, 1, c.piece, c.fragment)) << c.name << ":\n" << dump(r);
   }
 }
 
