@@ -75,7 +75,8 @@ void WinPanel::OnHideCompleted() {
 }
 
 void WinPanel::OnContinueEventHandler() {
-  if (!isShowed) return;
+  // A press while the panel shrinks would advance cLevel a second time and skip a level.
+  if (!isShowed || !canShow) return;
   GameManager::getInstance()->playSfx("click");
   showHidePanel(0);
   GameData* data = GameData::getInstance();

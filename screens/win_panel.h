@@ -29,7 +29,7 @@ class WinPanel : public engine::Cloneable<WinPanel> {
   void onEnable() override;
   /// Pops the panel up when down, shrinks it away when up; dropped while an animation runs.
   void showHidePanel(std::int32_t nStarGet);
-  /// Next level of the difficulty (wrapping to 0 past the last).
+  /// Next level of the difficulty (wrapping to 0 past the last); ignored while an animation runs.
   void OnContinueEventHandler();
   /// The same level again.
   void OnRetryEventHandler();

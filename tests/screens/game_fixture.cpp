@@ -10,8 +10,13 @@ namespace game_test {
 void GameTest::tapObject(const char* name) {
   engine::Object* o = engine::find(name);
   ASSERT_NE(o, nullptr) << name;
+  tapObject(o);
+}
+
+void GameTest::tapObject(engine::Object* o) {
+  ASSERT_NE(o, nullptr);
   auto* rect = o->getComponent<engine::RectTransform>();
-  ASSERT_NE(rect, nullptr) << name;
+  ASSERT_NE(rect, nullptr) << o->name();
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   for (engine::Vec3 c : rect->worldCorners()) {
     const engine::Vec2 s = toScreen(c);

@@ -177,6 +177,7 @@ class GameTest : public ::testing::Test {
   void dragPieceToCell(int i, engine::Vec2 cell) { dragPieceTo(i, gridWorld(cell)); }
   /// Taps the centre of a widget's rectangle.
   void tapObject(const char* name);
+  void tapObject(engine::Object* o);
 
   fs::path dir_;
   engine::Engine eng_;
