@@ -107,6 +107,7 @@ TEST_F(SceneTest, BackgroundLoadAloneReplacesTheSceneWhenDone) {
   EXPECT_NE(engine::find("all_LevelMenu"), nullptr);
   EXPECT_EQ(Scenes::activeSceneName(), "LevelMenu");
   EXPECT_EQ(Scenes::loadSceneAsync("MainMenu"), nullptr) << "already loading";
+  Scenes::loadScene("mainMenu");  // a plain load of the same scene meanwhile is not a second load
   eng.step(0.016f);
   EXPECT_TRUE(op->isDone);
   EXPECT_EQ(engine::find("all_LevelMenu"), nullptr);
