@@ -54,6 +54,7 @@ int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine:
     if (idle ? SDL_WaitEventTimeout(&e, timeoutMs) : SDL_PollEvent(&e)) {
       do {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F12 && !e.key.repeat) shot = true;
+        if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) drawer.forgetTextures();
         if (auto p = engine::sdl::pointerEventOf(e, display.window())) {
           if (gate.pass(*p, display.width(), display.height(), pressFilter)) engine.queuePointer(*p);
           gotInput = true;

@@ -57,6 +57,12 @@ bool Drawer::drawIfNeeded() {
   return true;
 }
 
+void Drawer::forgetTextures() {
+  textures_.releaseAll();
+  text_->clear();
+  if (Engine::hasCurrent()) Engine::current().markRedraw();
+}
+
 void Drawer::setOverlay(Overlay overlay) {
   overlay_ = std::move(overlay);
   overlayStamp_ = overlay_.stamp ? overlay_.stamp() - 1 : 0;  // draw it at the next chance
@@ -92,6 +98,7 @@ void Drawer::draw() {
   stats_ = {};
   SDL_Renderer* r = boundRenderer_;
   const int w = display_.width(), h = display_.height();
+  if (w <= 0 || h <= 0) return;  // a minimised window: nothing to draw into
   Engine* eng = Engine::hasCurrent() ? &Engine::current() : nullptr;
   if (eng && (eng->windowWidth() != w || eng->windowHeight() != h)) eng->setWindowSize(w, h);
 

@@ -54,6 +54,10 @@ class Drawer {
   /// Items drawn over the whole window after the scene (letterbox bars included).
   void setOverlay(Overlay overlay);
 
+  /// Drops every uploaded texture and rendered string, so the next frame uploads them again: for a
+  /// renderer that lost its textures (SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET on phones).
+  void forgetTextures();
+
   const DrawStats& lastStats() const { return stats_; }
   TextCache& texts() { return *text_; }
   TextureUploader& textures() { return textures_; }

@@ -355,3 +355,22 @@ TEST_F(DrawerTest, OverlayIsDrawnOverEverythingAndRedrawsWhenItsStampChanges) {
   EXPECT_TRUE(drawer->drawIfNeeded());
   EXPECT_EQ(display->readPixels().at(54, 185), kBlue);
 }
+
+TEST_F(DrawerTest, ForgottenTexturesAreUploadedAgainAndTheFrameIsTheSame) {
+  scene([](engine::Scene& s) {
+    centredImage(s, halves(true));
+    Object* label = Object::create("lb", s.canvas());
+    label->addComponent<engine::RectTransform>(engine::Vec2{1000, 200});
+    label->transform().setLocalPosition({0, 700, 0});
+    label->addComponent<engine::Text>()->setText("Level 1");
+  });
+  auto before = frame();
+  EXPECT_EQ(drawer->textures().uploadCount(), 1u);
+  EXPECT_EQ(drawer->texts().renderCount(), 1u);
+  drawer->forgetTextures();
+  EXPECT_TRUE(eng->needsRedraw());
+  EXPECT_TRUE(drawer->drawIfNeeded());
+  EXPECT_EQ(drawer->textures().uploadCount(), 2u);
+  EXPECT_EQ(drawer->texts().renderCount(), 2u);
+  EXPECT_EQ(display->readPixels().pixels, before.pixels);
+}
