@@ -236,6 +236,8 @@ std::vector<std::string> Datas::getData(std::string_view dataName, const engine:
   std::ifstream in(*file, std::ios::binary);
   if (!in) return {};
   datas.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // A byte-order mark left by an editor is not part of the first level line.
+  if (datas.rfind("\xEF\xBB\xBF", 0) == 0) datas.erase(0, 3);
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (true) {

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 class GameDataTest : public testing::Test {
  protected:
   void SetUp() override {
+    engine::setLogToStderr(false);
     static std::atomic<int> counter{0};
     dir_ = fs::temp_directory_path() /
            ("tangram_core_gamedata_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
@@ -233,6 +234,9 @@ TEST_F(GameDataTest, DatasCutsAtLineFeedsAndKeepsEmptyPieces) {
   EXPECT_EQ(d.getData("Tangram"), (std::vector<std::string>{"a", "", "b\r", "c", ""}));
   EXPECT_EQ(d.datas, "a\n\nb\r\nc\n");
   EXPECT_TRUE(d.data.empty());
+  writeLevels(2, "\xEF\xBB\xBF{}\n");
+  GameData::difficulty = 2;
+  EXPECT_EQ(d.getData("Tangram"), (std::vector<std::string>{"{}", ""}));
   GameData::difficulty = 4;
   EXPECT_TRUE(d.getData("Tangram").empty());
   writeLevels(4, "x", ".txt");
