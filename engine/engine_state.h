@@ -102,7 +102,8 @@ struct EngineState {
   };
   std::map<std::string, Builder> builders;  // key: lower-case name
   std::vector<PendingLoad> loads;
-  std::vector<std::string> unloads;  // names, done at the end of the frame before the loads
+  std::vector<std::string> unloads;
+  std::vector<ObjectRef> readyAfterBuild;  // made persistent while their scene was being built  // names, done at the end of the frame before the loads
 
   // Deferred destroys.
   std::vector<ObjectRef> destroyObjects;

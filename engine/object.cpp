@@ -374,8 +374,12 @@ void dontDestroyOnLoad(Object* object) {
   EngineState& st = state();
   Scene* from = root->rootScene();
   if (!from || from == st.persistent.get()) return;
+  const bool building = from->building();
   auto owned = from->removeRoot(root);
-  if (owned) st.persistent->addRoot(std::move(owned));
+  if (!owned) return;
+  st.persistent->addRoot(std::move(owned));
+  // Made persistent by a scene builder: it is readied with the rest of that scene when the build ends.
+  if (building) st.readyAfterBuild.emplace_back(root);
 }
 
 }  // namespace engine

@@ -206,6 +206,10 @@ void completeSceneLoads() {
     // still join the new scene, so they go when it goes.
     for (Object* r : raw->roots())
       if (r->activeSelf()) activateTree(*r);
+    auto persistentNow = std::move(st.readyAfterBuild);
+    st.readyAfterBuild.clear();
+    for (auto& r : persistentNow)
+      if (r && r->activeSelf()) activateTree(*r);
     st.buildStack.pop_back();
     if (load.op) load.op->isDone = true;
     log("Scene '" + raw->name() + "' loaded");

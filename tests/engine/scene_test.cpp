@@ -131,6 +131,31 @@ TEST_F(SceneTest, PersistentObjectsSurviveSingleLoadsAndAreFound) {
   EXPECT_EQ(Scenes::activeSceneName(), "Game");
 }
 
+TEST_F(SceneTest, ObjectMadePersistentByABuilderIsReadiedWithTheScene) {
+  struct Counter : engine::Component {
+    int awakes = 0, starts = 0;
+    void awake() override { ++awakes; }
+    void start() override { ++starts; }
+  };
+  Counter* counter = nullptr;
+  Scenes::registerBuilder("Splash", [&](engine::Scene&) {
+    Object* music = Object::create("music");
+    counter = music->addComponent<Counter>();
+    engine::dontDestroyOnLoad(music);
+    EXPECT_EQ(counter->awakes, 0) << "not before the build ends";
+  });
+  Scenes::loadScene("Splash");
+  eng.step(0.016f);
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->awakes, 1);
+  eng.step(0.016f);
+  EXPECT_EQ(counter->starts, 1);
+  Scenes::loadScene("Game");
+  eng.step(0.016f);
+  EXPECT_NE(engine::find("music"), nullptr);
+  EXPECT_EQ(counter->awakes, 1);
+}
+
 TEST_F(SceneTest, FindSeesActiveObjectsOnlyAndChildrenByDirectName) {
   Scenes::loadScene("MainMenu");
   eng.step(0.016f);
