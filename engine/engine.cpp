@@ -163,7 +163,8 @@ void Engine::step(float dt) {
 double Engine::idleSeconds() const {
   const EngineState& st = *state_;
   if (!st.inputQueue.empty() || !st.loads.empty() || !st.unloads.empty() || st.pointerHeld ||
-      !st.destroyObjects.empty() || !st.destroyComponents.empty())
+      !st.destroyObjects.empty() || !st.destroyComponents.empty() ||
+      MainThreadQueue::instance().pendingCount() > 0)  // actions from other threads wait for a frame
     return 0;
   for (auto& [id, t] : st.tweens) {
     const bool frozen = !t.ignoreTimeScale && st.timeScale <= 0;  // scaled tweens wait in a paused game

@@ -67,7 +67,8 @@ class Engine {
   void markRedraw();
 
   /// How long the frame loop may sleep without missing a scheduled step: 0 while tweens run, routines
-  /// wait for frames, input or loads are pending or the pointer is held; otherwise the time to the
+  /// wait for frames, input, loads or main-thread actions are pending or the pointer is held; otherwise
+  /// the time to the
   /// nearest timed routine wake-up (infinity when there is none). Per-frame component code is not
   /// counted: a loop that sleeps should still wake on input and step now and then.
   double idleSeconds() const;

@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/main_thread_queue.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/time.h"
@@ -220,6 +221,10 @@ TEST(IdleSeconds, TellsHowLongTheLoopMaySleep) {
   EXPECT_NEAR(eng.idleSeconds(), 0.6, 1e-6) << "scaled waits stretch with the time scale";
   engine::Time::setTimeScale(0);
   EXPECT_TRUE(std::isinf(eng.idleSeconds())) << "a paused game never wakes a scaled wait";
+  engine::MainThreadQueue::instance().enqueue([] {});
+  EXPECT_EQ(eng.idleSeconds(), 0) << "a queued main-thread action runs in the next frame";
+  eng.step(0.1f);
+  EXPECT_TRUE(std::isinf(eng.idleSeconds()));
   engine::Tweens::value(0, 1, 1);
   EXPECT_TRUE(std::isinf(eng.idleSeconds())) << "a scaled tween waits while the game is paused";
   engine::Tweens::value(0, 1, 1).setIgnoreTimeScale();
