@@ -43,6 +43,17 @@ EngineState& state() {
 EngineState* stateOrNull() { return g_current ? &g_current->state() : nullptr; }
 
 Engine::Engine(EngineOptions options) : state_(std::make_unique<EngineState>()) {
+  if (!(options.fixedDeltaTime > 0)) {
+    logWarning("Engine: fixed time step " + std::to_string(options.fixedDeltaTime) + " ignored; using 0.02 s");
+    options.fixedDeltaTime = 0.02f;
+  }
+  if (options.windowWidth <= 0 || options.windowHeight <= 0) {
+    logWarning("Engine: window size " + std::to_string(options.windowWidth) + "x" +
+               std::to_string(options.windowHeight) + " ignored; using 540x960");
+    options.windowWidth = 540;
+    options.windowHeight = 960;
+  }
+  if (!(options.maximumDeltaTime > 0)) options.maximumDeltaTime = 1.0f / 3.0f;
   state_->options = options;
   state_->fixedDt = options.fixedDeltaTime;
   state_->windowW = options.windowWidth;

@@ -1,6 +1,7 @@
 // Lifecycle order of components: awake/enable/start/update/disable/destroy, deferred destroy, handles.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,29 @@ TEST_F(Lifecycle, EngineTeardownDestroysEverythingAndNextEngineIsClean) {
   EXPECT_EQ(engine::find("x"), nullptr);
   EXPECT_EQ(engine::Time::frameCount(), 0);
   EXPECT_EQ(engine::Scenes::activeSceneName(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineOptionsTest, BadOptionsAreReplacedWithALogLine) {
+  engine::LogCapture cap;
+  engine::Engine eng({.fixedDeltaTime = 0, .windowWidth = -5, .windowHeight = 10});
+  EXPECT_EQ(cap.count("ignored"), 2);
+  EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.02f);
+  EXPECT_EQ(eng.windowWidth(), 540);
+  int fixed = 0;
+  struct F : engine::Component {
+    int* n;
+    void fixedUpdate() override { ++*n; }
+  };
+  engine::Object::create("f")->addComponent<F>()->n = &fixed;
+  eng.step(0.1f);
+  EXPECT_EQ(fixed, 5);
+  eng.step(std::numeric_limits<float>::quiet_NaN());  // a bad frame time counts as zero
+  EXPECT_EQ(fixed, 5);
+  EXPECT_FLOAT_EQ(engine::Time::deltaTime(), 0);
 }
 
 }  // namespace
