@@ -75,6 +75,10 @@ std::unique_ptr<Display> Display::createWindow(const std::string& title, int wid
     logError(std::string("display: cannot create renderer: ") + SDL_GetError());
     return nullptr;
   }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(d->renderer_, &info) == 0)
+    log(std::string("display: ") + std::to_string(width) + "x" + std::to_string(height) + " window drawn by the " +
+        info.name + " renderer");
   return d;
 }
 
