@@ -17,10 +17,12 @@ class Localization;
 
 /// Sits on a text label; shows Localization::Get(key) when it becomes active and on every language
 /// change of the scene's Localization, from waking until it is destroyed.
-class TextLocalizer : public engine::Component {
+class TextLocalizer : public engine::Cloneable<TextLocalizer> {
  public:
   TextLocalizer() = default;
   explicit TextLocalizer(std::string k) : key(std::move(k)) {}
+  /// A copy (for Object::instantiate) keeps the key only; it finds its label and subscribes when it wakes.
+  TextLocalizer(const TextLocalizer& other) : Cloneable(other), key(other.key) {}
 
   /// The key whose text the label shows; set in the scene.
   std::string key;

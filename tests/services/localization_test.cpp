@@ -176,6 +176,23 @@ TEST_F(LocalizationTest, LabelsOfAReplacedInstanceDoNotUnsubscribeOthers) {
   EXPECT_EQ(fresh->text(), "Bonjour");
 }
 
+TEST_F(LocalizationTest, CopiedLabelsLocalizeAndUnsubscribeOnTheirOwn) {
+  Localization* l = makeLocalization();
+  engine::Text* original = makeLabel("template", "greeting");
+  engine::Object* copy = engine::Object::instantiate(original->object());
+  step();
+  auto* copiedText = copy->getComponent<engine::Text>();
+  ASSERT_NE(copiedText, nullptr);
+  ASSERT_NE(copy->getComponent<TextLocalizer>(), nullptr);
+  EXPECT_EQ(copy->getComponent<TextLocalizer>()->text.get(), copiedText) << "its own label, not the original's";
+  EXPECT_EQ(l->onLocalize.listenerCount(), 2u);
+  engine::destroy(copy);
+  step();
+  EXPECT_EQ(l->onLocalize.listenerCount(), 1u);
+  l->SetLanguage(1);
+  EXPECT_EQ(original->text(), "Bonjour") << "the original is still subscribed";
+}
+
 // ---- the singleton base ----------------------------------------------------------------------
 
 TEST_F(LocalizationTest, InstanceWarnsWhenTheSceneHasNone) {
