@@ -51,12 +51,4 @@ class PositionAlgorithmHelper {
   static bool AreLineSegmentsIntersectingDotProduct(Vec3 p1, Vec3 p2, Vec3 p3, Vec3 p4);
 };
 
-/// Segment crossing in the x-z plane, without end-point codes.
-class Util {
- public:
-  /// Sets contractPoint to (0,0,0); 0 when a segment has no extent in x and z or the two are parallel;
-  /// otherwise writes the crossing (x, 0, z) and returns 1 when it lies within both segments, else -1.
-  static std::int32_t GetIntersection(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3& contractPoint);
-};
-
 }  // namespace Quorvel_tangram

@@ -1,5 +1,6 @@
 // Plane geometry of the overlap test: crossings, on-outline and inside tests, the alternative tests.
 #include "core/position_algorithm_helper.h"
+#include "core/util.h"
 
 #include <gtest/gtest.h>
 
