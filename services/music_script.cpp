@@ -34,11 +34,11 @@ void musicScript::start() {
   startRoutine(tick());
 }
 
-double musicScript::secondsToNextCheck() const {
+double musicScript::secondsToNext(double interval) const {
   const double elapsed = engine::Time::time() - origin_;
   // A small tolerance keeps a resume that lands a hair past a grid point on that point.
-  const double checks = std::floor(elapsed / kRecycleInterval + 1e-6);
-  return (checks + 1.0) * kRecycleInterval - elapsed;
+  const double steps = std::floor(elapsed / interval + 1e-6);
+  return (steps + 1.0) * interval - elapsed;
 }
 
 void musicScript::startRecycleIfNeeded() {
@@ -49,7 +49,7 @@ void musicScript::startRecycleIfNeeded() {
 engine::Routine musicScript::recycle() {
   recycling_ = true;
   do {
-    co_await engine::seconds(secondsToNextCheck());
+    co_await engine::seconds(secondsToNext(kRecycleInterval));
     if (static_cast<int>(asgroups.size()) > kMaxOneShots) {
       for (int i = 0; i < kRecycleCount; ++i) {
         if (engine::SoundSource* source = asgroups.front().get()) {
@@ -63,14 +63,21 @@ engine::Routine musicScript::recycle() {
   recycling_ = false;
 }
 
-void musicScript::onEnable() { startRecycleIfNeeded(); }
+// Routines stop with the component; both start again, on their grids, when it is enabled again.
+void musicScript::onEnable() {
+  if (runsRoutines_ && !ticking_) startRoutine(tick());
+  startRecycleIfNeeded();
+}
 
-// Routines stop with the component; the recycle routine then needs starting again.
-void musicScript::onDisable() { recycling_ = false; }
+void musicScript::onDisable() {
+  recycling_ = false;
+  ticking_ = false;
+}
 
 engine::Routine musicScript::tick() {
+  ticking_ = true;
   for (;;) {
-    co_await engine::seconds(1.0);
+    co_await engine::seconds(secondsToNext(kTickInterval));
     if (nTick >= 1) --nTick;
   }
 }

@@ -26,6 +26,8 @@ class musicScript : public engine::Component {
   static constexpr int kRecycleCount = 15;
   /// Seconds of game time between two recycle checks.
   static constexpr double kRecycleInterval = 0.1;
+  /// Seconds of game time between two countdown steps.
+  static constexpr double kTickInterval = 1.0;
 
   /// The first start has run in this process.
   static inline bool loaded = false;
@@ -44,7 +46,7 @@ class musicScript : public engine::Component {
   /// idle game has no timer firing ten times a second. The checks fall on the same instants as an
   /// endless 0.1 s loop's would.
   engine::Routine recycle();
-  /// Every second of game time: nTick goes down by one until it is 0.
+  /// Every second of game time (on the 1 s grid from the first start): nTick goes down by one until 0.
   engine::Routine tick();
 
   void start() override;
@@ -56,12 +58,13 @@ class musicScript : public engine::Component {
   static void resetForTests();
 
  private:
-  /// Seconds of game time to the next check on the 0.1 s grid.
-  double secondsToNextCheck() const;
+  /// Seconds of game time to the next point of a grid of this interval, counted from the first start.
+  double secondsToNext(double interval) const;
   void startRecycleIfNeeded();
 
   bool runsRoutines_ = false;  ///< this is the instance whose first start ran
   bool recycling_ = false;     ///< the recycle routine is waiting for its next check
+  bool ticking_ = false;       ///< the countdown routine runs
   double origin_ = 0.0;        ///< game time of the first start
 };
 

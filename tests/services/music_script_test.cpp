@@ -127,6 +127,14 @@ TEST_F(MusicScriptTest, RecyclingResumesAfterTheComponentWasDisabled) {
   script->setEnabled(true);
   stepSeconds(0.1 + 1.0 / 60);
   EXPECT_EQ(static_cast<int>(script->asgroups.size()), 16);
+  // The countdown resumes as well.
+  musicScript::nTick = 3;
+  script->setEnabled(false);
+  stepSeconds(2.0);
+  EXPECT_EQ(musicScript::nTick, 3);
+  script->setEnabled(true);
+  stepSeconds(3.1);
+  EXPECT_EQ(musicScript::nTick, 0);
 }
 
 TEST_F(MusicScriptTest, NewSourcesCarryTheSettingsAndLoopsAreReusedByClipName) {
