@@ -1,19 +1,19 @@
-// Command line of the level tool: generate the level files, or check a directory of them.
+// Command line of the level tool: generate, check, count piece kinds, or draw a contact sheet.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <set>
 #include <string>
 
+#include "engine/log.h"
 #include "tools/levels/contact_sheet.h"
 #include "tools/levels/generator.h"
 #include "tools/levels/level_files.h"
 #include "tools/levels/shape_stats.h"
-#include "engine/log.h"
-#include <iostream>
 
 using namespace Quorvel_tangram::levels;
 
