@@ -37,6 +37,8 @@ std::string expandLineBreaks(std::string_view text) {
 
 StringTable parseStringTable(std::string_view text, std::string_view tableName) {
   StringTable table;
+  // Editors may save a UTF-8 byte-order mark; it would otherwise become part of the first key.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   size_t lineStart = 0;
   int lineNumber = 0;
   while (lineStart <= text.size()) {

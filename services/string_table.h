@@ -20,6 +20,7 @@ std::string expandLineBreaks(std::string_view text);
 /// Parses a table: each line holding an "=" gives the trimmed text before the first "=" as the
 /// key and the trimmed rest, with line breaks expanded, as the text. Lines without "=" are skipped.
 /// A key seen again keeps its first text and logs one line naming the table and the line number.
+/// A UTF-8 byte-order mark at the start of the text is skipped.
 StringTable parseStringTable(std::string_view text, std::string_view tableName = {});
 
 }  // namespace Quorvel_tangram

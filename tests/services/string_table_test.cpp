@@ -65,6 +65,12 @@ TEST(StringTable, WholeTableWithCrLfAndComments) {
   EXPECT_EQ(table, expected);
 }
 
+TEST(StringTable, ByteOrderMarkIsNotPartOfTheFirstKey) {
+  StringTable table = parseStringTable("\xEF\xBB\xBFtitle = Tangram\nnext = \xEF\xBB\xBFkept");
+  EXPECT_EQ(table.count("title"), 1u);
+  EXPECT_EQ(table.at("next"), "\xEF\xBB\xBFkept") << "only a mark at the very start is skipped";
+}
+
 TEST(StringTable, RepeatedKeyKeepsTheFirstTextAndSaysWhere) {
   engine::LogCapture log;
   StringTable table = parseStringTable("k = first\nother = x\n k = second", "English");
