@@ -99,7 +99,7 @@ TEST_F(SdlAudioTest, ManyOneShotsAtOnceAndOneLoopingSource) {
   std::unique_ptr<engine::Audio> audio = openAudio(options);
   auto* mixer = dynamic_cast<SdlAudio*>(audio.get());
   ASSERT_NE(mixer, nullptr);
-  engine::AudioClip click = clipOf("click", 3.0);
+  engine::AudioClip click = clipOf("click", 10.0);
   engine::AudioClip music = clipOf("bgmusic", 0.2);
 
   engine::Audio::Voice loop = audio->play(music, true, 0.5f);
@@ -128,7 +128,7 @@ TEST_F(SdlAudioTest, ChannelsAreReusedAndTheLimitRefusesWithoutStealing) {
   options.maximumVoices = 3;
   std::unique_ptr<engine::Audio> audio = openAudio(options);
   ASSERT_NE(dynamic_cast<SdlAudio*>(audio.get()), nullptr);
-  engine::AudioClip clip = clipOf("click", 3.0);
+  engine::AudioClip clip = clipOf("click", 10.0);
   engine::Audio::Voice a = audio->play(clip, false, 1.0f);
   engine::Audio::Voice b = audio->play(clip, false, 1.0f);
   engine::Audio::Voice c = audio->play(clip, false, 1.0f);
