@@ -29,29 +29,29 @@ std::vector<std::function<void(GameSceneObjects&)>>& extensions() {
 
 constexpr engine::Vec2 kScreen{1080, 1920};
 
-// The level-complete panel: a dimming layer that swallows presses, the popping "bg" with the title,
-// a pulsing glow ("particle") and the three buttons.
+// The level-complete panel: a light dimming layer that swallows presses, and the popping "bg" over the
+// tray (empty once the level is solved) so that the finished picture stays in view; a pulsing bar
+// ("particle") under the title and the three buttons.
 engine::Object* makeWinPanel(engine::Object* overlay) {
-  engine::Object* panelWin = panel("panelWin", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0.55f});
+  engine::Object* panelWin = panel("panelWin", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0.25f});
   auto* win = panelWin->addComponent<WinPanel>();
   engine::Ref<WinPanel> w = win;
-  engine::Object* bg = panel("bg", panelWin, {860, 820}, {0, 120, 0}, {0.20f, 0.24f, 0.31f, 1});
+  engine::Object* bg = panel("bg", panelWin, {960, 540}, {0, gameLayout::kTrayY - 15, 0}, {0.20f, 0.24f, 0.31f, 1});
 
-  engine::Object* glow = engine::Object::create("particle", bg);
-  auto* sprite = glow->addComponent<engine::SpriteRenderer>();
-  engine::Sprite s;
-  sprite->setSprite(s);
+  label("txtComplete", bg, {900, 120}, {0, 165, 0}, 72, "Level complete!");
+  engine::Object* bar = engine::Object::create("particle", bg);
+  auto* sprite = bar->addComponent<engine::SpriteRenderer>();
+  sprite->setSprite(engine::Sprite{});
   sprite->setColor({1.0f, 0.80f, 0.30f, 0.7f});
-  glow->transform().setLocalPosition({0, 250, 0});
-  glow->transform().setLocalScale({700, 150, 1});
-  glow->addComponent<tessivo::flashRed>();
+  bar->transform().setLocalPosition({0, 95, 0});
+  bar->transform().setLocalScale({560, 10, 1});
+  bar->addComponent<tessivo::flashRed>();
 
-  label("txtComplete", bg, {800, 150}, {0, 250, 0}, 80, "Level complete!");
   const engine::Color go{0.30f, 0.70f, 0.40f, 1};
-  button("btnConti", bg, {620, 150}, {0, 40, 0}, go, "btnConti", [w] { if (w) w->OnContinueEventHandler(); });
-  button("btnBack", bg, {620, 150}, {0, 40, 0}, go, "btnBack", [w] { if (w) w->OnBackHandler(); });
-  button("btnRetry", bg, {620, 150}, {0, -160, 0}, palette::kButton, "btnRetry",
-         [w] { if (w) w->OnRetryEventHandler(); });
+  const engine::Vec2 size{420, 150};
+  button("btnRetry", bg, size, {-230, -70, 0}, palette::kButton, "btnRetry", [w] { if (w) w->OnRetryEventHandler(); });
+  button("btnConti", bg, size, {230, -70, 0}, go, "btnConti", [w] { if (w) w->OnContinueEventHandler(); });
+  button("btnBack", bg, size, {230, -70, 0}, go, "btnBack", [w] { if (w) w->OnBackHandler(); });
   panelWin->setActive(false);
   return panelWin;
 }
