@@ -7,6 +7,7 @@
 #include "app/placeholder_scene.h"
 #if HAVE_TANGRAM_SCENES
 #include "app/game_setup.h"
+#include "app/menu_setup.h"
 #endif
 
 namespace Quorvel_tangram::app {
@@ -28,6 +29,7 @@ void wireGame() {
   wireAdDisplay(gameHooks());
   // The game's scenes, dump sections, level opener and autoplay join here as they are written.
 #if HAVE_TANGRAM_SCENES
+  wireMenus(gameHooks());
   wireGameScreen(gameHooks());
 #endif
 }

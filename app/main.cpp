@@ -18,6 +18,7 @@
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_display.h"
 #include "engine/sdl/sdl_drawer.h"
+#include "platform/store_links.h"
 
 namespace app = Quorvel_tangram::app;
 
@@ -33,6 +34,8 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   if (o.headless) engine::log("audio: headless run, sounds play silently");
   else eng.setAudio(engine::sdl::openAudio());
   app::wireGame();
+  // Store links open in the desktop's browser in a window; headless runs only log and record them.
+  if (!o.headless) platform::UrlOpener::setHandler(platform::desktopUrlOpener());
 
   std::unique_ptr<engine::sdl::Display> display =
       o.headless ? engine::sdl::Display::createHeadless(o.width, o.height)

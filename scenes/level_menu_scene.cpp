@@ -1,0 +1,115 @@
+// The level selection scene: the difficulty chooser over a paged grid of level buttons.
+#include "core/game_data.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/scene.h"
+#include "engine/widgets.h"
+#include "scenes/menu_parts.h"
+#include "scenes/menu_scenes.h"
+#include "scenes/scene_parts.h"
+#include "screens/level_menu.h"
+#include "screens/level_menu_swipe.h"
+
+namespace Quorvel_tangram::scenes {
+
+namespace {
+
+constexpr engine::Vec2 kScreen{1080, 1920};
+constexpr float kButtonSide = 150;
+constexpr float kButtonScale = 1.42f;  // the button's art is drawn 1.42 times its layout size
+
+// The template of a level button: a coloured square with the number "Text" and the padlock "lock".
+engine::Object* makeLevelButton(engine::Object* parent) {
+  engine::Object* b = panel("levelButton", parent, {kButtonSide, kButtonSide}, {0, 0, 0}, LevelMenu::kOpenColor);
+  b->transform().setLocalScale({kButtonScale, kButtonScale, 1});
+  b->addComponent<engine::Button>();
+  label("Text", b, {kButtonSide, kButtonSide}, {0, 0, 0}, 33, "0");
+  engine::Object* lock = rect("lock", b, {64, 64}, {0, 0, 0});
+  auto* image = lock->addComponent<engine::Image>();
+  image->setTexture(padlockTexture());
+  image->raycastTarget = false;
+  b->setActive(false);
+  return b;
+}
+
+// The template of a page dot: a holder named "dot_" + page (named when copied) with the dot image.
+engine::Object* makeDot(engine::Object* parent) {
+  engine::Object* holder = rect("dot_", parent, {60, 60}, {0, 0, 0});
+  engine::Object* image = panel("dotImage", holder, {34, 34}, {0, 0, 0}, {1, 1, 1, 0.5f});
+  image->addComponent<engine::Button>();
+  holder->setActive(false);
+  return holder;
+}
+
+void buildLevelMenu(engine::Scene& scene) {
+  makeCamera();
+  makeLocalization();
+  engine::Object* canvas = scene.canvas();
+  engine::Object* screen = rect("levelScreen", canvas, kScreen, {0, 0, 0});
+  auto* menu = screen->addComponent<LevelMenu>();
+  engine::Ref<LevelMenu> m = menu;
+  menu->enableLock = true;
+  menu->perpage = levelLayout::kPerPage;
+  menu->columns = levelLayout::kColumns;
+  menu->cellSize = {levelLayout::kCell, levelLayout::kCell};
+
+  engine::Object* all = panel("all_level", screen, kScreen, {0, 0, 0}, palette::kBackground);
+  all->getComponent<engine::Image>()->raycastTarget = false;
+
+  // Header: back to the menu, the heading, and the difficulty (which reopens the chooser).
+  button("btnLevelBack", all, {250, 120}, {-385, 840, 0}, palette::kButtonQuiet, "back", [m] {
+    if (m) m->backMain();
+  });
+  label("chooseLevel", all, {520, 90}, {0, 840, 0}, 60, "", "chooseLevel");
+  engine::Object* diff = button("btnDiff", all, {250, 120}, {385, 840, 0}, palette::kButtonQuiet, "btneasy", [m] {
+    if (m) m->chooseDiff();
+  });
+  menu->btnDiff = diff;
+
+  // The grid: "mainContainer" holds the pages' parent "levelGrid", which holds the buttons.
+  engine::Object* container = rect("mainContainer", all, {1080, 1220}, {0, levelLayout::kGridY, 0});
+  engine::Object* grid = rect("levelGrid", container, {1080, 1220}, {0, 0, 0});
+  menu->levelButton = makeLevelButton(grid);
+  menu->gContainer = grid;
+  container->addComponent<LevelMenuSwipe>()->menu = menu;
+
+  // Under the grid: page arrows and dots, then Continue.
+  engine::Object* bar = rect("controlbar", all, {700, 80}, {0, -640, 0});
+  menu->controlbar = bar;
+  menu->dot = makeDot(bar);
+  engine::Object* left = panel("btnLeft", all, {130, 110}, {-440, -640, 0}, palette::kButtonQuiet);
+  label("btnLeftText", left, {130, 110}, {0, 0, 0}, 60, "<");
+  left->addComponent<engine::Button>()->onClick.addListener([m] { if (m) m->GoLeft(); });
+  engine::Object* right = panel("btnRight", all, {130, 110}, {440, -640, 0}, palette::kButtonQuiet);
+  label("btnRightText", right, {130, 110}, {0, 0, 0}, 60, ">");
+  right->addComponent<engine::Button>()->onClick.addListener([m] { if (m) m->GoRight(); });
+  button("confirm", all, {600, 150}, {0, -810, 0}, palette::kButton, "continue", [m] {
+    if (m) m->continueLevel();
+  });
+
+  // The difficulty chooser, drawn over the grid (later in the tree) and swallowing presses.
+  engine::Object* middle = blocker("middle", all, kScreen, {0, 0, 0}, palette::kBackground);
+  label("txttitle", middle, {1000, 110}, {0, 640, 0}, 76, "", "levelTitle");
+  const char* names[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
+  for (int d = 0; d < GameData::kDifficulties; ++d) {
+    engine::Object* b = button(names[d], middle, {660, 160}, {0, 380.0f - d * 200.0f, 0}, palette::kButton, names[d], {});
+    engine::Ref<engine::Object> self = b;
+    b->getComponent<engine::Button>()->onClick.addListener([m, self] {
+      if (m && self) m->selectDifficulty(*self);
+    });
+  }
+  button("btnMiddleBack", middle, {400, 130}, {0, -720, 0}, palette::kButtonQuiet, "back", [m] {
+    if (m) m->backMain();
+  });
+
+  engine::Object* overlay = overlayCanvas("levelOverlay", canvas, 15);
+  engine::Object* mask = panel("levelMask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+  menu->mask = mask->getComponent<engine::Image>();
+  mask->setActive(false);
+}
+
+}  // namespace
+
+void registerLevelMenuScene() { engine::Scenes::registerBuilder("LevelMenu", buildLevelMenu); }
+
+}  // namespace Quorvel_tangram::scenes

@@ -1,0 +1,108 @@
+// The main menu scene: title, buttons, sound switches, the back key's receiver and the fade mask.
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/widgets.h"
+#include "scenes/menu_parts.h"
+#include "scenes/menu_scenes.h"
+#include "scenes/scene_parts.h"
+#include "screens/panel_fade.h"
+#include "screens/panel_main.h"
+#include "services/game_manager.h"
+
+namespace Quorvel_tangram::scenes {
+
+namespace {
+
+constexpr engine::Vec2 kScreen{1080, 1920};
+
+// Starts the background music once the menu has loaded the sound switches, unless music is off.
+class MenuMusic : public engine::Component {
+ public:
+  void start() override { GameManager::getInstance()->startMenuMusic(); }
+};
+
+// A small mosaic under the title: a picture cut into tiles, one of them lifted out of place.
+void makeMosaic(engine::Object* parent) {
+  const engine::Color tiles[] = {{0.98f, 0.72f, 0.30f, 1}, {0.93f, 0.45f, 0.33f, 1}, {0.55f, 0.36f, 0.72f, 1},
+                                 {0.35f, 0.62f, 0.86f, 1}, {0.30f, 0.70f, 0.55f, 1}, {0.96f, 0.84f, 0.45f, 1}};
+  int k = 0;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c, ++k) {
+      const bool lifted = r == 0 && c == 2;
+      const engine::Vec3 at{-130.0f + c * 130.0f + (lifted ? 40.0f : 0.0f), 300.0f - r * 130.0f + (lifted ? 45.0f : 0.0f), 0};
+      if (lifted) panel("mosaicSlot", parent, {120, 120}, {-130.0f + c * 130.0f, 300.0f, 0}, {0.20f, 0.23f, 0.29f, 1});
+      engine::Object* tile = panel("mosaic" + std::to_string(k), parent, {120, 120}, at, tiles[k]);
+      tile->getComponent<engine::Image>()->raycastTarget = false;
+    }
+}
+
+engine::Object* makeQuitDialog(engine::Object* fade, const engine::Ref<PanelFade>& receiver) {
+  engine::Object* dialog = blocker("quitDialog", fade, kScreen, {0, 0, 0}, {0, 0, 0, 0.6f});
+  engine::Object* box = panel("quitBox", dialog, {820, 480}, {0, 60, 0}, {0.20f, 0.24f, 0.31f, 1});
+  label("quitText", box, {760, 120}, {0, 120, 0}, 64, "Quit the game?");
+  engine::Ref<PanelFade> r = receiver;
+  button("btnQuitYes", box, {320, 140}, {-180, -110, 0}, palette::kButton, "btnYes", [r] {
+    if (r) r->confirmQuit();
+  });
+  button("btnQuitNo", box, {320, 140}, {180, -110, 0}, palette::kButtonQuiet, "btnNo", [r] {
+    if (r) r->cancelQuit();
+  });
+  dialog->setActive(false);
+  return dialog;
+}
+
+void buildMainMenu(engine::Scene& scene) {
+  makeCamera();
+  makeLocalization();
+  engine::Object* canvas = scene.canvas();
+  engine::Object* screen = rect("mainMenuScreen", canvas, kScreen, {0, 0, 0});
+  auto* menu = screen->addComponent<PanelMain>();
+  engine::Ref<PanelMain> m = menu;
+  engine::Object* all = panel("all_mainMenu", screen, kScreen, {0, 0, 0}, palette::kBackground);
+  all->getComponent<engine::Image>()->raycastTarget = false;
+
+  label("title", all, {1000, 200}, {0, 640, 0}, 150, "Tangram", "title");
+  label("subtitle", all, {1000, 90}, {0, 500, 0}, 56, "", "subtitle");
+  makeMosaic(all);
+
+  auto menuButton = [&](const char* name, engine::Vec2 size, float y, engine::Color color) {
+    engine::Object* b = button(name, all, size, {0, y, 0}, color, name, {});
+    engine::Ref<engine::Object> self = b;
+    b->getComponent<engine::Button>()->onClick.addListener([m, self] {
+      if (m && self) m->OnClick(*self);
+    });
+  };
+  menuButton("btnStart", {640, 170}, -40, palette::kButton);
+  menuButton("btnGC", {640, 140}, -240, palette::kButtonQuiet);
+  menuButton("btnReview", {640, 140}, -410, palette::kButtonQuiet);
+  menuButton("btnMore", {640, 140}, -580, palette::kButtonQuiet);
+
+  engine::Object* music = soundSwitch("ToggleMusic", all, {-230, -800, 0}, "ToggleMusic");
+  engine::Object* sfx = soundSwitch("ToggleSfx", all, {230, -800, 0}, "ToggleSfx");
+  menu->toggleMusic = music->getComponent<engine::Toggle>();
+  menu->toggleSFX = sfx->getComponent<engine::Toggle>();
+  for (engine::Object* t : {music, sfx}) {
+    engine::Ref<engine::Toggle> toggle = t->getComponent<engine::Toggle>();
+    toggle->onValueChanged.addListener([m, toggle](bool) {
+      if (m && toggle) m->OnToggle(*toggle);
+    });
+  }
+
+  // Over everything: the back key's receiver with its quit confirmation, then the fade mask.
+  engine::Object* overlay = overlayCanvas("menuOverlay", canvas, 20);
+  engine::Object* fade = rect("PanelFade", overlay, kScreen, {0, 0, 0});
+  auto* receiver = fade->addComponent<PanelFade>();
+  receiver->quitDialog = makeQuitDialog(fade, receiver);
+  engine::Object* mask = panel("menuMask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+  menu->mask = mask->getComponent<engine::Image>();
+  mask->setActive(false);
+
+  // Last in the tree, so it starts after the menu has read the stored sound switches.
+  engine::Object::create("menuMusic")->addComponent<MenuMusic>();
+}
+
+}  // namespace
+
+void registerMainMenuScene() { engine::Scenes::registerBuilder("MainMenu", buildMainMenu); }
+
+}  // namespace Quorvel_tangram::scenes

@@ -1,0 +1,82 @@
+// The back key's receiver on the main menu: acts for the screen in front, or asks before quitting.
+#include "screens/panel_fade.h"
+
+#include "core/game_data.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "screens/level_menu.h"
+#include "screens/main_script.h"
+#include "screens/win_panel.h"
+#include "services/game_manager.h"
+
+namespace Quorvel_tangram {
+
+namespace {
+
+MainScript* gameScreen() {
+  if (MainScript* main = GameData::getInstance()->main.get()) return main;
+  engine::Object* game = engine::find("all_game");
+  return game && game->parent() ? game->parent()->getComponent<MainScript>() : nullptr;
+}
+
+LevelMenu* levelScreen() {
+  engine::Object* level = engine::find("all_level");
+  return level && level->parent() ? level->parent()->getComponent<LevelMenu>() : nullptr;
+}
+
+}  // namespace
+
+void PanelFade::awake() {
+  engine::Ref<PanelFade> self = this;
+  onMessage("exit", [self] {
+    if (self) self->exit();
+  });
+}
+
+void PanelFade::exit() {
+  GameData* data = GameData::getInstance();
+  switch (data->currentScene) {
+    case 2: {
+      // A dialog or an advertisement over the board keeps the key to itself.
+      if (data->isUILock) return;
+      if (engine::Object* panel = engine::find("panelWin"))
+        if (auto* win = panel->getComponent<WinPanel>(); win && win->isShowed) {
+          win->OnBackHandler();
+          return;
+        }
+      if (MainScript* screen = gameScreen()) screen->loadLevelScene();
+      return;
+    }
+    case 1:
+      if (LevelMenu* levels = levelScreen()) levels->backMain();
+      return;
+    default:
+      if (asking()) confirmQuit();
+      else askQuit();
+  }
+}
+
+bool PanelFade::asking() const { return quitDialog && quitDialog->activeSelf(); }
+
+void PanelFade::askQuit() {
+  if (!quitDialog) {
+    confirmQuit();
+    return;
+  }
+  GameManager::getInstance()->playSfx("click");
+  quitDialog->setActive(true);
+}
+
+void PanelFade::confirmQuit() {
+  if (quitRequested) return;
+  quitRequested = true;
+  engine::log("quit requested");
+  if (quitHandler) quitHandler();
+}
+
+void PanelFade::cancelQuit() {
+  GameManager::getInstance()->playSfx("click");
+  if (quitDialog) quitDialog->setActive(false);
+}
+
+}  // namespace Quorvel_tangram

@@ -1,0 +1,45 @@
+// The main menu's receiver of the back key's "exit": back on every screen, quit confirmation on the menu.
+#pragma once
+
+#include <functional>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+
+namespace engine {
+class Object;
+}
+
+namespace Quorvel_tangram {
+
+/// On the main menu's object "PanelFade". With the three screens side by side the active scene is
+/// always "MainMenu", so the back key reaches this component on every screen; it acts by
+/// currentScene of GameData:
+///   2 (game): the level-complete panel's Back when the panel is up, else the game screen's back;
+///   1 (level selection): the screen's back button;
+///   0 (main menu): shows the quit confirmation; a second back or its "yes" quits, "no" closes it.
+class PanelFade : public engine::Cloneable<PanelFade> {
+ public:
+  /// The quit confirmation (inactive until asked for), set in the scene.
+  engine::Ref<engine::Object> quitDialog;
+
+  /// What quitting does; the executable sets it (the window closes). Empty: only the log line.
+  static inline std::function<void()> quitHandler;
+  /// Set once a quit was confirmed in this process.
+  static inline bool quitRequested = false;
+
+  void awake() override;
+
+  /// The back key, by the screen in front.
+  void exit();
+  /// Shows the quit confirmation.
+  void askQuit();
+  /// "yes": logs "quit requested" and calls quitHandler.
+  void confirmQuit();
+  /// "no": closes the confirmation.
+  void cancelQuit();
+  /// Whether the confirmation is up.
+  bool asking() const;
+};
+
+}  // namespace Quorvel_tangram
