@@ -13,8 +13,30 @@ std::uint32_t RgbaImage::at(int x, int y) const {
   return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
+int Display::addRendererListener(std::function<void()> beforeDestroy) {
+  listeners_.emplace_back(++nextListener_, std::move(beforeDestroy));
+  return nextListener_;
+}
+
+void Display::removeRendererListener(int id) {
+  for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
+    if (it->first == id) {
+      listeners_.erase(it);
+      return;
+    }
+}
+
+void Display::destroyRenderer() {
+  if (!renderer_) return;
+  // SDL frees a renderer's textures with it: their owners must let go of them first.
+  auto listeners = listeners_;
+  for (auto& [id, fn] : listeners) fn();
+  SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+}
+
 Display::~Display() {
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  destroyRenderer();
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
   if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -36,7 +58,7 @@ bool Display::makeSurfaceRenderer(int width, int height) {
     SDL_FreeSurface(surface);
     return false;
   }
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  destroyRenderer();
   if (surface_) SDL_FreeSurface(surface_);
   surface_ = surface;
   renderer_ = renderer;

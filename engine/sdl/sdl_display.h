@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,15 +60,24 @@ class Display {
   /// Grows each time the renderer is made again; textures of an older generation are invalid.
   int generation() const { return generation_; }
 
+  /// Called just before the renderer is destroyed (on resize and in the destructor), while its
+  /// textures can still be destroyed. Returns an id for removeRendererListener. The Display must
+  /// outlive its listeners' owners or they must remove themselves first.
+  int addRendererListener(std::function<void()> beforeDestroy);
+  void removeRendererListener(int id);
+
  private:
   Display() = default;
   bool makeSurfaceRenderer(int width, int height);
+  void destroyRenderer();
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool ownsVideo_ = false;
   int generation_ = 0;
+  int nextListener_ = 0;
+  std::vector<std::pair<int, std::function<void()>>> listeners_;
 };
 
 }  // namespace engine::sdl

@@ -33,10 +33,18 @@ struct Drawer::Mapper {
 };
 
 Drawer::Drawer(Display& display, std::string fontPath) : display_(display), fontPath_(std::move(fontPath)) {
+  // Let go of every texture while the old renderer still exists (a headless resize makes a new one).
+  listenerId_ = display_.addRendererListener([this] {
+    textures_.releaseAll();
+    text_.reset();
+    boundRenderer_ = nullptr;
+    boundGeneration_ = -1;
+  });
   bindRenderer();
 }
 
 Drawer::~Drawer() {
+  display_.removeRendererListener(listenerId_);
   textures_.releaseAll();
   text_.reset();
 }
@@ -59,7 +67,7 @@ bool Drawer::drawIfNeeded() {
 
 void Drawer::forgetTextures() {
   textures_.releaseAll();
-  text_->clear();
+  if (text_) text_->clear();
   if (Engine::hasCurrent()) Engine::current().markRedraw();
 }
 

@@ -40,7 +40,7 @@ struct DrawStats {
 /// Blending is used only where a texture or colour has transparency.
 class Drawer {
  public:
-  /// fontPath is the TrueType font for labels.
+  /// fontPath is the TrueType font for labels. The display must outlive the drawer.
   explicit Drawer(Display& display, std::string fontPath);
   ~Drawer();
   Drawer(const Drawer&) = delete;
@@ -75,6 +75,7 @@ class Drawer {
   std::string fontPath_;
   SDL_Renderer* boundRenderer_ = nullptr;
   int boundGeneration_ = -1;
+  int listenerId_ = 0;
   TextureUploader textures_;
   std::unique_ptr<TextCache> text_;
   std::vector<DrawItem> items_;

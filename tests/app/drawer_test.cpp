@@ -374,3 +374,23 @@ TEST_F(DrawerTest, ForgottenTexturesAreUploadedAgainAndTheFrameIsTheSame) {
   EXPECT_EQ(drawer->texts().renderCount(), 2u);
   EXPECT_EQ(display->readPixels().pixels, before.pixels);
 }
+
+TEST_F(DrawerTest, ResizedDisplayGetsFreshTexturesAndTheSamePicture) {
+  scene([](engine::Scene& s) {
+    centredImage(s, halves(true));
+    Object* label = Object::create("lb", s.canvas());
+    label->addComponent<engine::RectTransform>(engine::Vec2{1000, 200});
+    label->transform().setLocalPosition({0, 700, 0});
+    label->addComponent<engine::Text>()->setText("Level 1");
+  });
+  auto before = frame();
+  // The resize destroys the renderer with its textures; the drawer lets go of them first and uploads
+  // the picture and the label again for the new renderer.
+  ASSERT_TRUE(display->resize(216, 384));
+  auto after = frame();
+  EXPECT_EQ(drawer->textures().uploadCount(), 2u) << "the picture was uploaded again to the new renderer";
+  EXPECT_EQ(after.at(108, 160), kRed) << "twice the size: the picture's top half";
+  EXPECT_EQ(after.at(108, 224), kGreen);
+  ASSERT_TRUE(display->resize(108, 192));
+  EXPECT_EQ(frame().pixels, before.pixels) << "back at the first size, the first frame again";
+}
