@@ -68,6 +68,13 @@ bool tap(const char* name, int& frames) {
 }  // namespace
 
 void openGameLevel(int difficulty, int level) {
+  // The start-up scene leads to the menus through background loads, which would replace a game scene
+  // loaded now; let them land (the level screen adds the game scene last), then open the game alone.
+  int frames = 0;
+  for (int i = 0; i < kMaxWaitFrames && !engine::Scenes::isLoaded("Game") &&
+                  engine::Scenes::activeSceneName() != "TestGame";
+       ++i)
+    frame(frames);
   GameData::difficulty = difficulty;
   GameData::getInstance()->cLevel = level;
   Tangram::preloadPicture(difficulty, level);

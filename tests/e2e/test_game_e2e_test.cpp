@@ -109,13 +109,15 @@ TEST_F(TestGameE2E, TheExecutableOpensTheHostSceneAndATapOnTheHostBuildsPickable
 TEST_F(TestGameE2E, AScriptOfDragsFromTheDumpSolvesAShippedLevelInTheExecutable) {
   // First run: where the pieces are. Second run: drag each onto its target, then the panel shows.
   const fs::path first = dir_ / "first.json", last = dir_ / "last.json";
-  ASSERT_EQ(runTangram(dir_, "--level 0 7", "frames 2\ndump " + first.string() + "\n"), 0);
+  ASSERT_EQ(runTangram(dir_, "--level 0 7", "frames 5\ndump " + first.string() + "\n"), 0);
   const nlohmann::json j = readJson(first);
+  ASSERT_FALSE(j["game"]["pieces"].empty());
+  ASSERT_TRUE(j["game"].contains("board"));
   const auto& board = j["game"]["board"];
   const float cellW = board["w"].get<float>() / j["game"]["gridSizeX"].get<float>();
   const float cellH = board["h"].get<float>() / j["game"]["gridSizeY"].get<float>();
   std::ostringstream script;
-  script << "frames 2\n";
+  script << "frames 5\n";
   for (const auto& p : j["game"]["pieces"]) {
     const float gx = p["grab"][0], gy = p["grab"][1];
     const float ox = p["origin"][0], oy = p["origin"][1];
