@@ -94,7 +94,6 @@ TEST_F(CheckerTest, EachBrokenLevelIsReportedWithLineAndPiece) {
     std::string level;
     int piece;
     const char* fragment;
-    SceneSizes sizes = kScene;
   };
   const Poly p2WithoutBump = {{2, 3}, {5, 3}, {5, 5}, {2, 5}, {2, 4}, {3, 4}};
   const Poly p3TooBig = {{0, 3}, {3, 3}, {3, 5}, {0, 5}};
@@ -104,6 +103,16 @@ TEST_F(CheckerTest, EachBrokenLevelIsReportedWithLineAndPiece) {
   // The two halves of the board swap as wholes: a second tiling without any two equal pieces.
   const Poly q1 = {{3, 0}, {5, 0}, {5, 3}, {2, 3}, {2, 2}, {3, 2}};
   const Poly q2 = {{2, 3}, {5, 3}, {5, 5}, {2, 5}, {2, 4}, {3, 4}};
+  // Sound tilings whose first piece is 4 cells (4 world units) wide, or tall: more than a slot holds.
+  const std::vector<Poly> wide = {{{0, 0}, {4, 0}, {4, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {0, 3}},
+                                  {{4, 0}, {5, 0}, {5, 3}, {4, 2}, {4, 3}, {2, 3}, {2, 2}, {3, 2}, {3, 1}, {4, 1}},
+                                  kP2, kP3};
+  std::vector<Poly> tall;
+  for (const Poly& p : wide) {  // the mirror image across the diagonal, kept counter-clockwise
+    Poly t;
+    for (auto it = p.rbegin(); it != p.rend(); ++it) t.push_back({it->second, it->first});
+    tall.push_back(t);
+  }
   const std::vector<Case> cases = {
       {"gap", line(5, {kP0, kP1, p2WithoutBump, kP3}), 1, "gap of 0.5 cells"},
       {"overlap", line(5, {kP0, kP1, kP2, p3TooBig}), 3, "overlaps piece 2"},
@@ -113,8 +122,8 @@ TEST_F(CheckerTest, EachBrokenLevelIsReportedWithLineAndPiece) {
                               {{2, 2}, {4, 2}, {4, 4}, {2, 4}}}),
        1, "is a translate of piece 0"},
       {"second tiling of distinct pieces", line(5, {kP0, q1, q2, kP3}), 0, "a second tiling exists"},
-      {"too wide", line(5, {kP0, kP1, kP2, kP3}), 0, "too wide for its tray slot", SceneSizes{6.0f, 5.4f, 4.0f}},
-      {"too tall", line(5, {kP0, kP1, kP2, kP3}), 1, "too tall for its tray slot", SceneSizes{5.0f, 5.4f, 1.8f}},
+      {"too wide", line(5, wide), 0, "too wide for its tray slot: 1.466667 > 1.100000"},
+      {"too tall", line(5, tall), 0, "too tall for its tray slot: 1.466667 > 1.100000"},
       {"refused by the overlap test", line(5, {kP0, p1PushedIn, kP2, kP3}), 1,
        "refused by the overlap test with piece 0"},
       {"redundant point", line(5, {kP0, kP1, kP2, p3Redundant}), 3, "redundant point (1, 0)"},
@@ -123,13 +132,10 @@ TEST_F(CheckerTest, EachBrokenLevelIsReportedWithLineAndPiece) {
   // Each broken level sits on line 2, after a sound one, so the line number is checked too.
   const std::string sound = line(5, {kP0, kP1, kP2, kP3});
   for (const Case& c : cases) {
-    const FileReport r = check({sound, c.level}, c.sizes);
+    const FileReport r = check({sound, c.level});
     EXPECT_TRUE(has(r, 2, c.piece, c.fragment)) << c.name << ":\n" << dump(r);
     if (std::getenv("LEVELS_SHOW")) std::printf("%s:\n%s", c.name, dump(r).c_str());
-    // The sound level is clean at the scene's own sizes; at the tray-test sizes it breaks alike.
-    if (c.sizes.boardWidth == kScene.boardWidth && c.sizes.trayHeight == kScene.trayHeight) {
-      EXPECT_EQ(faultsOnLine(r, 1), 0) << c.name;
-    }
+    EXPECT_EQ(faultsOnLine(r, 1), 0) << c.name;
     for (const LevelFault& f : r.faults) EXPECT_EQ(f.file, (root_ / "Tangram" / "0").string()) << c.name;
   }
 }
@@ -158,6 +164,14 @@ TEST_F(CheckerTest, BadInputGetsOneClearFaultAndNoHang) {
     const FileReport r = check({c.level});
     EXPECT_TRUE(has(r, 1, c.piece, c.fragment)) << c.name << ":\n" << dump(r);
   }
+}
+
+TEST_F(CheckerTest, TraySizesComeFromTheScene) {
+  // The same sound level fails the tray test on a wider board or a lower tray.
+  const std::string sound = line(5, {kP0, kP1, kP2, kP3});
+  EXPECT_TRUE(has(check({sound}, SceneSizes{6.0f, 5.4f, 4.0f}), 1, 0, "too wide for its tray slot"));
+  EXPECT_TRUE(has(check({sound}, SceneSizes{5.0f, 5.4f, 1.8f}), 1, 1, "too tall for its tray slot"));
+  EXPECT_TRUE(check({sound}).faults.empty());
 }
 
 TEST_F(CheckerTest, TranslatesAlsoShowAsASecondTiling) {
