@@ -1,0 +1,145 @@
+// One run of the whole game inside a test, as the executable starts it, driven by taps and the back key.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/dump.h"
+#include "app/game_hooks.h"
+#include "app/game_pieces.h"
+#include "core/game_data.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/main_thread_queue.h"
+#include "engine/object.h"
+#include "engine/prefs.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "platform/ad_network.h"
+#include "platform/leaderboard.h"
+#include "platform/store_links.h"
+#include "screens/level_menu.h"
+#include "screens/panel_fade.h"
+#include "services/game_manager.h"
+#include "services/music_script.h"
+
+namespace menus_e2e {
+
+namespace fs = std::filesystem;
+using Quorvel_tangram::GameData;
+
+inline constexpr float kDt = 1.0f / 60.0f;
+inline constexpr int kWidth = 540;
+inline constexpr int kHeight = 960;
+
+/// A fresh process state and the game started on its first scene, with stored data in dataDir.
+/// The simulated ad network reports at once (waited for after every frame), so nothing sleeps.
+class Session {
+ public:
+  explicit Session(const fs::path& dataDir) {
+    engine::setLogToStderr(false);
+    engine::Prefs::useDirectory(dataDir);
+    engine::Resources::instance().setRoots({TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
+    engine::MainThreadQueue::instance().clear();
+    GameData::resetForTests();
+    Quorvel_tangram::GameManager::resetForTests();
+    Quorvel_tangram::musicScript::resetForTests();
+    platform::LeaderboardService::resetInstance();
+    platform::UrlOpener::resetForTests();
+    Quorvel_tangram::PanelFade::quitRequested = false;
+    platform::AdSimulation sim;
+    sim.latencySeconds = 0;
+    sim.adSeconds = 0.1;
+    net_ = platform::AdNetwork::installForTest(sim);
+    engine::EngineOptions options;
+    options.windowWidth = kWidth;
+    options.windowHeight = kHeight;
+    engine_ = std::make_unique<engine::Engine>(options);
+    Quorvel_tangram::app::wireGame();
+    engine::Scenes::loadScene(Quorvel_tangram::app::gameHooks().firstScene);
+    frame();
+  }
+  ~Session() {
+    engine_.reset();
+    net_.reset();
+    platform::AdNetwork::install(nullptr);
+  }
+
+  void frame(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      engine_->step(kDt);
+      net_->waitIdle();
+    }
+  }
+  void seconds(double s) { frame(static_cast<int>(std::ceil(s / kDt - 1e-6))); }
+
+  /// Centre of an active object's rectangle on screen; fails the test when it has none.
+  static engine::Vec2 centreOf(const std::string& name) {
+    engine::Object* o = engine::find(name);
+    EXPECT_NE(o, nullptr) << name;
+    if (!o) return {-1, -1};
+    auto r = Quorvel_tangram::app::rectOnScreen(*o);
+    EXPECT_TRUE(r.has_value()) << name;
+    if (!r) return {-1, -1};
+    return {r->x + r->width / 2, r->y + r->height / 2};
+  }
+  /// A finger's tap: press, one frame, release, one frame.
+  void tapAt(engine::Vec2 p) {
+    engine_->queuePointer({engine::PointerEvent::Type::Press, p.x, p.y});
+    frame();
+    engine_->queuePointer({engine::PointerEvent::Type::Release, p.x, p.y});
+    frame();
+  }
+  void tap(const std::string& name) { tapAt(centreOf(name)); }
+  /// A drag from a to b over the given frames, then the release.
+  void drag(engine::Vec2 a, engine::Vec2 b, int frames) {
+    engine_->queuePointer({engine::PointerEvent::Type::Press, a.x, a.y});
+    frame();
+    for (int i = 1; i <= frames; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(frames);
+      engine_->queuePointer({engine::PointerEvent::Type::Move, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+      frame();
+    }
+    engine_->queuePointer({engine::PointerEvent::Type::Release, b.x, b.y});
+    frame();
+  }
+  void back() {
+    engine_->queueKey(engine::Key::Back);
+    frame();
+  }
+
+  /// The executable's dump of this moment.
+  static nlohmann::json dump() {
+    nlohmann::json j;
+    Quorvel_tangram::app::dumpState(j, kWidth, kHeight);
+    return j;
+  }
+  static nlohmann::json menus() { return dump()["menus"]; }
+  static GameData& data() { return *GameData::getInstance(); }
+
+  engine::LogCapture log;
+
+ private:
+  std::shared_ptr<platform::AdNetwork> net_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+/// A temporary folder per test.
+inline fs::path testDir(const std::string& kind) {
+  const fs::path d = fs::temp_directory_path() / ("menus-" + kind + "-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+}  // namespace menus_e2e
