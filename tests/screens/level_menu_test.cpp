@@ -1,0 +1,318 @@
+// Level selection in the combined arrangement and alone: locks, colours, the grid per difficulty,
+// the chooser's lock, Continue's target, pages and swipes, the slides and the fade back.
+#include <gtest/gtest.h>
+
+#include "engine/tween.h"
+#include "tests/screens/level_menu_fixture.h"
+
+namespace game_test {
+namespace {
+
+using Quorvel_tangram::LevelMenu;
+using LevelMenuTest = MenuTest;
+
+TEST_F(LevelMenuTest, CombinedStartParksThePanelRightOfTheMenuAndAddsTheGame) {
+  engine::LogCapture log;
+  startUp();
+  LevelMenu& m = levels();
+  EXPECT_FLOAT_EQ(m.moveX, 1080.0f);
+  EXPECT_FLOAT_EQ(m.moveY, -1920.0f);
+  EXPECT_FLOAT_EQ(m.all_level->transform().localPosition().x, 1080.0f);
+  EXPECT_TRUE(engine::Scenes::isLoaded("Game"));
+  EXPECT_EQ(log.count("Scene 'Game' loaded"), 1);
+  EXPECT_FLOAT_EQ(engine::find("all_game")->transform().localPosition().x, 1080.0f);
+  // The menu stays in front: the level screen's start does not claim it while it waits off screen.
+  EXPECT_EQ(data().currentScene, 0);
+  EXPECT_EQ(m.buttonArray.size(), 88u);
+  for (int n : {1, 9, 88}) {
+    SCOPED_TRACE(n);
+    engine::Object* b = levelButton(n);
+    EXPECT_EQ(b->name(), "level" + std::to_string(n));
+    EXPECT_EQ(b->findChild("Text")->getComponent<engine::Text>()->text(), std::to_string(n));
+    EXPECT_EQ(b->findChild("Text")->getComponent<engine::Text>()->fontSize(), 33);
+  }
+}
+
+TEST_F(LevelMenuTest, ThreeDigitNumbersGetTheSmallerFont) {
+  const auto saved = GameData::totalLevel;
+  GameData::totalLevel = {120, 72, 64, 48, 48};
+  loadAlone("LevelMenu");
+  const auto* t99 = levelButton(99)->findChild("Text")->getComponent<engine::Text>();
+  const auto* t100 = levelButton(100)->findChild("Text")->getComponent<engine::Text>();
+  GameData::totalLevel = saved;
+  EXPECT_EQ(t99->fontSize(), 33);
+  EXPECT_EQ(t100->fontSize(), 25);
+  EXPECT_EQ(t100->text(), "100");
+}
+
+struct LockCase {
+  int passed;           // entry d of levelPass
+  std::vector<int> open;    // level numbers that must be open
+  std::vector<int> locked;  // level numbers that must be locked
+};
+
+TEST_F(LevelMenuTest, WithLocksOnlyLevelsUpToTheProgressAreOpen) {
+  startUp();
+  for (const LockCase& c : {LockCase{0, {1}, {2, 3, 88}}, LockCase{1, {1, 2}, {3, 88}}, LockCase{87, {1, 88}, {}}}) {
+    SCOPED_TRACE("passed " + std::to_string(c.passed));
+    data().levelPass[0] = c.passed;
+    levels().refreshView();
+    for (int n : c.open) {
+      EXPECT_FALSE(lockShown(n)) << n;
+      EXPECT_TRUE(numberShown(n)) << n;
+    }
+    for (int n : c.locked) {
+      EXPECT_TRUE(lockShown(n)) << n;
+      EXPECT_FALSE(numberShown(n)) << n;
+    }
+  }
+}
+
+TEST_F(LevelMenuTest, WithoutLocksEveryLevelIsOpenAndShowsItsNumber) {
+  startUp();
+  levels().enableLock = false;
+  levels().refreshView();
+  for (int n = 1; n <= 88; ++n) {
+    EXPECT_FALSE(lockShown(n)) << n;
+    EXPECT_TRUE(numberShown(n)) << n;
+  }
+}
+
+TEST_F(LevelMenuTest, SolvedLevelsAreVioletAndOthersGreyLockedOrNot) {
+  startUp();
+  data().levelPass[0] = 1;
+  data().levelStates[0][0] = 1;
+  data().levelStates[0][6] = 1;  // solved earlier, though locked now
+  levels().refreshView();
+  const engine::Color violet{159 / 255.0f, 110 / 255.0f, 254 / 255.0f, 1};
+  const engine::Color grey{0.5f, 0.5f, 0.5f, 1};
+  EXPECT_EQ(colourOf(1), violet);
+  EXPECT_EQ(colourOf(2), grey);
+  EXPECT_EQ(colourOf(7), violet);
+  EXPECT_TRUE(lockShown(7));
+  EXPECT_EQ(colourOf(8), grey);
+}
+
+TEST_F(LevelMenuTest, SwitchingDifficultiesDetachesAndRestoresButtonsInOrder) {
+  startUp();
+  LevelMenu& m = levels();
+  struct Step {
+    int difficulty;
+    int count;
+  };
+  for (Step s : {Step{0, 88}, Step{3, 48}, Step{1, 72}, Step{0, 88}}) {
+    SCOPED_TRACE("difficulty " + std::to_string(s.difficulty));
+    GameData::difficulty = s.difficulty;
+    m.refreshView();
+    const std::vector<int> numbers = gridNumbers();
+    ASSERT_EQ(static_cast<int>(numbers.size()), s.count);
+    for (int i = 0; i < s.count; ++i) EXPECT_EQ(numbers[i], i + 1);
+    for (int n = s.count + 1; n <= 88; ++n) {
+      EXPECT_EQ(levelButton(n)->parent(), nullptr) << n;
+      EXPECT_FALSE(levelButton(n)->activeSelf()) << n;
+    }
+    EXPECT_EQ(m.pages, (s.count + 19) / 20);
+  }
+}
+
+TEST_F(LevelMenuTest, ASecondDifficultyPressDuringTheChoosersMoveIsAccepted) {
+  startUp();
+  tapObject("btnStart");
+  stepSeconds(1.1);
+  tapObject("btneasy");
+  EXPECT_EQ(GameData::difficulty, 0);
+  EXPECT_TRUE(engine::Tweens::isTweening(engine::find("middle")));
+  // The refresh inside the press has already reset the lock, though the chooser still moves.
+  EXPECT_FALSE(data().isLock);
+  tapObject("btnhard");
+  EXPECT_EQ(GameData::difficulty, 3);
+  EXPECT_EQ(gridNumbers().size(), 48u);
+  stepSeconds(1.1);
+  EXPECT_FLOAT_EQ(engine::find("middle")->transform().localPosition().y, -1920.0f);
+  EXPECT_FALSE(data().isLock);
+}
+
+TEST_F(LevelMenuTest, ClicksWhileLockedOrOnALockedLevelOnlyClick) {
+  startUp();
+  tapObject("btnStart");
+  stepSeconds(1.1);
+  tapObject("btneasy");
+  stepSeconds(1.1);
+  const int before = clicks();
+  data().cLevel = 0;
+  // A locked level: the click sound, nothing else.
+  tapObject("level2");
+  EXPECT_EQ(clicks(), before + 1);
+  EXPECT_FALSE(data().isLock);
+  EXPECT_EQ(data().cLevel, 0);
+  EXPECT_FALSE(engine::Tweens::isTweening(engine::find("all_level")));
+  // While a transition holds the lock, an open level does nothing at all.
+  data().isLock = true;
+  levelButton(1)->getComponent<engine::Button>()->click();
+  EXPECT_EQ(clicks(), before + 1);
+  EXPECT_FALSE(engine::Tweens::isTweening(engine::find("all_level")));
+  data().isLock = false;
+  // An open level slides the game in and builds it on arrival.
+  data().cLevel = 5;
+  tapObject("level1");
+  EXPECT_EQ(data().cLevel, 0);
+  EXPECT_TRUE(data().isLock);
+  stepSeconds(1.1);
+  EXPECT_FALSE(data().isLock);
+  EXPECT_EQ(data().currentScene, 2);
+  EXPECT_FLOAT_EQ(engine::find("all_game")->transform().localPosition().x, 0.0f);
+  EXPECT_FLOAT_EQ(engine::find("all_level")->transform().localPosition().x, -1080.0f);
+  EXPECT_GT(livePieces(), 0);
+}
+
+struct ContinueCase {
+  int passed;
+  int expected;
+};
+
+TEST_F(LevelMenuTest, ContinueOpensTheHighestOpenLevelOrTheLastWhenAllAreSolved) {
+  startUp();
+  for (ContinueCase c : {ContinueCase{0, 0}, ContinueCase{5, 5}, ContinueCase{87, 87}, ContinueCase{88, 87}}) {
+    data().levelPass[0] = c.passed;
+    EXPECT_EQ(levels().continueTarget(0), c.expected) << c.passed;
+  }
+  data().levelPass[3] = 48;
+  EXPECT_EQ(levels().continueTarget(3), 47);
+}
+
+TEST_F(LevelMenuTest, ContinueSlidesToTheGameOnceThoughPressedTwice) {
+  startUp();
+  data().levelPass[0] = 1;
+  tapObject("btnStart");
+  stepSeconds(1.1);
+  tapObject("btneasy");
+  stepSeconds(1.1);
+  tapObject("confirm");
+  EXPECT_EQ(data().cLevel, 1);
+  EXPECT_FALSE(data().isLock) << "Continue does not hold the lock during its slide";
+  levels().continueLevel();  // a second press during the slide
+  stepSeconds(1.1);
+  EXPECT_EQ(data().currentScene, 2);
+  EXPECT_NEAR(engine::find("all_game")->transform().position().x, 0.0f, 1e-4);
+  const int pieces = livePieces();
+  EXPECT_GT(pieces, 0);
+  EXPECT_EQ(pieces, static_cast<int>(data().tangramPoints.size())) << "one board, not two";
+}
+
+TEST_F(LevelMenuTest, BackSlidesToTheMenuOrFadesWhenAlone) {
+  startUp();
+  tapObject("btnStart");
+  stepSeconds(1.1);
+  EXPECT_EQ(data().currentScene, 1);
+  tapObject("btnMiddleBack");
+  EXPECT_TRUE(data().isLock);
+  stepSeconds(1.1);
+  EXPECT_EQ(data().currentScene, 0);
+  EXPECT_FALSE(data().isLock);
+  EXPECT_FLOAT_EQ(engine::find("all_level")->transform().localPosition().x, 1080.0f);
+  EXPECT_FLOAT_EQ(engine::find("all_mainMenu")->transform().localPosition().x, 0.0f);
+}
+
+TEST_F(LevelMenuTest, BackFromTheSceneLoadedAloneFadesAndLoadsTheMenu) {
+  loadAlone("LevelMenu");
+  EXPECT_EQ(data().currentScene, 1);
+  EXPECT_FLOAT_EQ(engine::find("all_level")->transform().localPosition().x, 0.0f);
+  levels().backMain();
+  EXPECT_TRUE(levels().mask->object().activeSelf());
+  stepSeconds(0.5);
+  EXPECT_EQ(engine::Scenes::activeSceneName(), "LevelMenu");
+  stepSeconds(0.6);
+  step();
+  EXPECT_TRUE(engine::Scenes::isLoaded("MainMenu"));
+  EXPECT_EQ(engine::Scenes::activeSceneName(), "MainMenu");
+}
+
+TEST_F(LevelMenuTest, PagesMoveByArrowsAndDotsWithinRange) {
+  startUp();
+  tapObject("btnStart");
+  stepSeconds(1.1);
+  tapObject("btneasy");
+  stepSeconds(1.1);
+  LevelMenu& m = levels();
+  ASSERT_EQ(m.pages, 5);
+  EXPECT_TRUE(levelButton(20)->activeSelf());
+  EXPECT_FALSE(levelButton(21)->activeSelf()) << "only the page shown is drawn";
+  m.GoLeft();
+  EXPECT_EQ(m.page, 0);
+  tapObject("btnRight");
+  EXPECT_EQ(m.page, 1);
+  stepSeconds(0.35);
+  EXPECT_FALSE(m.isMoving);
+  EXPECT_FLOAT_EQ(m.gContainer->transform().localPosition().x, -1080.0f);
+  EXPECT_TRUE(levelButton(21)->activeSelf());
+  EXPECT_FALSE(levelButton(20)->activeSelf());
+  tapObject("dotImage");  // the first dot: page 0 ("dot_0")
+  stepSeconds(0.35);
+  EXPECT_EQ(m.page, 0);
+  m.clickDot(*engine::find("dot_4")->child(0));
+  stepSeconds(0.35);
+  EXPECT_EQ(m.page, 4);
+  m.GoRight();
+  EXPECT_EQ(m.page, 4);
+  EXPECT_EQ(gridNumbers().size(), 88u);
+  EXPECT_TRUE(levelButton(88)->activeSelf());
+  // Dots: the current one opaque, the others at half.
+  EXPECT_EQ(m.pageDots[4]->getComponent<engine::Image>()->color().a, 1.0f);
+  EXPECT_EQ(m.pageDots[0]->getComponent<engine::Image>()->color().a, 0.5f);
+  m.canmove = false;
+  m.GoLeft();
+  EXPECT_EQ(m.page, 4);
+}
+
+TEST_F(LevelMenuTest, SwipesFlipPagesAndAShortDragReturns) {
+  startUp();
+  tapObject("btnStart");
+  stepSeconds(1.1);
+  tapObject("btneasy");
+  stepSeconds(1.1);
+  LevelMenu& m = levels();
+  const engine::Vec2 a = toScreen(engine::find("level6")->transform().position());
+  // A slow drag a third of the screen to the left flips to the next page, and opens no level.
+  press(a);
+  for (int i = 1; i <= 30; ++i) move({a.x - 6.0f * i, a.y});
+  release({a.x - 180, a.y});
+  EXPECT_TRUE(m.isMoving);
+  stepSeconds(0.35);
+  EXPECT_EQ(m.page, 1);
+  EXPECT_EQ(data().currentScene, 1);
+  EXPECT_FALSE(engine::Tweens::isTweening(engine::find("all_level")));
+  // A slow short drag returns to the page.
+  const engine::Vec2 b = toScreen(engine::find("level26")->transform().position());
+  press(b);
+  for (int i = 1; i <= 20; ++i) move({b.x - 2.0f * i, b.y});
+  release({b.x - 40, b.y});
+  stepSeconds(0.35);
+  EXPECT_EQ(m.page, 1);
+  EXPECT_FLOAT_EQ(m.gContainer->transform().localPosition().x, -1080.0f);
+  // A quick flick to the right goes back a page.
+  press(b);
+  move({b.x + 40, b.y});
+  release({b.x + 80, b.y});
+  stepSeconds(0.35);
+  EXPECT_EQ(m.page, 0);
+}
+
+TEST_F(LevelMenuTest, BackFromTheGameRefreshesTheGridByMessage) {
+  startUp();
+  tapObject("btnStart");
+  stepSeconds(1.1);
+  tapObject("btneasy");
+  stepSeconds(1.1);
+  tapObject("level1");
+  stepSeconds(1.1);
+  data().levelPass[0] = 1;  // as a win would leave it
+  data().levelStates[0][0] = 1;
+  tapObject("btnMenu");
+  stepSeconds(1.6);
+  EXPECT_EQ(data().currentScene, 1);
+  EXPECT_FALSE(lockShown(2));
+  EXPECT_EQ(colourOf(1), LevelMenu::kSolvedColor);
+}
+
+}  // namespace
+}  // namespace game_test
