@@ -1,0 +1,115 @@
+// The window loop on SDL's dummy video driver: SDL mouse events reach a button, the overlay's press
+// filter comes first, F12 saves the window's frame, and closing the window ends the loop.
+#include "app/window_loop.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/scene.h"
+#include "engine/sdl/sdl_display.h"
+#include "engine/sdl/sdl_drawer.h"
+#include "engine/sdl/sdl_png.h"
+#include "engine/widgets.h"
+
+namespace {
+
+void push(const SDL_Event& e) {
+  SDL_Event copy = e;
+  SDL_PushEvent(&copy);
+}
+
+SDL_Event mouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+// Plays the part of the player: one scripted SDL event per frame, then closes the window.
+struct Player : engine::Cloneable<Player> {
+  int frame = 0;
+  void update() override {
+    engine::markRedraw();  // keep the loop busy so the test takes a fraction of a second
+    switch (++frame) {
+      case 2: push(mouse(SDL_MOUSEBUTTONDOWN, 54, 156)); break;  // on the button
+      case 3: push(mouse(SDL_MOUSEBUTTONUP, 54, 156)); break;
+      case 4: push(mouse(SDL_MOUSEBUTTONDOWN, 54, 186)); break;  // in the overlay's strip
+      case 5: push(mouse(SDL_MOUSEBUTTONUP, 54, 186)); break;
+      case 6: {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F12;
+        push(e);
+        break;
+      }
+      case 9: {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        push(e);
+        break;
+      }
+      default: break;
+    }
+  }
+};
+
+}  // namespace
+
+TEST(WindowLoop, SdlEventsDriveTheGameUntilTheWindowCloses) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  auto dir = std::filesystem::path(TANGRAM_TEST_TMP) / "window_loop";
+  std::filesystem::remove_all(dir);
+  int code = -1, clicks = 0, offered = 0;
+  {
+    engine::EngineOptions o;
+    o.windowWidth = 108;
+    o.windowHeight = 192;
+    engine::Engine eng(o);
+    auto display = engine::sdl::Display::createWindow("test", 108, 192, true);
+    ASSERT_TRUE(display) << SDL_GetError();
+    ASSERT_FALSE(display->headless());
+    engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
+    engine::Scenes::registerBuilder("Loop", [&clicks](engine::Scene& s) {
+      engine::Object* cam = engine::Object::create("gameCam");
+      cam->transform().setPosition({0, 0, -10});
+      cam->addComponent<engine::Camera>()->setBackgroundColor({0, 0, 1, 1});
+      cam->addComponent<Player>();
+      engine::Object* btn = engine::Object::create("btnOk", s.canvas());
+      btn->addComponent<engine::RectTransform>(engine::Vec2{400, 200});
+      btn->transform().setLocalPosition({0, -600, 0});
+      btn->addComponent<engine::Image>()->setColor({1, 0, 0, 1});
+      btn->addComponent<engine::Button>()->onClick.addListener([&clicks] { ++clicks; });
+      engine::Object* below = engine::Object::create("btnBelow", s.canvas());
+      below->addComponent<engine::RectTransform>(engine::Vec2{400, 100});
+      below->transform().setLocalPosition({0, -900, 0});
+      below->addComponent<engine::Image>();
+      below->addComponent<engine::Button>()->onClick.addListener([&clicks] { clicks += 100; });
+    });
+    engine::Scenes::loadScene("Loop");
+    // The overlay takes presses in the bottom 15 pixels, over "btnBelow".
+    auto filter = [&offered](float, float y, int, int h) {
+      ++offered;
+      return y >= h - 15;
+    };
+    code = Quorvel_tangram::app::runWindowLoop(eng, *display, drawer, dir, filter);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(clicks, 1) << "the button clicked once; the press over the overlay never reached the game";
+  EXPECT_EQ(offered, 2);
+  auto shot = engine::sdl::readPng(dir / "screenshot-1.png");
+  ASSERT_TRUE(shot) << "F12 saved the frame";
+  EXPECT_EQ(shot->width, 108);
+  EXPECT_EQ(shot->at(54, 156), 0xFF0000FFu);
+  EXPECT_EQ(shot->at(5, 5), 0x0000FFFFu);
+  std::filesystem::remove_all(dir);
+}
