@@ -80,6 +80,22 @@ TEST_F(MainScriptTest, StandaloneStartBuildsTheLevelAndLabelsTheScreen) {
   EXPECT_EQ(engine::find("all_game")->transform().localPosition().x, 0.0f);
 }
 
+TEST_F(MainScriptTest, AnIdleGameScreenAsksForNoRedrawAndADragDoes) {
+  openGame(0, 0);
+  step(5);
+  eng_.clearRedraw();
+  step(30);
+  EXPECT_FALSE(eng_.needsRedraw());
+  press(grabPoint(0));
+  EXPECT_TRUE(eng_.needsRedraw());
+  eng_.clearRedraw();
+  move(grabPoint(0));
+  release(grabPoint(0));
+  eng_.clearRedraw();
+  step(30);
+  EXPECT_FALSE(eng_.needsRedraw());
+}
+
 struct ProgressCase {
   int storedPass;  // "levelPassed0" before the win
   int level;
