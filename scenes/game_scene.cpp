@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "scenes/scene_parts.h"
+#include "scenes/tip_dialog.h"
 #include "screens/main_script.h"
 #include "screens/test_game.h"
 #include "screens/win_panel.h"
@@ -83,13 +84,16 @@ void buildGame(engine::Scene& scene) {
   label("timeTxt", game, {300, 50}, {0, top - 100, 0}, 34, "");
   label("lb_ins", game, {1000, 70}, {0, 725, 0}, 38, "");
 
-  // Bottom row, under the thumb: restart and hint (with its remaining count on a badge).
+  // Bottom row, under the thumb: restart, hint (with its remaining count on a badge) and, added with the
+  // hint dialog, the hint for a video.
   const float bottom = gameLayout::kBottomRowY;
-  button("btnRetry", game, {400, 150}, {-230, bottom, 0}, palette::kButton, "btnRetry", [m] {
+  const float rowWidth = tipLayout::kRowButtonWidth;
+  button("btnRetry", game, {rowWidth, 150}, {tipLayout::kRowRetryX, bottom, 0}, palette::kButton, "btnRetry", [m] {
     if (m) m->OnRetryClick();
   });
-  engine::Object* btnTip = button("btnTip", game, {400, 150}, {230, bottom, 0}, palette::kButton, "btnTip", {});
-  engine::Object* badge = panel("btnTip1", btnTip, {84, 84}, {185, 62, 0}, {0.98f, 0.82f, 0.25f, 1});
+  engine::Object* btnTip =
+      button("btnTip", game, {rowWidth, 150}, {tipLayout::kRowTipX, bottom, 0}, palette::kButton, "btnTip", {});
+  engine::Object* badge = panel("btnTip1", btnTip, {84, 84}, {rowWidth / 2 - 15, 62, 0}, {0.98f, 0.82f, 0.25f, 1});
   label("btnTip1Count", badge, {84, 84}, {0, 0, 0}, 48, "3")
       ->getComponent<engine::Text>()
       ->setColor({0.15f, 0.15f, 0.15f, 1});
@@ -100,6 +104,7 @@ void buildGame(engine::Scene& scene) {
   overlayCanvas->mode = engine::Canvas::Mode::Overlay;
   overlayCanvas->sortingOrder = 10;
   main->panelWin = makeWinPanel(overlay);
+  makeTipDialog(game, overlay);
   engine::Object* maskObject = panel("mask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
   main->mask = maskObject->getComponent<engine::Image>();
   maskObject->setActive(false);

@@ -1,0 +1,111 @@
+// The hint dialog: slides in over the board, places one piece on its target, or one for a watched ad.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
+#include "engine/signal.h"
+
+namespace engine {
+class Button;
+class Object;
+class Text;
+}  // namespace engine
+
+namespace Pellor {
+class AdMgr;
+}
+
+namespace Quorvel_tangram {
+
+/// The component on the hint dialog's object. Its child "bg" is the dialog's body, which waits off
+/// screen and slides to world x = 0; under "bg" sit "lb_notip", "btnYes" and "btnNo". The scene binds
+/// "btnTip" to showTipPanel, the dialog's buttons to yesHandler and noHandler, and the hint-for-an-ad
+/// control to OnClick_AdForHint.
+class TipPanel : public engine::Cloneable<TipPanel> {
+ public:
+  /// Length of the dialog's slides (linear).
+  static constexpr float kSlideSeconds = 0.2f;
+  /// A rewarded-ad request that hears nothing from the ad network for this long (unscaled) gives up:
+  /// the waiting indicator closes and the pieces unlock. Without it a request that the ad manager
+  /// drops (the network has not finished initializing) would lock the board for good.
+  static constexpr double kAdRequestTimeoutSeconds = 8.0;
+  /// The label is rewritten once every this many frames.
+  static constexpr std::int32_t kRefreshFrames = 21;
+
+  engine::Ref<engine::Object> loading;  ///< waiting indicator while a rewarded ad is fetched; set in the scene
+  bool canTick = true;                  ///< label refresh enabled
+  engine::Ref<engine::Object> bg;       ///< the dialog's body, the child "bg"; the slides move it
+  std::int32_t n = 0;                   ///< frame counter of the label refresh
+  bool isShowed = false;                ///< slid in and open
+  bool canShow = true;                  ///< no slide is running
+  engine::Ref<engine::Text> lb_notip;   ///< the hint-count label inside "bg"/"lb_notip"
+  engine::Ref<engine::Button> btnYes;   ///< confirm, "bg"/"btnYes"
+  engine::Ref<engine::Button> btnNo;    ///< cancel, "bg"/"btnNo"
+  float startX = 0;                     ///< world x of bg when it last began to slide in
+
+  TipPanel() = default;
+  /// A copy keeps the settings; it subscribes to the ad manager on its own start.
+  TipPanel(const TipPanel& o);
+
+  /// Finds bg; subscribes to the ad manager's rewarded-ad callbacks.
+  void start() override;
+  /// Finds lb_notip; label refresh on.
+  void onEnable() override;
+  /// Label refresh every kRefreshFrames-th frame.
+  void update() override;
+  /// The engine stops this component's routines now, the request's time-out among them.
+  void onDisable() override { timeoutRoutine_.reset(); }
+  /// Unsubscribes from the ad manager (if it still lives).
+  void onDestroy() override;
+
+  /// "btnTip": click, then open the dialog unless a screen transition or the dialog holds the lock.
+  void showTipPanel();
+  /// Slides the dialog in, or out when it is open; nothing while a slide runs.
+  void showOrHideTipPanel();
+  /// Confirm: close the dialog and, when a hint is held, place a piece.
+  void yesHandler();
+  /// Cancel: close the dialog.
+  void noHandler();
+  /// Hint for an ad: show the waiting indicator and ask for a rewarded ad (nothing while the board is
+  /// locked by the dialog or another request).
+  void OnClick_AdForHint();
+  void OpenLoading();
+  /// Unlocks the pieces and hides the waiting indicator (and ends the request's time-out).
+  void CloseLoading();
+  /// Places the lowest-numbered piece that is not on its target, after sending every misplaced piece
+  /// back to the tray. Counts the hint in tipUsed whether or not a piece was placed.
+  void showTip();
+  void OnShowCompleted();
+  void OnHideCompleted();
+  /// Fetches btnYes and btnNo.
+  void checkUI();
+
+  /// The ad manager's rewarded-ad callbacks.
+  void OnAdLoaded_RewardAd();
+  void OnAdFailedToLoad_RewardAd();
+  void OnAdFailedToShow();
+  void OnAdClosed_RewardAd();
+  /// Unlocks, then places a piece (whatever tipRemain holds).
+  void OnUserEarnedReward();
+
+  /// True while a rewarded-ad request waits for its first word from the ad network (tests, dumps).
+  bool isWaitingForAd() const { return timeoutRoutine_.has_value(); }
+
+ private:
+  engine::Routine waitaframe();
+  engine::Routine adRequestTimeout();
+  void stopAdRequestTimeout();
+  void subscribe();
+  void unsubscribe();
+
+  engine::Ref<Pellor::AdMgr> subscribedTo_;
+  std::vector<std::pair<engine::Signal<>*, engine::Signal<>::Id>> subscriptions_;
+  std::optional<engine::RoutineId> timeoutRoutine_;
+};
+
+}  // namespace Quorvel_tangram
