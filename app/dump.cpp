@@ -69,9 +69,8 @@ void dumpState(nlohmann::json& out, int width, int height) {
   nlohmann::json panels = nlohmann::json::array();
   engine::sdl::ScreenMap map = engine::sdl::ScreenMap::forWindow(width, height);
   Walker walker{map, objects, labels, panels};
-  for (const std::string& name : engine::Scenes::loadedSceneNames())
-    if (engine::Scene* scene = engine::Scenes::getScene(name))
-      for (engine::Object* root : scene->roots()) walker.visit(*root);
+  // The order of find, persistent objects included, so "first of a name" means what `tap @NAME` finds.
+  for (engine::Object* root : engine::allRootObjects()) walker.visit(*root);
   out["objects"] = std::move(objects);
   out["labels"] = std::move(labels);
   out["panels"] = std::move(panels);

@@ -21,7 +21,8 @@ void unregisterDumpSection(const std::string& name);
 /// The dump of the current Engine for a window of width x height pixels:
 ///   "scenes" (loaded scene names), "activeScene", "window" {width, height},
 ///   "objects" {name: {x, y, w, h}} (screen rectangles of active objects with a rectangle or a
-///   renderer, y down; the first object of a name in find order wins, as with `tap @NAME`),
+///   renderer, y down; persistent objects included; the first object of a name in find order wins,
+///   as with `tap @NAME`),
 ///   "labels" [{name, text, x, y, w, h}] (enabled labels with text, in tree order),
 ///   "panels" [names] (active objects named "all_..." or containing "panel" in any case),
 /// then every registered section.

@@ -213,3 +213,17 @@ TEST_F(ScriptDriverTest, PressesTakenByTheOverlayNeverReachTheGame) {
   EXPECT_EQ(recorder->downs, 1) << "the press above the strip reached the square";
   EXPECT_EQ(recorder->ups, 1);
 }
+
+TEST_F(ScriptDriverTest, DumpListsPersistentObjectsAndPanels) {
+  Object* keeper = Object::create("all_game");
+  keeper->addComponent<engine::RectTransform>(engine::Vec2{1, 1});
+  engine::dontDestroyOnLoad(keeper);
+  Object* hidden = Object::create("panelWin", keeper);
+  hidden->setActive(false);
+  auto path = dir / "persistent.json";
+  ASSERT_TRUE(play("frames 1\ndump " + path.string() + "\n")) << driver->error();
+  std::ifstream in(path);
+  nlohmann::json j = nlohmann::json::parse(in);
+  EXPECT_TRUE(j["objects"].contains("all_game")) << "persistent objects are in the dump";
+  EXPECT_EQ(j["panels"], nlohmann::json::array({"all_game"})) << "the inactive panel is not open";
+}
