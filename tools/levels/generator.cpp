@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -99,9 +101,13 @@ LevelLook levelLook(int n, const std::vector<Shape>& piecesOnBoard) {
   return best;
 }
 
-std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t masterSeed, std::set<LevelLook>* seen,
-                                            int maxAttempts) {
-  for (int attempt = 0; attempt < maxAttempts; ++attempt) {
+namespace {
+
+// One attempt: a partition from the attempt's own seed, kicked until its tiling is unique; empty when
+// it fails or its look is taken.
+std::optional<std::pair<GeneratedLevel, LevelLook>> tryAttempt(const LevelSpec& spec, std::uint64_t masterSeed,
+                                                               int attempt, const std::function<bool(const LevelLook&)>& taken) {
+  {
     const std::uint64_t seed = mixSeed(masterSeed, spec.difficulty * 1000 + spec.index, attempt);
     Rng rng(seed);
     // Mid-sized boards alternate between cuts and grown regions; large ones are cut.
@@ -117,9 +123,9 @@ std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t
     }
     Partition part(spec.n, spec.k);
     if (cut) {
-      if (!cutRegions(part, rng, goals, spec.diagonalBias)) continue;
+      if (!cutRegions(part, rng, goals, spec.diagonalBias)) return std::nullopt;
     } else {
-      if (!growRegions(part, rng)) continue;
+      if (!growRegions(part, rng)) return std::nullopt;
       part.anneal(rng, goals, (200 + rng.below(1500)) * spec.k, 3.0 + 7.0 * rng.unit());
     }
     for (int repair = 0; repair < 30; ++repair) {
@@ -147,7 +153,7 @@ std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t
           std::vector<Shape> onBoard(spec.k);
           for (int p = 0; p < spec.k; ++p) onBoard[p] = part.atomsOf(p);
           const LevelLook look = levelLook(spec.n, onBoard);
-          if (seen && seen->count(look)) break;
+          if (taken(look)) break;
           GeneratedLevel level;
           level.spec = spec;
           level.seed = seed;
@@ -159,8 +165,7 @@ std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t
             level.pieces.push_back({*ring, origins[p]});
           }
           if (static_cast<int>(level.pieces.size()) != spec.k) break;
-          if (seen) seen->insert(look);
-          return level;
+          return std::pair{level, look};
         }
         if (tc.aborted) break;
         for (const Tiling& t : tc.tilings)
@@ -175,12 +180,52 @@ std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t
   return std::nullopt;
 }
 
+}  // namespace
+
+double lookScore(const GeneratedLevel& level) {
+  double score = 0, lo = 1e9, hi = 0;
+  for (const GeneratedPiece& p : level.pieces) {
+    const std::size_t m = p.outline.size();
+    int inward = 0;
+    for (std::size_t i = 0; i < m; ++i) {
+      const IPoint u = p.outline[i], v = p.outline[(i + 1) % m], w = p.outline[(i + 2) % m];
+      inward += (v.x - u.x) * (w.y - v.y) - (v.y - u.y) * (w.x - v.x) < 0;
+    }
+    score += 2.0 * inward + 0.5 * double(m - 3);
+    const double a = 0.5 * static_cast<double>(twiceArea(p.outline));
+    lo = std::min(lo, a);
+    hi = std::max(hi, a);
+  }
+  return score + 3.0 * (hi / lo - 1.0);
+}
+
+std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t masterSeed, std::set<LevelLook>* seen,
+                                            int candidates, int maxAttempts) {
+  std::vector<std::pair<GeneratedLevel, LevelLook>> found;
+  auto taken = [&](const LevelLook& look) {
+    if (seen && seen->count(look)) return true;
+    for (const auto& f : found)
+      if (f.second == look) return true;
+    return false;
+  };
+  for (int attempt = 0; attempt < maxAttempts && static_cast<int>(found.size()) < candidates; ++attempt)
+    if (auto level = tryAttempt(spec, masterSeed, attempt, taken)) found.push_back(std::move(*level));
+  if (found.empty()) return std::nullopt;
+  // The most tangram-like candidate: convex pieces with few corners, of similar sizes.
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < found.size(); ++i)
+    if (lookScore(found[i].first) < lookScore(found[best].first)) best = i;
+  if (seen) seen->insert(found[best].second);
+  return found[best].first;
+}
+
+
 std::optional<std::string> generateFile(int difficulty, std::uint64_t masterSeed, int limit, std::string* error) {
   std::string text;
   std::set<LevelLook> seen;  // levels of one file never repeat a look
   for (int i = 0; i < kLevelCounts[difficulty] && (limit < 0 || i < limit); ++i) {
     const LevelSpec spec = levelSpec(difficulty, i);
-    const auto level = generateLevel(spec, masterSeed, &seen);
+    const auto level = generateLevel(spec, masterSeed, &seen, kCandidates);
     if (!level) {
       if (error)
         *error = "level " + std::to_string(i) + " (" + std::to_string(spec.n) + "x" + std::to_string(spec.n) + ", " +

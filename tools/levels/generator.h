@@ -56,10 +56,17 @@ using LevelLook = std::vector<std::vector<int>>;
 /// The look of a level made of the given pieces (outlines at their origins) on an n x n board.
 LevelLook levelLook(int n, const std::vector<Shape>& piecesOnBoard);
 
-/// Generates one level deterministically from the master seed; empty when every attempt failed.
-/// A level whose look is in seen is refused; the new level's look is added to it.
+/// Uniquely solvable levels made per shipped level; the most tangram-like of them is kept.
+inline constexpr int kCandidates = 6;
+
+/// How far a level is from the tangram look: inward corners, extra corners and unequal sizes (lower is better).
+double lookScore(const GeneratedLevel& level);
+
+/// Generates one level deterministically from the master seed: the first `candidates` attempts that give
+/// a uniquely solvable level with a new look, and of those the one of lowest lookScore. Empty when every
+/// attempt failed. A look in seen is refused; the chosen level's look is added to it.
 std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t masterSeed, std::set<LevelLook>* seen,
-                                            int maxAttempts = 400);
+                                            int candidates = 1, int maxAttempts = 400);
 
 /// All levels of one difficulty's file (the first limit of them when limit >= 0), one line each,
 /// each ending in a line feed; empty with error set when some level cannot be made.

@@ -85,6 +85,26 @@ TEST(Generator, LevelsOfEveryMethodPassTheChecker) {
   }
 }
 
+TEST(Generator, KeepsTheMostTangramLikeOfSeveralCandidates) {
+  for (auto [d, i] : {std::pair{0, 2}, std::pair{4, 3}}) {
+    const LevelSpec spec = levelSpec(d, i);
+    const auto first = generateLevel(spec, 11, nullptr, 1);
+    const auto best = generateLevel(spec, 11, nullptr, 5);
+    ASSERT_TRUE(first && best);
+    EXPECT_LE(lookScore(*best), lookScore(*first)) << d << " " << i;
+    EXPECT_GE(best->attempt, first->attempt);
+  }
+}
+
+TEST(Generator, LookScoreCountsInwardCornersExtraCornersAndSizeSpread) {
+  GeneratedLevel level;
+  level.pieces = {{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {0, 0}}, {{{0, 0}, {2, 0}, {0, 2}}, {2, 0}}};
+  // A square (one corner beyond three) and a triangle of half its area.
+  EXPECT_DOUBLE_EQ(lookScore(level), 0.5 + 3.0 * (4.0 / 2.0 - 1.0));
+  level.pieces[0].outline = {{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}};  // notched: one inward corner, area 3
+  EXPECT_DOUBLE_EQ(lookScore(level), 2.0 + 1.0 + 3.0 * (3.0 / 2.0 - 1.0));
+}
+
 TEST(Generator, LineCarriesFormatSeedAndParameters) {
   const LevelSpec spec = levelSpec(1, 5);
   const auto level = generateLevel(spec, 42, nullptr);
