@@ -17,13 +17,16 @@ namespace {
 constexpr engine::Vec2 kScreen{1080, 1920};
 constexpr float kButtonSide = 150;
 constexpr float kButtonScale = 1.42f;  // the button's art is drawn 1.42 times its layout size
+constexpr float kNumberScale = 1.6f;
 
 // The template of a level button: a coloured square with the number "Text" and the padlock "lock".
 engine::Object* makeLevelButton(engine::Object* parent) {
   engine::Object* b = panel("levelButton", parent, {kButtonSide, kButtonSide}, {0, 0, 0}, LevelMenu::kOpenColor);
   b->transform().setLocalScale({kButtonScale, kButtonScale, 1});
   b->addComponent<engine::Button>();
-  label("Text", b, {kButtonSide, kButtonSide}, {0, 0, 0}, 33, "0");
+  // The number keeps the screen's font size (33, or 25 from three digits) and is drawn larger.
+  engine::Object* text = label("Text", b, {kButtonSide / kNumberScale, kButtonSide / kNumberScale}, {0, 0, 0}, 33, "0");
+  text->transform().setLocalScale({kNumberScale, kNumberScale, 1});
   engine::Object* lock = rect("lock", b, {64, 64}, {0, 0, 0});
   auto* image = lock->addComponent<engine::Image>();
   image->setTexture(padlockTexture());
@@ -65,6 +68,7 @@ void buildLevelMenu(engine::Scene& scene) {
     if (m) m->chooseDiff();
   });
   menu->btnDiff = diff;
+  menu->pageLabel = label("pageRange", all, {400, 60}, {0, 755, 0}, 40, "")->getComponent<engine::Text>();
 
   // The grid: "mainContainer" holds the pages' parent "levelGrid", which holds the buttons.
   engine::Object* container = rect("mainContainer", all, {1080, 1220}, {0, levelLayout::kGridY, 0});

@@ -13,6 +13,7 @@
 namespace engine {
 class Object;
 class Image;
+class Text;
 }  // namespace engine
 
 namespace Quorvel_tangram {
@@ -61,6 +62,7 @@ class LevelMenu : public engine::Cloneable<LevelMenu> {
   engine::Ref<engine::Object> gContainer;  ///< the pages' parent: moves to show a page
   std::vector<engine::Ref<engine::Object>> pageDots;  ///< the dot images, one per page of the largest difficulty
   bool canmove = true;                     ///< page operations are allowed
+  engine::Ref<engine::Text> pageLabel;     ///< shows the numbers of the page ("21 - 40"); set in the scene
   /// Back does nothing while set; never set by the game.
   static inline bool islock = false;
 

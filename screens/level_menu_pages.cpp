@@ -73,6 +73,17 @@ void LevelMenu::showPageButtons(bool all) {
 }
 
 void LevelMenu::setpageDot() {
+  if (pageLabel) {
+    // The numbers of the levels on the page shown: a page of locked buttons still tells where it is.
+    std::int32_t first = 0, last = 0;
+    forAttached(*this, [&](engine::Object& b, std::int32_t k) {
+      if (k / std::max(perpage, 1) != page) return;
+      const std::int32_t n = std::atoi(b.name().c_str() + 5);
+      if (!first) first = n;
+      last = n;
+    });
+    pageLabel->setText(first ? std::to_string(first) + " - " + std::to_string(last) : "");
+  }
   for (std::size_t p = 0; p < pageDots.size(); ++p)
     if (engine::Object* image = pageDots[p].get())
       if (auto* img = image->getComponent<engine::Image>())

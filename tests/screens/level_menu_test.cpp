@@ -246,6 +246,7 @@ TEST_F(LevelMenuTest, PagesMoveByArrowsAndDotsWithinRange) {
   EXPECT_FLOAT_EQ(m.gContainer->transform().localPosition().x, -1080.0f);
   EXPECT_TRUE(levelButton(21)->activeSelf());
   EXPECT_FALSE(levelButton(20)->activeSelf());
+  EXPECT_EQ(m.pageLabel->text(), "21 - 40");
   tapObject("dotImage");  // the first dot: page 0 ("dot_0")
   stepSeconds(0.35);
   EXPECT_EQ(m.page, 0);
@@ -259,9 +260,20 @@ TEST_F(LevelMenuTest, PagesMoveByArrowsAndDotsWithinRange) {
   // Dots: the current one opaque, the others at half.
   EXPECT_EQ(m.pageDots[4]->getComponent<engine::Image>()->color().a, 1.0f);
   EXPECT_EQ(m.pageDots[0]->getComponent<engine::Image>()->color().a, 0.5f);
+  EXPECT_EQ(m.pageLabel->text(), "81 - 88");
   m.canmove = false;
   m.GoLeft();
   EXPECT_EQ(m.page, 4);
+  // A difficulty of 48 levels has three pages; the last is short.
+  m.canmove = true;
+  GameData::difficulty = 3;
+  m.page = 0;
+  m.refreshView();
+  EXPECT_EQ(m.pages, 3);
+  EXPECT_FALSE(engine::find("dot_3")) << "dots of unused pages are hidden";
+  m.clickDot(*engine::find("dot_2")->child(0));
+  stepSeconds(0.35);
+  EXPECT_EQ(m.pageLabel->text(), "41 - 48");
 }
 
 TEST_F(LevelMenuTest, SwipesFlipPagesAndAShortDragReturns) {
