@@ -170,7 +170,21 @@ void Drawer::geometry(const UploadedTexture* texture, bool translucent, const in
   SDL_Texture* t = texture ? texture->texture : nullptr;
   if (t) SDL_SetTextureBlendMode(t, mode);
   else SDL_SetRenderDrawBlendMode(r, mode);
-  SDL_RenderGeometry(r, t, vertices_.data(), int(vertices_.size()), indices, count);
+  // Every triangle gets its own three vertices and the indices 0, 1, 2, 3, ...: SDL 2.26's software
+  // renderer takes two consecutive triangles that share two indices for a rectangle and can drop one
+  // of them (or map its texture wrongly) when they are not one. With nothing shared it draws each.
+  expanded_.resize(std::size_t(count));
+  const int n = int(vertices_.size());
+  for (int i = 0; i < count; ++i) {
+    const int v = indices[i];
+    expanded_[std::size_t(i)] = (v >= 0 && v < n) ? vertices_[std::size_t(v)] : vertices_[0];
+  }
+  if (int(identity_.size()) < count) {
+    const int from = int(identity_.size());
+    identity_.resize(std::size_t(count));
+    for (int i = from; i < count; ++i) identity_[std::size_t(i)] = i;
+  }
+  SDL_RenderGeometry(r, t, expanded_.data(), count, identity_.data(), count);
   stats_.triangles += std::size_t(count / 3);
 }
 

@@ -80,6 +80,8 @@ class Drawer {
   std::unique_ptr<TextCache> text_;
   std::vector<DrawItem> items_;
   std::vector<SDL_Vertex> vertices_;
+  std::vector<SDL_Vertex> expanded_;  // one vertex per index (see geometry())
+  std::vector<int> identity_;         // 0, 1, 2, ...
   Overlay overlay_;
   std::vector<OverlayItem> overlayItems_;
   std::uint64_t overlayStamp_ = 0;

@@ -394,3 +394,33 @@ TEST_F(DrawerTest, ResizedDisplayGetsFreshTexturesAndTheSamePicture) {
   ASSERT_TRUE(display->resize(108, 192));
   EXPECT_EQ(frame().pixels, before.pixels) << "back at the first size, the first frame again";
 }
+
+// A piece outline whose triangles share edges the way ear clipping leaves them: SDL 2.26's software
+// renderer took two such triangles for a rectangle and dropped one, leaving a hole in the picture.
+TEST_F(DrawerTest, EveryTriangleOfAPieceMeshIsDrawn) {
+  for (bool textured : {false, true}) {
+    auto white = texture(64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 255));
+    scene([&](engine::Scene&) {
+      Object* o = Object::create("piece");
+      o->transform().setPosition({-2.25f, -2.25f, 0});
+      o->transform().setLocalScale({1.5f, 1.5f, 1});
+      auto mesh = std::make_shared<engine::Mesh>();
+      mesh->setVertices({{2, 0, 0}, {3, 1, 0}, {3, 3, 0}, {2, 3, 0}, {0, 1, 0}, {2, 1, 0}});
+      mesh->setUV({{0.66f, 0}, {1, 0.33f}, {1, 1}, {0.66f, 1}, {0, 0.33f}, {0.66f, 0.33f}});
+      mesh->setTriangles({5, 1, 0, 1, 3, 2, 3, 5, 4, 5, 3, 1});
+      o->addComponent<engine::MeshFilter>()->setMesh(mesh);
+      auto* r = o->addComponent<engine::MeshRenderer>();
+      r->material().setColor(Color::red());
+      if (textured) r->material().setMainTexture(white);
+    });
+    auto img = frame();
+    int red = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) red += img.at(x, y) == kRed;
+    const double area = 4.5 * 2.25 * 19.2 * 19.2;  // 4.5 square units, scaled by 1.5, 19.2 pixels a unit
+    EXPECT_NEAR(red, area, area * 0.03) << (textured ? "textured" : "plain");
+    // The triangle (2,3), (2,1), (0,1) is the one that went missing: its inside must be red.
+    // Local (1.4, 1.8) -> world (-0.15, 0.45) -> window (51, 87).
+    EXPECT_EQ(img.at(51, 87), kRed) << (textured ? "textured" : "plain");
+  }
+}
