@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ad_startup.h"
 #include "app/command_line.h"
 #include "app/game_hooks.h"
 #include "app/script.h"
@@ -56,6 +57,8 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
     std::fprintf(stderr, "tangram: no scene named \"%s\"\n", first.c_str());
     return 2;
   }
+  // Opened on the game screen, the main menu's start of the ads never runs: do it before the scene starts.
+  if (app::opensGameScene(first)) app::startAdsForDirectGame();
   engine::Scenes::loadScene(first);
   app::ScriptDriver driver(eng, display.get(), &drawer);
   driver.setPressFilter(hooks.pressFilter);
@@ -63,6 +66,9 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   if (o.difficulty) {
     if (hooks.openLevel) hooks.openLevel(*o.difficulty, *o.level);
     else engine::logWarning("--level: this build has no game to open a level in");
+    // The game scene is queued now and starts in the next frame; the ads start here unless the main
+    // menu already started them on the way.
+    app::startAdsForDirectGame();
   }
 
   if (o.autoplayDifficulty) {
