@@ -82,6 +82,27 @@ TEST_F(TangramTest, PiecesGetTheLevelPictureWithTheDoubleSidedShaderInWhite) {
   }
 }
 
+TEST_F(TangramTest, TheNextLevelsPictureIsDecodedAheadAndOnlyTheCurrentOneIsKept) {
+  auto& resources = engine::Resources::instance();
+  if (!resources.resolve("Tangram/Materials/tex0_1", engine::Resources::imageExtensions()))
+    GTEST_SKIP() << "generated pictures not built";
+  resources.clearCache();
+  writeLevels(0, {unitPieces(2), unitPieces(3), unitPieces(2)});
+  openGame(0, 0);
+  resources.waitForPreloads();
+  EXPECT_TRUE(resources.isReady("Tangram/Materials/tex0_0"));
+  EXPECT_TRUE(resources.isReady("Tangram/Materials/tex0_1"));  // started by the build of level 0
+  data().cLevel = 1;
+  board().clear(true, false);
+  stepSeconds(0.5);
+  ASSERT_EQ(livePieces(), 3);
+  resources.waitForPreloads();
+  EXPECT_FALSE(resources.isReady("Tangram/Materials/tex0_0"));  // the old level's picture is let go
+  EXPECT_TRUE(resources.isReady("Tangram/Materials/tex0_2"));
+  EXPECT_EQ(piece(0)->getComponent<engine::MeshRenderer>()->sharedMaterial()->mainTexture(),
+            resources.loadTexture("Tangram/Materials/tex0_1"));
+}
+
 TEST_F(TangramTest, TheCellBoxAlwaysHoldsTheOriginAndTheTrayBoxIsASquareSwitchedOff) {
   // An outline lying entirely right of its origin still gets minX = 0.
   writeLevels(0, {levelLine(4, 2, {{{{1, 0}, {3, 0}, {3, 1}, {1, 1}}, {0, 0}}, box(4, 1, {0, 1})})});
