@@ -66,8 +66,8 @@ int maxPieceSide(int n, int k) {
   return std::min(byWidth, byHeight);
 }
 
-LevelSpec levelSpec(int difficulty, int index) {
-  LevelSpec s;
+LevelPlan levelPlan(int difficulty, int index) {
+  LevelPlan s;
   s.difficulty = difficulty;
   s.index = index;
   int st = 0;
@@ -105,76 +105,76 @@ namespace {
 
 // One attempt: a partition from the attempt's own seed, kicked until its tiling is unique; empty when
 // it fails or its look is taken.
-std::optional<std::pair<GeneratedLevel, LevelLook>> tryAttempt(const LevelSpec& spec, std::uint64_t masterSeed,
+std::optional<std::pair<GeneratedLevel, LevelLook>> tryAttempt(const LevelPlan& plan, std::uint64_t masterSeed,
                                                                int attempt, const std::function<bool(const LevelLook&)>& taken) {
   {
-    const std::uint64_t seed = mixSeed(masterSeed, spec.difficulty * 1000 + spec.index, attempt);
+    const std::uint64_t seed = mixSeed(masterSeed, plan.difficulty * 1000 + plan.index, attempt);
     Rng rng(seed);
     // Mid-sized boards alternate between cuts and grown regions; large ones are cut.
-    const bool cut = spec.cut && (spec.n >= 8 || attempt % 2 == 0);
+    const bool cut = plan.cut && (plan.n >= 8 || attempt % 2 == 0);
     ShapeGoals goals;
-    goals.maxSide = maxPieceSide(spec.n, spec.k);
-    goals.targetArea = double(spec.n) * spec.n / spec.k;
+    goals.maxSide = maxPieceSide(plan.n, plan.k);
+    goals.targetArea = double(plan.n) * plan.n / plan.k;
     goals.maxCorners = cut ? 6 : 7;
     goals.maxElongation = 4.0;
     if (!cut) {  // vary the look from level to level: rounder or more angular pieces
       goals.compactness = 0.3 + 1.1 * rng.unit();
       goals.corners = 0.3 + 2.5 * rng.unit();
     }
-    Partition part(spec.n, spec.k);
+    Partition part(plan.n, plan.k);
     if (cut) {
-      if (!cutRegions(part, rng, goals, spec.diagonalBias)) return std::nullopt;
+      if (!cutRegions(part, rng, goals, plan.diagonalBias)) return std::nullopt;
     } else {
       if (!growRegions(part, rng)) return std::nullopt;
-      part.anneal(rng, goals, (200 + rng.below(1500)) * spec.k, 3.0 + 7.0 * rng.unit());
+      part.anneal(rng, goals, (200 + rng.below(1500)) * plan.k, 3.0 + 7.0 * rng.unit());
     }
     for (int repair = 0; repair < 30; ++repair) {
-      std::vector<bool> flagged(spec.k, false);
+      std::vector<bool> flagged(plan.k, false);
       bool bad = false;
-      std::vector<Shape> shapes(spec.k);
-      std::vector<IPoint> origins(spec.k);
-      for (int p = 0; p < spec.k; ++p) {
+      std::vector<Shape> shapes(plan.k);
+      std::vector<IPoint> origins(plan.k);
+      for (int p = 0; p < plan.k; ++p) {
         shapes[p] = atOrigin(part.atomsOf(p), &origins[p]);
         if (!part.acceptable(p, goals)) flagged[p] = bad = true;
       }
-      for (int p = 0; p < spec.k; ++p)
-        for (int q = p + 1; q < spec.k; ++q)
+      for (int p = 0; p < plan.k; ++p)
+        for (int q = p + 1; q < plan.k; ++q)
           if (shapes[p] == shapes[q]) flagged[p] = flagged[q] = bad = true;
       if (maxArea(part) > 2.6 * minArea(part)) {
-        for (int p = 0; p < spec.k; ++p) {
+        for (int p = 0; p < plan.k; ++p) {
           const double a = part.area(p);
           if (a == maxArea(part) || a == minArea(part)) flagged[p] = true;
         }
         bad = true;
       }
       if (!bad) {
-        const TilingCount tc = countTilings(spec.n, shapes, 2, 2'000'000);
+        const TilingCount tc = countTilings(plan.n, shapes, 2, 2'000'000);
         if (tc.count == 1 && !tc.aborted) {
-          std::vector<Shape> onBoard(spec.k);
-          for (int p = 0; p < spec.k; ++p) onBoard[p] = part.atomsOf(p);
-          const LevelLook look = levelLook(spec.n, onBoard);
+          std::vector<Shape> onBoard(plan.k);
+          for (int p = 0; p < plan.k; ++p) onBoard[p] = part.atomsOf(p);
+          const LevelLook look = levelLook(plan.n, onBoard);
           if (taken(look)) break;
           GeneratedLevel level;
-          level.spec = spec;
+          level.plan = plan;
           level.seed = seed;
           level.attempt = attempt;
           level.cut = cut;
-          for (int p = 0; p < spec.k; ++p) {
+          for (int p = 0; p < plan.k; ++p) {
             auto ring = outlineOf(shapes[p]);
             if (!ring) break;
             level.pieces.push_back({*ring, origins[p]});
           }
-          if (static_cast<int>(level.pieces.size()) != spec.k) break;
+          if (static_cast<int>(level.pieces.size()) != plan.k) break;
           return std::pair{level, look};
         }
         if (tc.aborted) break;
         for (const Tiling& t : tc.tilings)
-          for (int p = 0; p < spec.k; ++p)
+          for (int p = 0; p < plan.k; ++p)
             if (!(t[p] == origins[p])) flagged[p] = true;
       }
       // Kick the pieces at fault, then let a short cool-down smooth them without undoing the kick.
       part.perturb(rng, goals, 1 + rng.below(2), flagged);
-      part.anneal(rng, goals, 20 * spec.k, 0.5, flagged);
+      part.anneal(rng, goals, 20 * plan.k, 0.5, flagged);
     }
   }
   return std::nullopt;
@@ -199,7 +199,7 @@ double lookScore(const GeneratedLevel& level) {
   return score + 3.0 * (hi / lo - 1.0);
 }
 
-std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t masterSeed, std::set<LevelLook>* seen,
+std::optional<GeneratedLevel> generateLevel(const LevelPlan& plan, std::uint64_t masterSeed, std::set<LevelLook>* seen,
                                             int candidates, int maxAttempts) {
   std::vector<std::pair<GeneratedLevel, LevelLook>> found;
   auto taken = [&](const LevelLook& look) {
@@ -209,7 +209,7 @@ std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t
     return false;
   };
   for (int attempt = 0; attempt < maxAttempts && static_cast<int>(found.size()) < candidates; ++attempt)
-    if (auto level = tryAttempt(spec, masterSeed, attempt, taken)) found.push_back(std::move(*level));
+    if (auto level = tryAttempt(plan, masterSeed, attempt, taken)) found.push_back(std::move(*level));
   if (found.empty()) return std::nullopt;
   // The most tangram-like candidate: convex pieces with few corners, of similar sizes.
   std::size_t best = 0;
@@ -224,12 +224,12 @@ std::optional<std::string> generateFile(int difficulty, std::uint64_t masterSeed
   std::string text;
   std::set<LevelLook> seen;  // levels of one file never repeat a look
   for (int i = 0; i < kLevelCounts[difficulty] && (limit < 0 || i < limit); ++i) {
-    const LevelSpec spec = levelSpec(difficulty, i);
-    const auto level = generateLevel(spec, masterSeed, &seen, kCandidates);
+    const LevelPlan plan = levelPlan(difficulty, i);
+    const auto level = generateLevel(plan, masterSeed, &seen, kCandidates);
     if (!level) {
       if (error)
-        *error = "level " + std::to_string(i) + " (" + std::to_string(spec.n) + "x" + std::to_string(spec.n) + ", " +
-                 std::to_string(spec.k) + " pieces): no unique level found";
+        *error = "level " + std::to_string(i) + " (" + std::to_string(plan.n) + "x" + std::to_string(plan.n) + ", " +
+                 std::to_string(plan.k) + " pieces): no unique level found";
       return std::nullopt;
     }
     text += levelLine(*level, masterSeed) + "\n";
@@ -243,9 +243,9 @@ std::string levelLine(const GeneratedLevel& level, std::uint64_t masterSeed) {
                  {"attemptSeed", level.seed},
                  {"attempt", level.attempt},
                  {"method", level.cut ? "cut" : "grow"},
-                 {"size", level.spec.n},
-                 {"pieces", level.spec.k},
-                 {"diagonalBias", std::round(level.spec.diagonalBias * 100) / 100}};
+                 {"size", level.plan.n},
+                 {"pieces", level.plan.k},
+                 {"diagonalBias", std::round(level.plan.diagonalBias * 100) / 100}};
   json pieces = json::array();
   for (const GeneratedPiece& p : level.pieces) {
     json v = json::array();
@@ -253,7 +253,7 @@ std::string levelLine(const GeneratedLevel& level, std::uint64_t masterSeed) {
     v.push_back({{"x", p.outline.front().x}, {"y", p.outline.front().y}});
     pieces.push_back({{"v", v}, {"o", {{"x", p.origin.x}, {"y", p.origin.y}}}});
   }
-  json line = {{"b", json::array({json{{"format", kFormatVersion}}, params, json{{"x", level.spec.n}, {"y", level.spec.n}}})},
+  json line = {{"b", json::array({json{{"format", kFormatVersion}}, params, json{{"x", level.plan.n}, {"y", level.plan.n}}})},
                {"p", pieces}};
   return line.dump();
 }

@@ -19,7 +19,7 @@ inline constexpr int kFormatVersion = 1;
 inline constexpr std::uint64_t kShippedSeed = 20261223;
 
 /// How one level is to be made.
-struct LevelSpec {
+struct LevelPlan {
   int difficulty = 0;
   int index = 0;
   int n = 5;                  ///< board side in cells
@@ -36,7 +36,7 @@ struct GeneratedPiece {
 
 /// A finished, proven level.
 struct GeneratedLevel {
-  LevelSpec spec;
+  LevelPlan plan;
   std::uint64_t seed = 0;  ///< the seed of the successful attempt
   int attempt = 0;
   bool cut = false;  ///< made by straight cuts (else by growing regions)
@@ -45,7 +45,7 @@ struct GeneratedLevel {
 
 /// The schedule: board side, piece count and method of level index of a difficulty; sizes grow
 /// across the files and within each.
-LevelSpec levelSpec(int difficulty, int index);
+LevelPlan levelPlan(int difficulty, int index);
 
 /// Largest bounding-box side, in cells, of a piece that fits its tray slot on an n-cell board with k pieces.
 int maxPieceSide(int n, int k);
@@ -65,7 +65,7 @@ double lookScore(const GeneratedLevel& level);
 /// Generates one level deterministically from the master seed: the first `candidates` attempts that give
 /// a uniquely solvable level with a new look, and of those the one of lowest lookScore. Empty when every
 /// attempt failed. A look in seen is refused; the chosen level's look is added to it.
-std::optional<GeneratedLevel> generateLevel(const LevelSpec& spec, std::uint64_t masterSeed, std::set<LevelLook>* seen,
+std::optional<GeneratedLevel> generateLevel(const LevelPlan& plan, std::uint64_t masterSeed, std::set<LevelLook>* seen,
                                             int candidates = 1, int maxAttempts = 400);
 
 /// All levels of one difficulty's file (the first limit of them when limit >= 0), one line each,

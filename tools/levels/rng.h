@@ -5,7 +5,7 @@
 
 namespace Quorvel_tangram::levels {
 
-/// SplitMix64: tiny, fast and fully specified, unlike the standard library's distributions,
+/// SplitMix64: tiny, fast and fully determined, unlike the standard library's distributions,
 /// whose output differs between library versions and would change the shipped levels.
 class Rng {
  public:

@@ -12,7 +12,7 @@ namespace {
 
 LoadedLevel loaded(const GeneratedLevel& g) {
   LoadedLevel l;
-  l.gridSizeX = l.gridSizeY = g.spec.n;
+  l.gridSizeX = l.gridSizeY = g.plan.n;
   for (const GeneratedPiece& p : g.pieces) {
     std::vector<Vec2> ring;
     for (IPoint q : p.outline) ring.push_back({float(q.x), float(q.y)});
@@ -27,7 +27,7 @@ TEST(Schedule, BoardsAndPieceCountsNeverShrinkAndStayInTheirRanges) {
   int lastN = 0, lastK = 0;
   for (int d = 0; d < 5; ++d) {
     for (int i = 0; i < kLevelCounts[d]; ++i) {
-      const LevelSpec s = levelSpec(d, i);
+      const LevelPlan s = levelPlan(d, i);
       EXPECT_GE(s.n, lastN) << d << " " << i;
       EXPECT_GE(s.k, lastK) << d << " " << i;
       EXPECT_GE(s.k, 4);
@@ -37,9 +37,9 @@ TEST(Schedule, BoardsAndPieceCountsNeverShrinkAndStayInTheirRanges) {
       lastK = s.k;
     }
   }
-  EXPECT_EQ(levelSpec(0, 0).k, 4);
-  EXPECT_EQ(levelSpec(4, 47).k, 14);
-  EXPECT_EQ(levelSpec(4, 47).n, 10);
+  EXPECT_EQ(levelPlan(0, 0).k, 4);
+  EXPECT_EQ(levelPlan(4, 47).k, 14);
+  EXPECT_EQ(levelPlan(4, 47).n, 10);
 }
 
 TEST(Schedule, PieceSideFollowsTheTraySlot) {
@@ -52,22 +52,22 @@ TEST(Schedule, PieceSideFollowsTheTraySlot) {
 }
 
 TEST(Generator, SameSeedSameLevelOtherSeedOtherLevel) {
-  const LevelSpec spec = levelSpec(0, 3);
-  const auto a = generateLevel(spec, 99, nullptr);
-  const auto b = generateLevel(spec, 99, nullptr);
-  const auto c = generateLevel(spec, 100, nullptr);
+  const LevelPlan plan = levelPlan(0, 3);
+  const auto a = generateLevel(plan, 99, nullptr);
+  const auto b = generateLevel(plan, 99, nullptr);
+  const auto c = generateLevel(plan, 100, nullptr);
   ASSERT_TRUE(a && b && c);
   EXPECT_EQ(levelLine(*a, 99), levelLine(*b, 99));
   EXPECT_NE(levelLine(*a, 99), levelLine(*c, 100));
 }
 
 TEST(Generator, RefusesALookAlreadyUsed) {
-  const LevelSpec spec = levelSpec(0, 3);
+  const LevelPlan plan = levelPlan(0, 3);
   std::set<LevelLook> seen;
-  const auto a = generateLevel(spec, 7, &seen);
+  const auto a = generateLevel(plan, 7, &seen);
   ASSERT_TRUE(a);
   EXPECT_EQ(seen.size(), 1u);
-  const auto again = generateLevel(spec, 7, &seen);
+  const auto again = generateLevel(plan, 7, &seen);
   ASSERT_TRUE(again);
   EXPECT_NE(levelLine(*a, 7), levelLine(*again, 7));
   EXPECT_EQ(seen.size(), 2u);
@@ -76,10 +76,10 @@ TEST(Generator, RefusesALookAlreadyUsed) {
 TEST(Generator, LevelsOfEveryMethodPassTheChecker) {
   const SceneSizes scene{layout::kBoardWidth, layout::kTrayWidth, layout::kTrayHeight};
   for (auto [d, i] : {std::pair{0, 0}, std::pair{1, 10}, std::pair{2, 30}, std::pair{3, 40}, std::pair{4, 47}}) {
-    const LevelSpec spec = levelSpec(d, i);
-    const auto level = generateLevel(spec, 5, nullptr);
+    const LevelPlan plan = levelPlan(d, i);
+    const auto level = generateLevel(plan, 5, nullptr);
     ASSERT_TRUE(level) << d << " " << i;
-    EXPECT_EQ(static_cast<int>(level->pieces.size()), spec.k);
+    EXPECT_EQ(static_cast<int>(level->pieces.size()), plan.k);
     for (const LevelFault& f : checkLevel(loaded(*level), scene, "generated", 1))
       ADD_FAILURE() << d << " " << i << ": " << describe(f);
   }
@@ -87,9 +87,9 @@ TEST(Generator, LevelsOfEveryMethodPassTheChecker) {
 
 TEST(Generator, KeepsTheMostTangramLikeOfSeveralCandidates) {
   for (auto [d, i] : {std::pair{0, 2}, std::pair{4, 3}}) {
-    const LevelSpec spec = levelSpec(d, i);
-    const auto first = generateLevel(spec, 11, nullptr, 1);
-    const auto best = generateLevel(spec, 11, nullptr, 5);
+    const LevelPlan plan = levelPlan(d, i);
+    const auto first = generateLevel(plan, 11, nullptr, 1);
+    const auto best = generateLevel(plan, 11, nullptr, 5);
     ASSERT_TRUE(first && best);
     EXPECT_LE(lookScore(*best), lookScore(*first)) << d << " " << i;
     EXPECT_GE(best->attempt, first->attempt);
@@ -106,17 +106,17 @@ TEST(Generator, LookScoreCountsInwardCornersExtraCornersAndSizeSpread) {
 }
 
 TEST(Generator, LineCarriesFormatSeedAndParameters) {
-  const LevelSpec spec = levelSpec(1, 5);
-  const auto level = generateLevel(spec, 42, nullptr);
+  const LevelPlan plan = levelPlan(1, 5);
+  const auto level = generateLevel(plan, 42, nullptr);
   ASSERT_TRUE(level);
   const auto j = nlohmann::json::parse(levelLine(*level, 42));
   EXPECT_EQ(j["b"][0]["format"], kFormatVersion);
   EXPECT_EQ(j["b"][1]["seed"], 42);
   EXPECT_EQ(j["b"][1]["attemptSeed"], level->seed);
-  EXPECT_EQ(j["b"][1]["pieces"], spec.k);
-  EXPECT_EQ(j["b"][2]["x"], spec.n);
-  EXPECT_EQ(j["b"][2]["y"], spec.n);
-  ASSERT_EQ(j["p"].size(), static_cast<std::size_t>(spec.k));
+  EXPECT_EQ(j["b"][1]["pieces"], plan.k);
+  EXPECT_EQ(j["b"][2]["x"], plan.n);
+  EXPECT_EQ(j["b"][2]["y"], plan.n);
+  ASSERT_EQ(j["p"].size(), static_cast<std::size_t>(plan.k));
   for (const auto& p : j["p"]) {
     EXPECT_EQ(p["v"].front(), p["v"].back());  // closed ring
     int minX = 99, minY = 99;
