@@ -31,8 +31,8 @@ std::vector<std::function<void(GameSceneObjects&)>>& extensions() {
 constexpr engine::Vec2 kScreen{1080, 1920};
 
 // The level-complete panel: a light dimming layer that swallows presses, and the popping "bg" over the
-// tray (empty once the level is solved) so that the finished picture stays in view; a pulsing bar
-// ("particle") under the title and the three buttons.
+// tray (empty once the level is solved) so that the finished picture stays in view; a bar ("particle")
+// under the title and the three buttons. Nothing on it moves once it is up, so it costs no frames.
 engine::Object* makeWinPanel(engine::Object* overlay) {
   engine::Object* panelWin = panel("panelWin", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0.25f});
   auto* win = panelWin->addComponent<WinPanel>();
@@ -46,7 +46,6 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
   sprite->setColor({1.0f, 0.80f, 0.30f, 0.7f});
   bar->transform().setLocalPosition({0, 95, 0});
   bar->transform().setLocalScale({560, 10, 1});
-  bar->addComponent<tessivo::flashRed>();
 
   const engine::Color go{0.30f, 0.70f, 0.40f, 1};
   const engine::Vec2 size{420, 150};
@@ -69,6 +68,8 @@ void buildGame(engine::Scene& scene) {
   engine::Object* game = rect("all_game", screen, kScreen, {0, 0, 0});
 
   makeBoard(game, gameLayout::kBoardY, gameLayout::kTrayY);
+  // The placement highlight pulses while it shows; hidden, its changes cost no frame.
+  engine::find("placeRect")->addComponent<tessivo::flashRed>();
 
   // Top row: back to the levels, the level number, the main menu; then the (idle) clock and the hint.
   const float top = gameLayout::kTopRowY;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/board_rules.h"
+#include "core/flash_red.h"
 #include "core/polygon_generator.h"
 #include "engine/camera.h"
 #include "engine/collider.h"
@@ -53,6 +54,7 @@ TEST_F(GameSceneTest, TheGameSceneHoldsEveryNamedObjectWithWhatItMustCarry) {
   EXPECT_EQ(highlight->sprite().pivot, (engine::Vec2{0, 0}));  // origin at its lower-left corner
   EXPECT_GT(highlight->color().a, 0.0f);
   EXPECT_LT(highlight->color().a, 1.0f);  // translucent
+  EXPECT_TRUE(highlight->object().getComponent<Quorvel_tangram::tessivo::flashRed>());  // and pulsing
   for (const char* button : {"btnTip", "btnRetry", "btnMenu", "btnMain"})
     EXPECT_TRUE(engine::find(button)->getComponent<engine::Button>()) << button;
   for (const char* label : {"lb_level", "timeTxt", "lb_ins"})

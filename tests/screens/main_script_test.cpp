@@ -94,6 +94,15 @@ TEST_F(MainScriptTest, AnIdleGameScreenAsksForNoRedrawAndADragDoes) {
   eng_.clearRedraw();
   step(30);
   EXPECT_FALSE(eng_.needsRedraw());
+  // The level-complete panel, once up, is idle too.
+  for (std::size_t i = 0; i < data().currentStartPoses.size(); ++i)
+    data().currentStartPoses[i] = data().tangramPositions[i];
+  board().checkWin();
+  stepSeconds(1.1);
+  ASSERT_TRUE(panel()->isShowed);
+  eng_.clearRedraw();
+  step(30);
+  EXPECT_FALSE(eng_.needsRedraw());
 }
 
 struct ProgressCase {
