@@ -11,13 +11,16 @@ namespace Quorvel_tangram::scenes {
 namespace {
 
 void buildStart(engine::Scene& scene) {
-  makeCamera();
-  makeLocalization();
-  engine::Object::create("music")->addComponent<musicScript>();
+  // The splash comes first in the tree, so its start (an immediate load of the menu) runs before the
+  // sound object's (a background load, one frame later), and the menu shows a frame sooner; the
+  // sound object's request is then refused as already under way.
   engine::Object* splash = panel("splash", scene.canvas(), {1080, 1920}, {0, 0, 0}, palette::kBackground);
   label("splashTitle", splash, {1000, 200}, {0, 120, 0}, 150, "Tangram", "title");
   label("splashSubtitle", splash, {1000, 90}, {0, -20, 0}, 56, "", "subtitle");
   splash->addComponent<StartSplash>();
+  makeCamera();
+  makeLocalization();
+  engine::Object::create("music")->addComponent<musicScript>();
 }
 
 }  // namespace
