@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "app/ad_display.h"
+#include "app/ads_dump.h"
 #include "app/placeholder_scene.h"
 #if HAVE_TANGRAM_SCENES
 #include "app/game_setup.h"
@@ -27,6 +28,7 @@ void wakeWindowLoop() {
 void wireGame() {
   registerPlaceholderScene();
   wireAdDisplay(gameHooks());
+  registerAdsDump();
   // The game's scenes, dump sections, level opener and autoplay join here as they are written.
 #if HAVE_TANGRAM_SCENES
   wireMenus(gameHooks());
