@@ -165,20 +165,19 @@ void Drawer::draw() {
 }
 
 void Drawer::geometry(const UploadedTexture* texture, bool translucent, const int* indices, int count) {
+  // Every triangle gets its own three vertices and the indices 0, 1, 2, 3, ...: SDL 2.26's software
+  // renderer takes two consecutive triangles that share two indices for a rectangle and can drop one
+  // of them (or map its texture wrongly) when they are not one. With nothing shared it draws each.
+  expandTriangles(indices, count);
+  geometryExpanded(texture, translucent, count);
+}
+
+void Drawer::geometryExpanded(const UploadedTexture* texture, bool translucent, int count) {
   SDL_Renderer* r = boundRenderer_;
   SDL_BlendMode mode = translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   SDL_Texture* t = texture ? texture->texture : nullptr;
   if (t) SDL_SetTextureBlendMode(t, mode);
   else SDL_SetRenderDrawBlendMode(r, mode);
-  // Every triangle gets its own three vertices and the indices 0, 1, 2, 3, ...: SDL 2.26's software
-  // renderer takes two consecutive triangles that share two indices for a rectangle and can drop one
-  // of them (or map its texture wrongly) when they are not one. With nothing shared it draws each.
-  expanded_.resize(std::size_t(count));
-  const int n = int(vertices_.size());
-  for (int i = 0; i < count; ++i) {
-    const int v = indices[i];
-    expanded_[std::size_t(i)] = (v >= 0 && v < n) ? vertices_[std::size_t(v)] : vertices_[0];
-  }
   if (int(identity_.size()) < count) {
     const int from = int(identity_.size());
     identity_.resize(std::size_t(count));
@@ -210,7 +209,52 @@ void Drawer::drawMesh(const DrawItem& item, const Mapper& map) {
     v.tex_coord = hasUv ? SDL_FPoint{uv[i].x, 1.0f - uv[i].y} : SDL_FPoint{0, 0};
   }
   bool translucent = colour.a < 255 || (tex && !tex->opaque);
-  geometry(hasUv ? tex : nullptr, translucent, tris.data(), int(tris.size() / 3 * 3));
+  const int count = int(tris.size() / 3 * 3);
+  if (translucent) {
+    geometry(hasUv ? tex : nullptr, true, tris.data(), count);
+    return;
+  }
+  // Opaque meshes are grown by a fraction of a pixel: the software rasteriser places edges only to
+  // half a pixel, so two pieces whose outlines share part of an edge (but not its end points) could
+  // leave a crack of background between them. Overlapping opaque pixels show the same picture.
+  expandTriangles(tris.data(), count);
+  padTriangles(kEdgePadding);
+  geometryExpanded(hasUv ? tex : nullptr, false, count);
+}
+
+void Drawer::expandTriangles(const int* indices, int count) {
+  expanded_.resize(std::size_t(count));
+  const int n = int(vertices_.size());
+  for (int i = 0; i < count; ++i) {
+    const int v = indices[i];
+    expanded_[std::size_t(i)] = (v >= 0 && v < n) ? vertices_[std::size_t(v)] : vertices_[0];
+  }
+}
+
+void Drawer::padTriangles(float pixels) {
+  for (std::size_t t = 0; t + 2 < expanded_.size(); t += 3) {
+    SDL_Vertex* v = &expanded_[t];
+    // Scaling about the incentre moves every edge outward by the same distance, and scaling the
+    // texture coordinates about the incentre's own keeps the picture where it was.
+    const float ax = v[0].position.x, ay = v[0].position.y, bx = v[1].position.x, by = v[1].position.y;
+    const float cx = v[2].position.x, cy = v[2].position.y;
+    const float a = std::hypot(bx - cx, by - cy), b = std::hypot(ax - cx, ay - cy), c = std::hypot(ax - bx, ay - by);
+    const float perimeter = a + b + c;
+    const float area2 = std::fabs((bx - ax) * (cy - ay) - (cx - ax) * (by - ay));
+    if (perimeter <= 0) continue;
+    const float inradius = area2 / perimeter;  // = 2 * area / perimeter
+    if (inradius < 1.0f) continue;             // slivers would grow spikes; leave them as they are
+    const float k = 1.0f + pixels / inradius;
+    const float ix = (a * ax + b * bx + c * cx) / perimeter, iy = (a * ay + b * by + c * cy) / perimeter;
+    const float iu = (a * v[0].tex_coord.x + b * v[1].tex_coord.x + c * v[2].tex_coord.x) / perimeter;
+    const float iv = (a * v[0].tex_coord.y + b * v[1].tex_coord.y + c * v[2].tex_coord.y) / perimeter;
+    for (int i = 0; i < 3; ++i) {
+      v[i].position = {ix + (v[i].position.x - ix) * k, iy + (v[i].position.y - iy) * k};
+      // Kept inside the picture: the software renderer does not sample outside 0..1 sensibly.
+      v[i].tex_coord = {std::clamp(iu + (v[i].tex_coord.x - iu) * k, 0.0f, 1.0f),
+                        std::clamp(iv + (v[i].tex_coord.y - iv) * k, 0.0f, 1.0f)};
+    }
+  }
 }
 
 void Drawer::drawQuad(const DrawItem& item, const Mapper& map, Rect local, const Sprite* sprite, Color color) {

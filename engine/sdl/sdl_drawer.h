@@ -68,6 +68,11 @@ class Drawer {
   void drawQuad(const DrawItem& item, const Mapper& map, Rect local, const Sprite* sprite, Color color);
   void drawText(const DrawItem& item, const Mapper& map);
   void geometry(const UploadedTexture* texture, bool translucent, const int* indices, int count);
+  void geometryExpanded(const UploadedTexture* texture, bool translucent, int count);
+  void expandTriangles(const int* indices, int count);
+  void padTriangles(float pixels);
+  /// How far opaque mesh edges are pushed out, in window pixels (see drawMesh).
+  static constexpr float kEdgePadding = 0.75f;
   void bindRenderer();
   void drawOverlay();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -418,9 +419,46 @@ TEST_F(DrawerTest, EveryTriangleOfAPieceMeshIsDrawn) {
     for (int y = 0; y < img.height; ++y)
       for (int x = 0; x < img.width; ++x) red += img.at(x, y) == kRed;
     const double area = 4.5 * 2.25 * 19.2 * 19.2;  // 4.5 square units, scaled by 1.5, 19.2 pixels a unit
-    EXPECT_NEAR(red, area, area * 0.03) << (textured ? "textured" : "plain");
+    const double perimeter = 10.24 * 1.5 * 19.2;   // the outline, in pixels
+    EXPECT_GE(red, area * 0.97) << (textured ? "textured" : "plain");
+    EXPECT_LE(red, area + perimeter) << "opaque edges grow by less than a pixel";
     // The triangle (2,3), (2,1), (0,1) is the one that went missing: its inside must be red.
     // Local (1.4, 1.8) -> world (-0.15, 0.45) -> window (51, 87).
     EXPECT_EQ(img.at(51, 87), kRed) << (textured ? "textured" : "plain");
   }
+}
+
+// Two opaque pieces whose outlines share part of an edge (a T-junction between meshes, as in a solved
+// board): no background may show between them, whatever the board's scale and place.
+TEST_F(DrawerTest, NoCrackBetweenPiecesSharingPartOfAnEdge) {
+  std::mt19937 rng(20261223);
+  int cracks = 0;
+  for (int trial = 0; trial < 40; ++trial) {
+    const float scale = std::uniform_real_distribution<float>(0.8f, 1.6f)(rng);
+    const float bx = std::uniform_real_distribution<float>(-2.5f, -1.5f)(rng);
+    const float by = std::uniform_real_distribution<float>(-2.5f, -1.5f)(rng);
+    scene([&](engine::Scene&) {
+      Object* board = Object::create("board");
+      board->transform().setPosition({bx, by, 0});
+      board->transform().setLocalScale({scale, scale, 1});
+      // Both hypotenuses lie on x + y = 3 (board units); only the segment (3,0)-(0,3) is shared.
+      const std::vector<Vec3> shapes[2] = {{{-1, -3, 0}, {4, -3, 0}, {-1, 2, 0}}, {{1, -1, 0}, {1, 2, 0}, {-2, 2, 0}}};
+      const Vec3 origins[2] = {{0, 2, 0}, {2, 1, 0}};
+      for (int k = 0; k < 2; ++k) {
+        Object* p = Object::create(k ? "b" : "a", board);
+        p->transform().setLocalPosition(origins[k]);
+        auto m = std::make_shared<engine::Mesh>();
+        m->setVertices(shapes[k]);
+        m->setTriangles({0, 1, 2});
+        p->addComponent<engine::MeshFilter>()->setMesh(m);
+        p->addComponent<engine::MeshRenderer>()->material().setColor(Color::red());
+      }
+    });
+    auto img = frame();
+    // Pixels whose centres lie well inside the 3 x 3 square the two pieces cover together.
+    const float ppu = 19.2f, x0 = 54 + bx * ppu, y0 = 96 - by * ppu, side = 3 * scale * ppu;
+    for (int y = int(y0 - side) + 2; y < int(y0) - 2; ++y)
+      for (int x = int(x0) + 2; x < int(x0 + side) - 2; ++x) cracks += img.at(x, y) == kBlue;
+  }
+  EXPECT_EQ(cracks, 0) << "seed 20261223";
 }
