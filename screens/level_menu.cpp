@@ -316,8 +316,8 @@ void LevelMenu::slideToGame(bool inWorld) {
 
 void LevelMenu::backMain() {
   GameData* data = GameData::getInstance();
-  GameManager::getInstance()->playSfx("click");
   if (islock) return;
+  GameManager::getInstance()->playSfx("click");
   if (!all_mainMenu || data->mode == 1) {
     fadeIn("MainMenu");
     return;

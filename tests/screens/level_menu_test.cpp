@@ -2,6 +2,8 @@
 // the chooser's lock, Continue's target, pages and swipes, the slides and the fade back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/tween.h"
 #include "tests/screens/level_menu_fixture.h"
 
@@ -324,6 +326,64 @@ TEST_F(LevelMenuTest, BackFromTheGameRefreshesTheGridByMessage) {
   EXPECT_EQ(data().currentScene, 1);
   EXPECT_FALSE(lockShown(2));
   EXPECT_EQ(colourOf(1), LevelMenu::kSolvedColor);
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The switches nothing in the game sets: play mode 1 fades to scenes instead of sliding; islock
+// makes Back do nothing.
+TEST_F(LevelMenuTest, PlayModeOneFadesToTheGameAndBackFadesToTheMenu) {
+  struct Case {
+    const char* what;
+    std::function<void(LevelMenu&)> act;
+    const char* scene;
+  };
+  const std::vector<Case> cases{
+      {"level click", [](LevelMenu& m) { m.clickLevel(*engine::find("level1")); }, "Game"},
+      {"continue", [](LevelMenu& m) { m.continueLevel(); }, "Game"},
+      {"back", [](LevelMenu& m) { m.backMain(); }, "MainMenu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameData::resetForTests();
+    Quorvel_tangram::GameManager::resetForTests();
+    Quorvel_tangram::musicScript::resetForTests();
+    startUp();
+    tapObject("btnStart");
+    stepSeconds(1.1);
+    tapObject("btneasy");
+    stepSeconds(1.1);
+    data().mode = 1;
+    engine::LogCapture log;
+    c.act(levels());
+    EXPECT_FALSE(engine::Tweens::isTweening(engine::find("all_level")));
+    EXPECT_TRUE(engine::find("levelMask") != nullptr) << "the fade runs";
+    stepSeconds(1.1);
+    step();
+    EXPECT_EQ(engine::Scenes::activeSceneName(), c.scene);
+    EXPECT_EQ(log.count(std::string("Scene '") + c.scene + "' loaded"), 1) << "loaded alone, afresh";
+  }
+}
+
+TEST_F(LevelMenuTest, WithTheClassWideLockBackDoesNothing) {
+  startUp();
+  tapObject("btnStart");
+  stepSeconds(1.1);
+  const int before = clicks();
+  LevelMenu::islock = true;
+  tapObject("btnMiddleBack");
+  stepSeconds(1.1);
+  EXPECT_EQ(clicks(), before);
+  EXPECT_EQ(data().currentScene, 1);
+  EXPECT_FLOAT_EQ(engine::find("all_level")->transform().localPosition().x, 0.0f);
+  LevelMenu::islock = false;
+  tapObject("btnMiddleBack");
+  stepSeconds(1.1);
+  EXPECT_EQ(data().currentScene, 0);
 }
 
 }  // namespace

@@ -219,3 +219,21 @@ TEST_F(PanelMainTest, TheBackKeyOnTheLevelCompletePanelLeavesThroughThePanel) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+TEST_F(PanelMainTest, InPlayModeOneStartFadesToTheLevelSceneAlone) {
+  startUp();
+  data().mode = 1;
+  tapObject("btnStart");
+  EXPECT_FALSE(engine::Tweens::isTweening(engine::find("all_mainMenu")));
+  EXPECT_TRUE(engine::find("menuMask") != nullptr);
+  stepSeconds(1.1);
+  step(2);
+  EXPECT_EQ(engine::Scenes::activeSceneName(), "LevelMenu");
+  EXPECT_FALSE(engine::Scenes::isLoaded("MainMenu"));
+}
+
+}  // namespace
+}  // namespace game_test
