@@ -1,4 +1,5 @@
 // The whole game played as a person would: start-up, menu, levels, two levels played, back, quit, again.
+// ctest-labels: threaded
 #include <cstdio>
 #include <fstream>
 #include <sstream>
