@@ -55,7 +55,7 @@ void makeTipDialog(engine::Object* game, engine::Object* overlay) {
                                   {tipLayout::kRowAdHintX, gameLayout::kBottomRowY, 0}, kVideo, "btnAdHint",
                                   [t] { if (t) t->OnClick_AdForHint(); });
   if (engine::Object* caption = adHint->findChild("btnAdHintText"))
-    if (auto* text = caption->getComponent<engine::Text>()) text->setFontSize(44);
+    if (auto* text = caption->getComponent<engine::Text>()) text->setFontSize(40);
 }
 
 }  // namespace Quorvel_tangram::scenes
