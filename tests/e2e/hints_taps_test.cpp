@@ -135,12 +135,19 @@ TEST_F(HintsE2ETest, TheDialogOpensAndConfirmingPlacesPieceZeroOnItsTargetWhereI
   const std::string label = tip().lb_notip->text();
   EXPECT_NE(label.find("3"), std::string::npos) << label;
 
+  // The hint control again while the dialog is open: the click and nothing else.
+  tapObject("btnTip");
+  stepSeconds(TipPanel::kSlideSeconds + 0.05);
+  EXPECT_EQ(clicks(), clicksBefore + 2);
+  EXPECT_TRUE(tip().isShowed);
+  EXPECT_FLOAT_EQ(bgX(), 0.0f);
+
   // While the dialog is up a piece cannot be moved.
   dragPieceToCell(1, data().tangramPositions[1]);
   EXPECT_EQ(data().currentStartPoses[1], kTray);
 
   tapObject("btnYes");
-  EXPECT_EQ(clicks(), clicksBefore + 2);
+  EXPECT_EQ(clicks(), clicksBefore + 3);
   EXPECT_TRUE(onTarget(0));
   EXPECT_EQ(data().tipUsed, 1);
   stepSeconds(TipPanel::kSlideSeconds + 0.05);

@@ -201,6 +201,8 @@ TEST_F(TipPanelTest, AHintSendsMisplacedPiecesHomeAndPlacesTheLowestOneNotOnItsT
       {"0 on 1's target, 1 on 2's", {{0, {2, 0}}, {1, {0, 2}}}, 0, 0, {{0, 0}, kTray, kTray, kTray}},
       {"0 right, 2 in the tray, 1 and 3 right", {{0, {0, 0}}, {1, {2, 0}}, {3, {2, 2}}}, 1, 2, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
       {"every hint of the level used up", {{2, {2, 2}}}, 4, -1, {kTray, kTray, kTray, kTray}},
+      {"every piece on its target", {{0, {0, 0}}, {1, {2, 0}}, {2, {0, 2}}, {3, {2, 2}}}, 0, -1,
+       {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
   };
   for (const HintCase& c : cases) {
     SCOPED_TRACE(c.name);
