@@ -1,4 +1,6 @@
 // The level selection scene: the difficulty chooser over a paged grid of level buttons.
+#include <string>
+
 #include "core/game_data.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
@@ -96,7 +98,9 @@ void buildLevelMenu(engine::Scene& scene) {
   label("txttitle", middle, {1000, 110}, {0, 640, 0}, 76, "", "levelTitle");
   const char* names[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
   for (int d = 0; d < GameData::kDifficulties; ++d) {
-    engine::Object* b = button(names[d], middle, {660, 160}, {0, 380.0f - d * 200.0f, 0}, palette::kButton, names[d], {});
+    engine::Object* b = button(names[d], middle, {600, 160}, {-80, 380.0f - d * 200.0f, 0}, palette::kButton, names[d], {});
+    // Beside the caption (not a child of the button, whose first text is its caption): levels solved.
+    engine::Object* progress = label(std::string(names[d]) + "Progress", middle, {200, 70}, {345, 380.0f - d * 200.0f, 0}, 40, "");
     engine::Ref<engine::Object> self = b;
     b->getComponent<engine::Button>()->onClick.addListener([m, self] {
       if (m && self) m->selectDifficulty(*self);

@@ -221,8 +221,22 @@ void LevelMenu::chooseDiff() {
       .setOnComplete([] { GameData::getInstance()->isLock = false; });
 }
 
+void LevelMenu::showProgress() const {
+  const GameData* data = GameData::getInstance();
+  for (const DifficultyButton& b : kDifficultyButtons) {
+    engine::Object* o = engine::find(std::string(b.name) + "Progress");
+    auto* t = o ? o->getComponent<engine::Text>() : nullptr;
+    if (!t) continue;
+    std::int32_t done = 0;
+    const std::int32_t total = GameData::totalLevel[b.difficulty];
+    for (std::int32_t l = 0; l < total; ++l) done += solved(*data, b.difficulty, l) ? 1 : 0;
+    t->setText(std::to_string(done) + " / " + std::to_string(total));
+  }
+}
+
 void LevelMenu::refreshLevel() {
   GameData* data = GameData::getInstance();
+  showProgress();
   data->currentScene = 1;
   if (difficultPanel) {
     engine::Tweens::cancel(difficultPanel.get());

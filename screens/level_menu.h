@@ -101,6 +101,8 @@ class LevelMenu : public engine::Cloneable<LevelMenu> {
   /// Does nothing.
   void debugtext(const std::string& str);
 
+  /// Writes "solved / total" into the optional labels "<difficulty button>Progress" of the chooser.
+  void showProgress() const;
   /// The level index Continue opens in difficulty d.
   std::int32_t continueTarget(std::int32_t d) const;
 

@@ -388,3 +388,23 @@ TEST_F(LevelMenuTest, WithTheClassWideLockBackDoesNothing) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+TEST_F(LevelMenuTest, TheChooserShowsTheLevelsSolvedPerDifficulty) {
+  startUp();
+  data().levelStates[0][0] = 1;
+  data().levelStates[0][3] = 1;
+  data().levelStates[0][4] = 2;  // not a solved mark
+  data().levelStates[4][47] = 1;
+  tapObject("btnStart");
+  const auto text = [](const char* name) { return engine::find(name)->getComponent<engine::Text>()->text(); };
+  EXPECT_EQ(text("btneasyProgress"), "2 / 88");
+  EXPECT_EQ(text("btnmediumProgress"), "0 / 72");
+  EXPECT_EQ(text("btnexpertProgress"), "1 / 48");
+  EXPECT_EQ(text("btneasyText"), "Easy") << "the caption stays the button's first text";
+}
+
+}  // namespace
+}  // namespace game_test
