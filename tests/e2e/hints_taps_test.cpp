@@ -242,9 +242,13 @@ TEST_F(HintsE2ETest, ARewardedVideoWatchedToTheEndPlacesAPieceWithNoHintsHeld) {
   stepSeconds(TipPanel::kSlideSeconds + 0.05);
   ASSERT_FALSE(data().isUILock);
 
+  // Reports held back until the waiting state has been seen: otherwise they may be raised in the very
+  // frame of the tap.
+  net_->holdReports(true);
   tapObject("btnAdHint");
   EXPECT_TRUE(tip().loading->activeSelf());
   EXPECT_TRUE(data().isUILock);
+  net_->holdReports(false);
   settle();
   EXPECT_EQ(net_->counters().rewards, rewardsBefore + 1);
   EXPECT_TRUE(onTarget(0));
@@ -265,8 +269,11 @@ TEST_F(HintsE2ETest, ARewardedVideoThatFailsToLoadUnlocksTheBoardAndPlacesNothin
   startAds(instantAds());
   openGame(0, 0);
   const auto failuresBefore = net_->counters().noFills;
+  net_->holdReports(true);
   tapObject("btnAdHint");
   EXPECT_TRUE(data().isUILock);
+  EXPECT_TRUE(tip().loading->activeSelf());
+  net_->holdReports(false);
   settle();
   EXPECT_GT(net_->counters().noFills, failuresBefore);
   EXPECT_FALSE(tip().loading->activeSelf());
