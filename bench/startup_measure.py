@@ -5,7 +5,8 @@ Usage: bench/startup_measure.py TANGRAM_EXECUTABLE [--runs N]
 Needs an X display for the window runs (for example `Xvfb :99 -screen 0 1080x1920x24 &` and
 DISPLAY=:99). Every run gets a fresh data folder. Reports the median of N runs (5 by default):
   first frame   time from process start to the log line "first main menu frame drawn" on stderr
-                (the window's first frame of the main menu; the menu then fades in over 1 s)
+                (the window's first frame of the main menu; the menu then fades in over 1 s), split
+                at the log line "display: ..." (SDL, audio device and window set up)
   peak memory   VmHWM of /proc/<pid>/status once `--headless --autoplay 0` has solved ten levels
   idle menu     CPU (utime + stime of /proc/<pid>/stat) over 10 s on the main menu, no input
   idle level    the same over 10 s on level 1 (`--level 0 0`, 3 s after the game scene loaded), no input
@@ -62,16 +63,27 @@ def stop(p):
         p.wait()
 
 
-def first_frame(exe):
+def first_frame(exe, phases):
+    """Milliseconds to the first menu frame; phases gets the arrival of the display line too."""
     with tempfile.TemporaryDirectory() as data:
         t0 = time.monotonic()
         p = start(exe, data)
-        t = wait_for_line(p.stderr, MARK, 20)
+        seen = {}
+        for raw in iter(p.stderr.readline, b""):
+            line = raw.decode(errors="replace")
+            now = (time.monotonic() - t0) * 1000.0
+            if line.startswith("display:") and "display" not in seen:
+                seen["display"] = now
+            if MARK in line:
+                seen["mark"] = now
+                break
         drain(p.stderr)
         stop(p)
-        if t is None:
-            raise RuntimeError("no first main menu frame within 20 s")
-        return (t - t0) * 1000.0
+        if "mark" not in seen:
+            raise RuntimeError("no first main menu frame")
+        if "display" in seen:
+            phases.append((seen["display"], seen["mark"] - seen["display"]))
+        return seen["mark"]
 
 
 def idle(exe, *args, mark=MARK, settle):
@@ -113,7 +125,11 @@ def main():
     runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 5
     results = {}
     if os.environ.get("DISPLAY"):
-        results["first frame (ms)"] = [first_frame(exe) for _ in range(runs)]
+        phases = []
+        results["first frame (ms)"] = [first_frame(exe, phases) for _ in range(runs)]
+        if phases:
+            results["  of which: process start to window ready (ms)"] = [a for a, _ in phases]
+            results["  of which: window ready to first menu frame (ms)"] = [b for _, b in phases]
         results["idle CPU, main menu, 10 s (ms)"] = [idle(exe, settle=2.0) for _ in range(runs)]
         results["idle CPU, level 1, 10 s (ms)"] = [idle(exe, "--level", "0", "0", mark="Scene 'Game' loaded", settle=3.0) for _ in range(runs)]
     else:
