@@ -6,6 +6,7 @@
 #include "engine/object.h"
 #include "screens/level_menu.h"
 #include "screens/main_script.h"
+#include "screens/tip_panel.h"
 #include "screens/win_panel.h"
 #include "services/game_manager.h"
 
@@ -37,7 +38,13 @@ void PanelFade::exit() {
   GameData* data = GameData::getInstance();
   switch (data->currentScene) {
     case 2: {
-      // A dialog or an advertisement over the board keeps the key to itself.
+      // An open hint dialog closes, as its "no" would; while it slides or an advertisement is being
+      // fetched or shown, the key does nothing.
+      if (engine::Object* tip = engine::find("tipPanel"))
+        if (auto* dialog = tip->getComponent<TipPanel>(); dialog && dialog->isShowed) {
+          if (dialog->canShow && !dialog->isWaitingForAd()) dialog->noHandler();
+          return;
+        }
       if (data->isUILock) return;
       if (engine::Object* panel = engine::find("panelWin"))
         if (auto* win = panel->getComponent<WinPanel>(); win && win->isShowed) {

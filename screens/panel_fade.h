@@ -15,7 +15,8 @@ namespace Quorvel_tangram {
 /// On the main menu's object "PanelFade". With the three screens side by side the active scene is
 /// always "MainMenu", so the back key reaches this component on every screen; it acts by
 /// currentScene of GameData:
-///   2 (game): the level-complete panel's Back when the panel is up, else the game screen's back;
+///   2 (game): an open hint dialog closes; the level-complete panel's Back when the panel is up;
+///      else the game screen's back (nothing while a dialog or an advertisement holds isUILock);
 ///   1 (level selection): the screen's back button;
 ///   0 (main menu): shows the quit confirmation; a second back or its "yes" quits, "no" closes it.
 class PanelFade : public engine::Cloneable<PanelFade> {

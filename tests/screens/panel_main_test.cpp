@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/tween.h"
+#include "screens/tip_panel.h"
 #include "screens/win_panel.h"
 #include "services/const.h"
 #include "tests/screens/level_menu_fixture.h"
@@ -233,6 +234,50 @@ TEST_F(PanelMainTest, InPlayModeOneStartFadesToTheLevelSceneAlone) {
   step(2);
   EXPECT_EQ(engine::Scenes::activeSceneName(), "LevelMenu");
   EXPECT_FALSE(engine::Scenes::isLoaded("MainMenu"));
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+TEST_F(PanelMainTest, TheBackKeyClosesAnOpenHintDialogAndStaysOnTheGame) {
+  startUp();
+  tapObject("btnStart");
+  stepSeconds(1.1);
+  tapObject("btneasy");
+  stepSeconds(1.1);
+  tapObject("level1");
+  stepSeconds(1.1);
+  tapObject("btnTip");
+  stepSeconds(0.4);
+  auto* dialog = engine::find("tipPanel")->getComponent<Quorvel_tangram::TipPanel>();
+  ASSERT_TRUE(dialog->isShowed);
+  eng_.queueKey(engine::Key::Back);
+  step();
+  stepSeconds(0.4);
+  EXPECT_FALSE(dialog->isShowed);
+  EXPECT_EQ(data().currentScene, 2) << "the first back only closes the dialog";
+  EXPECT_FLOAT_EQ(engine::find("all_game")->transform().localPosition().x, 0.0f);
+  eng_.queueKey(engine::Key::Back);
+  step();
+  stepSeconds(1.6);
+  EXPECT_EQ(data().currentScene, 1);
+}
+
+TEST_F(PanelMainTest, LevelSelectionLoadsTheGameTwoFrameEndsAfterItArrives) {
+  engine::LogCapture log;
+  engine::Scenes::loadScene(Quorvel_tangram::scenes::kStartScene);
+  int frames = 0;
+  while (!log.has("Scene 'LevelMenu' loaded") && frames < 30) step(), ++frames;
+  ASSERT_TRUE(log.has("Scene 'LevelMenu' loaded"));
+  EXPECT_FALSE(engine::Scenes::isLoaded("Game"));
+  step();
+  EXPECT_FALSE(engine::Scenes::isLoaded("Game"));
+  step();
+  EXPECT_TRUE(engine::Scenes::isLoaded("Game"));
+  EXPECT_EQ(log.count("Scene 'Game' loaded"), 1);
 }
 
 }  // namespace
