@@ -4,11 +4,13 @@
 #include "core/game_data.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/widgets.h"
 #include "screens/level_menu.h"
 #include "screens/main_script.h"
 #include "screens/tip_panel.h"
 #include "screens/win_panel.h"
 #include "services/game_manager.h"
+#include "services/localization.h"
 
 namespace Quorvel_tangram {
 
@@ -71,6 +73,9 @@ void PanelFade::askQuit() {
     return;
   }
   GameManager::getInstance()->playSfx("click");
+  // A table without the key answers the key itself; the scene's own wording stays then.
+  if (quitText)
+    if (const std::string text = Localization::Get("quitTitle"); text != "quitTitle") quitText->setText(text);
   quitDialog->setActive(true);
 }
 

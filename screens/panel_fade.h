@@ -8,7 +8,8 @@
 
 namespace engine {
 class Object;
-}
+class Text;
+}  // namespace engine
 
 namespace Quorvel_tangram {
 
@@ -23,6 +24,8 @@ class PanelFade : public engine::Cloneable<PanelFade> {
  public:
   /// The quit confirmation (inactive until asked for), set in the scene.
   engine::Ref<engine::Object> quitDialog;
+  /// The confirmation's question; shows the string "quitTitle" when the tables have it.
+  engine::Ref<engine::Text> quitText;
 
   /// What quitting does; the executable sets it (the window closes). Empty: only the log line.
   static inline std::function<void()> quitHandler;

@@ -282,3 +282,34 @@ TEST_F(PanelMainTest, LevelSelectionLoadsTheGameTwoFrameEndsAfterItArrives) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The shipped English table with the quit question's key set to text, or left out when text is empty.
+void writeEnglish(const fs::path& res, const std::string& text) {
+  std::ifstream in(fs::path(TANGRAM_CONTENT_DIR) / "strings" / "English.txt");
+  fs::create_directories(res / "strings");
+  std::ofstream out(res / "strings" / "English.txt");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("quitTitle", 0) != 0) out << line << "\n";
+  if (!text.empty()) out << "quitTitle = " << text << "\n";
+}
+
+TEST_F(PanelMainTest, TheQuitQuestionComesFromTheTablesWhenTheyHaveIt) {
+  for (const std::string text : {std::string("Leave the puzzles?"), std::string()}) {
+    SCOPED_TRACE(text);
+    writeEnglish(dir_ / "res", text);
+    GameData::resetForTests();
+    GameManager::resetForTests();
+    Quorvel_tangram::musicScript::resetForTests();
+    startUp();
+    eng_.queueKey(engine::Key::Back);
+    step();
+    ASSERT_NE(engine::find("quitText"), nullptr);
+    EXPECT_EQ(engine::find("quitText")->getComponent<engine::Text>()->text(), text.empty() ? "Quit the game?" : text);
+  }
+}
+
+}  // namespace
+}  // namespace game_test
