@@ -102,10 +102,13 @@ TEST(MenusPlay, StartMenuLevelsTwoLevelsBackQuitAndStartAgain) {
     s.seconds(1.1);
     EXPECT_EQ(s.menus()["frontScreen"], "mainMenu");
 
-    // Music off, then quit: the back key asks, the second one quits.
+    // Music off, effects off and on and off again, then quit: the back key asks, the second one quits.
     s.tap("ToggleMusic");
     EXPECT_TRUE(s.menus()["toggles"]["ToggleMusic"]["isOn"]);
     EXPECT_EQ(engine::Prefs::instance().getInt("sound"), 1);
+    for (int i = 0; i < 3; ++i) s.tap("ToggleSfx");
+    EXPECT_TRUE(s.menus()["toggles"]["ToggleSfx"]["isOn"]);
+    EXPECT_EQ(engine::Prefs::instance().getInt("sfx"), 1);
     s.back();
     EXPECT_TRUE(s.menus()["quitConfirmation"]);
     EXPECT_FALSE(s.menus()["quitRequested"]);
@@ -124,7 +127,9 @@ TEST(MenusPlay, StartMenuLevelsTwoLevelsBackQuitAndStartAgain) {
   ASSERT_EQ(code, 0) << out;
   const nlohmann::json menu = nlohmann::json::parse(readFile(before))["menus"];
   EXPECT_TRUE(menu["toggles"]["ToggleMusic"]["isOn"]);
-  EXPECT_FALSE(menu["toggles"]["ToggleSfx"]["isOn"]);
+  EXPECT_TRUE(menu["toggles"]["ToggleSfx"]["isOn"]);
+  EXPECT_TRUE(menu["musicMuted"]);
+  EXPECT_TRUE(menu["sfxMuted"]);
   const nlohmann::json grid = nlohmann::json::parse(readFile(after))["menus"];
   EXPECT_TRUE(level(grid, 1)["solved"]);
   EXPECT_FALSE(level(grid, 2)["locked"]);
