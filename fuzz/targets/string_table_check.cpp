@@ -45,9 +45,12 @@ std::string checkStringTable(std::string_view input) {
   const auto id = l.onLocalize.addListener([&] { ++notices; });
   const std::string missing = "\x01no such key\x02";
   std::string fault;
-  if (l.GetString(missing) != missing) fault = "a missing key did not answer itself";
+  const std::string answer = l.GetString(missing);
   const StringTable table = l.CurrentData() ? *l.CurrentData() : StringTable{};
-  if (fault.empty() && !l.CurrentData()) fault = "the first lookup selected no table";
+  if (!l.CurrentData()) fault = "the first lookup selected no table";
+  // The probe key may well be in the input (the fuzzer learns it); then it is not missing.
+  else if (auto it = table.find(missing); it == table.end() ? answer != missing : answer != it->second)
+    fault = "the lookup of a key the table may lack gave a wrong text";
   for (const auto& [key, text] : table) {
     if (!fault.empty()) break;
     if (!key.empty() && (isWhiteSpace(key.front()) || isWhiteSpace(key.back()))) fault = "a key kept white space";
