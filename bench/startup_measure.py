@@ -9,9 +9,11 @@ DISPLAY=:99). Every run gets a fresh data folder. Reports the median of N runs (
                 at the log line "display: ..." (SDL, audio device and window set up)
   peak memory   VmHWM of /proc/<pid>/status once `--headless --autoplay 0` has solved ten levels
   idle menu     CPU (utime + stime of /proc/<pid>/stat) over 10 s on the main menu, no input
-  idle level    the same over 10 s on level 1 (`--level 0 0`, 3 s after the game scene loaded), no input
+  idle level    the same over 10 s on level 1 (`--level 0 0`, 3 s after the game scene loaded), no input,
+                and (with xdotool) on level 1 reached by tapping Play, Easy and level 1
 """
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -101,6 +103,39 @@ def idle(exe, *args, mark=MARK, settle):
         return used
 
 
+def tap(window, x, y):
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], check=True)
+    subprocess.run(["xdotool", "mousedown", "1"], check=True)
+    time.sleep(0.05)
+    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+
+def idle_level_through_menus(exe):
+    """Idle CPU on level 1 reached as a player does: Play, Easy, level 1 (window 540 x 960)."""
+    with tempfile.TemporaryDirectory() as data:
+        p = start(exe, data)
+        if wait_for_line(p.stderr, MARK, 20) is None:
+            stop(p)
+            raise RuntimeError("no first main menu frame within 20 s")
+        drain(p.stderr)
+        window = ""
+        for _ in range(50):
+            r = subprocess.run(["xdotool", "search", "--pid", str(p.pid)], capture_output=True, text=True)
+            window = r.stdout.split()[0] if r.stdout.split() else ""
+            if window:
+                break
+            time.sleep(0.1)
+        time.sleep(1.5)  # the fade from black
+        for x, y, wait in ((270, 500, 1.5), (230, 290, 1.5), (92, 213, 3.0)):  # Play, Easy, level 1
+            tap(window, x, y)
+            time.sleep(wait)
+        before = cpu_ms(p.pid)
+        time.sleep(10)
+        used = cpu_ms(p.pid) - before
+        stop(p)
+        return used
+
+
 def peak_after_ten_levels(exe):
     with tempfile.TemporaryDirectory() as data:
         p = start(exe, data, "--headless", "--autoplay", "0", out=subprocess.PIPE, err=subprocess.DEVNULL)
@@ -132,6 +167,8 @@ def main():
             results["  of which: window ready to first menu frame (ms)"] = [b for _, b in phases]
         results["idle CPU, main menu, 10 s (ms)"] = [idle(exe, settle=2.0) for _ in range(runs)]
         results["idle CPU, level 1, 10 s (ms)"] = [idle(exe, "--level", "0", "0", mark="Scene 'Game' loaded", settle=3.0) for _ in range(runs)]
+        if shutil.which("xdotool"):
+            results["idle CPU, level 1 through the menus, 10 s (ms)"] = [idle_level_through_menus(exe) for _ in range(runs)]
     else:
         print("no DISPLAY: window measurements skipped (start Xvfb and set DISPLAY)")
     results["peak memory after ten levels (MiB)"] = [peak_after_ten_levels(exe) for _ in range(runs)]
