@@ -133,7 +133,7 @@ void Tangram::initGame() {
     const float s = std::max(trayBox->size().x, trayBox->size().y);
 
     polygonPosition.push_back(piece->transform().position());
-    if (touch) touch->oriPos = piece->transform().position().xy();
+    if (touch) touch->rememberTraySlot();
 
     if (renderer) {
       renderer->setMaterial(material);

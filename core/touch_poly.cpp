@@ -112,8 +112,20 @@ void TouchPoly::release() {
     if (auto* controller = board->getComponent<Tangram>()) controller->checkWin();
 }
 
+void TouchPoly::rememberTraySlot() {
+  const Vec3 world = transform().position();
+  oriPos = world.xy();
+  engine::Object* parent = object().parent();
+  hasTraySlotInParent = parent != nullptr;
+  if (parent) traySlotInParent = parent->transform().inverseTransformPoint(world);
+}
+
 void TouchPoly::backToTray() {
   GameData* data = GameData::getInstance();
+  // The slot moves with the piece container: the game panel slides by a screen width between screens,
+  // and a level may be built while it slides, so a world position taken at set-up would go stale.
+  if (engine::Object* parent = object().parent(); parent && hasTraySlotInParent)
+    oriPos = parent->transform().transformPoint(traySlotInParent).xy();
   transform().setLocalScale({GameData::shrink, GameData::shrink, 1});
   transform().setPosition({oriPos.x, oriPos.y, 0});
   if (auto* trayBox = object().getComponent<engine::BoxCollider>()) trayBox->setEnabled(true);

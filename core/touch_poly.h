@@ -60,6 +60,11 @@ class TouchPoly : public engine::Cloneable<TouchPoly>, public engine::PointerHan
   /// True after an acceptance on the board, false after a return to the tray.
   bool isPlaced() const { return placed; }
 
+  /// Records the piece's tray slot from its current world position (the board set-up calls it once the
+  /// piece sits in its slot): `oriPos`, and the same point in the parent's own coordinates, so a return to
+  /// the tray still finds the slot after the game panel has slid.
+  void rememberTraySlot();
+
  private:
   engine::Routine readPlaceRectBound();
   void backToTray();
@@ -73,6 +78,8 @@ class TouchPoly : public engine::Cloneable<TouchPoly>, public engine::PointerHan
   engine::Bounds placeRectBound;
   engine::Ref<engine::Object> chessBoard;
   bool placed = false;
+  Vec3 traySlotInParent;    ///< the tray slot in the parent's coordinates, when the piece has a parent
+  bool hasTraySlotInParent = false;
   Vec2 cmygrids;
   Vec2 cGridPos;
 };

@@ -117,6 +117,25 @@ TEST_F(TouchPolyTest, AReleaseFromCodeAcceptsOrReturnsLikeAFingerWould) {
   EXPECT_TRUE(piece(4)->getComponent<engine::BoxCollider>()->enabled());
 }
 
+TEST_F(TouchPolyTest, AReturnToTheTrayFindsTheSlotAfterTheGamePanelHasMoved) {
+  // The game panel slides a screen width between screens, and a level can be built while it slides:
+  // the slot must move with the pieces' container, not stay where it was in the world.
+  engine::Object* panel = engine::find("all_game");
+  ASSERT_NE(panel, nullptr);
+  const engine::Vec3 slotBefore{touch(1).oriPos.x, touch(1).oriPos.y, 0};
+  const engine::Vec3 shift{-5.625f, 0.25f, 0};
+  panel->transform().setPosition(panel->transform().position() + shift);
+  piece(1)->transform().setLocalScale({1, 1, 1});
+  snapAt(1, -4, -4);  // far off the board: refused
+  ASSERT_FALSE(touch(1).canplace);
+  touch(1).release();
+  const engine::Vec3 now = piece(1)->transform().position();
+  EXPECT_NEAR(now.x, slotBefore.x + shift.x, 1e-4);
+  EXPECT_NEAR(now.y, slotBefore.y + shift.y, 1e-4);
+  EXPECT_FLOAT_EQ(now.z, 0.0f);
+  EXPECT_NEAR(touch(1).oriPos.x, now.x, 1e-6);
+}
+
 TEST_F(TouchPolyTest, FlashRedSwingsTheOpacityBetweenAboutPointThreeAndPointSevenOnTheFixedStep) {
   engine::Object* o = engine::Object::create("flash");
   auto* sprite = o->addComponent<engine::SpriteRenderer>();
