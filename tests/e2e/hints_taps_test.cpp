@@ -14,6 +14,7 @@
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
+#include "engine/resources.h"
 #include "engine/widgets.h"
 #include "platform/ad_network.h"
 #include "platform/ad_simulation.h"
@@ -58,6 +59,9 @@ class HintsE2ETest : public GameTest {
     music->addComponent<Quorvel_tangram::musicScript>();
     engine::dontDestroyOnLoad(music);
     writeLevels(0, {quarters(), strips()});
+    // The click is counted by its clip, which the build generates (the default target makes it).
+    if (!engine::Resources::instance().resolve("sound/click", engine::Resources::soundExtensions()))
+      ADD_FAILURE() << "the generated sound \"sound/click\" is missing: build the default target first";
   }
   ~HintsE2ETest() override {
     if (net_) {

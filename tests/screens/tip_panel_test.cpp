@@ -10,6 +10,7 @@
 #include "engine/collider.h"
 #include "engine/renderers.h"
 #include "engine/tween.h"
+#include "engine/resources.h"
 #include "engine/widgets.h"
 #include "screens/tip_panel.h"
 #include "services/localization.h"
@@ -41,6 +42,9 @@ class TipPanelTest : public GameTest {
     music->addComponent<Quorvel_tangram::musicScript>();
     engine::dontDestroyOnLoad(music);
     writeLevels(0, {quarters(), strips()});
+    // The click is counted by its clip, which the build generates (the default target makes it).
+    if (!engine::Resources::instance().resolve("sound/click", engine::Resources::soundExtensions()))
+      ADD_FAILURE() << "the generated sound \"sound/click\" is missing: build the default target first";
   }
 
   static TipPanel& tip() { return *engine::find("tipPanel")->getComponent<TipPanel>(); }
