@@ -45,21 +45,23 @@ std::optional<DecodedImage> decodeImage(const std::vector<std::uint8_t>& bytes, 
   return image;
 }
 
+// The lists are never destroyed: the shared loader is a function-local static built before them, and
+// its destructor still finishes queued decodes at exit, which read these lists.
 const std::vector<std::string>& Resources::textExtensions() {
-  static const std::vector<std::string> e{".txt", ".json"};
-  return e;
+  static const auto* e = new std::vector<std::string>{".txt", ".json"};
+  return *e;
 }
 const std::vector<std::string>& Resources::jsonExtensions() {
-  static const std::vector<std::string> e{".json", ".txt"};
-  return e;
+  static const auto* e = new std::vector<std::string>{".json", ".txt"};
+  return *e;
 }
 const std::vector<std::string>& Resources::imageExtensions() {
-  static const std::vector<std::string> e{".png"};
-  return e;
+  static const auto* e = new std::vector<std::string>{".png"};
+  return *e;
 }
 const std::vector<std::string>& Resources::soundExtensions() {
-  static const std::vector<std::string> e{".wav"};
-  return e;
+  static const auto* e = new std::vector<std::string>{".wav"};
+  return *e;
 }
 
 Resources::Resources(std::vector<std::filesystem::path> roots) : roots_(std::move(roots)) {}
