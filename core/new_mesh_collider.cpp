@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/collider_boxes.h"
+#include "core/collider_boxes_layered.h"
 #include "core/triangle_tree.h"
 #include "engine/layers.h"
 #include "engine/log.h"
@@ -101,13 +102,13 @@ void trimBoxStorage() {
   if (storage.capacity() > kKeptBoxStorage) std::vector<Box>().swap(storage);
 }
 
-struct CellGrid {
-  std::unique_ptr<BoxArray> array;
-  std::vector<Box*> cells;  // in grid order
+// The n^3 cell test: which cells are kept, with the per-axis cell centres and the cell size.
+struct CellTest {
+  std::vector<char> kept;  // [(x * n + y) * n + z]
+  compound::KeptGrid grid;
 };
 
-// The n^3 cell test and the cell boxes of the kept cells.
-CellGrid makeCellBoxes(NewMeshCollider& self, engine::Object& go, engine::Object& c, const engine::Mesh& mesh) {
+CellTest testCells(NewMeshCollider& self, engine::Object& go, engine::Object& c, const engine::Mesh& mesh) {
   // Bounds of every renderer of the object and its descendants, grown from the object's origin.
   const engine::Vec3 origin = go.transform().position();
   engine::Vec3 lo = origin, hi = origin;
@@ -131,14 +132,27 @@ CellGrid makeCellBoxes(NewMeshCollider& self, engine::Object& go, engine::Object
   const int n = self.boxesPerEdge;
   const Vec3 s(size.x / n, size.y / n, size.z / n);
   const Vec3 h(s.x / 2, s.y / 2, s.z / 2);
-  auto cellCenter = [&](int x, int y, int z) {
-    return Vec3(center.x - size.x / 2 + s.x * x + h.x, center.y - size.y / 2 + s.y * y + h.y,
-                center.z - size.z / 2 + s.z * z + h.z);
-  };
+  // A cell centre is computed per axis (centre - size / 2 + s * index + h), so one table per axis holds
+  // every coordinate a centre can have.
+  CellTest out;
+  out.grid.n = n;
+  out.grid.cellSize = s;
+  const float centreOf[3] = {center.x, center.y, center.z};
+  const float sizeOf[3] = {size.x, size.y, size.z};
+  const float stepOf[3] = {s.x, s.y, s.z};
+  const float halfOf[3] = {h.x, h.y, h.z};
+  for (int a = 0; a < 3; ++a) {
+    auto& axis = out.grid.axisCentres[std::size_t(a)];
+    axis.resize(std::size_t(n));
+    for (int i = 0; i < n; ++i) axis[std::size_t(i)] = centreOf[a] - sizeOf[a] / 2 + stepOf[a] * i + halfOf[a];
+  }
+  const auto& cx = out.grid.axisCentres[0];
+  const auto& cy = out.grid.axisCentres[1];
+  const auto& cz = out.grid.axisCentres[2];
 
   compound::InsideTester inside(tree);
   std::array<engine::Collider*, 1000> buffer{};
-  std::vector<char> kept(static_cast<std::size_t>(n) * n * n, 0);
+  out.kept.assign(static_cast<std::size_t>(n) * n * n, 0);
 
   const auto cellsStart = Clock::now();
   for (int x = 0; x < n; ++x) {
@@ -148,7 +162,7 @@ CellGrid makeCellBoxes(NewMeshCollider& self, engine::Object& go, engine::Object
       Vec3 lastCenter;
       bool lastHit = false;
       for (int z = 0; z < n; ++z) {
-        const Vec3 cc = cellCenter(x, y, z);
+        const Vec3 cc(cx[std::size_t(x)], cy[std::size_t(y)], cz[std::size_t(z)]);
         bool keep = false;
         if (self.avoidExceedingMesh) {
           keep = true;
@@ -168,27 +182,52 @@ CellGrid makeCellBoxes(NewMeshCollider& self, engine::Object& go, engine::Object
           lastCenter = cc;
           lastHit = keep;
         }
-        kept[(static_cast<std::size_t>(x) * n + y) * n + z] = keep ? 1 : 0;
+        out.kept[(static_cast<std::size_t>(x) * n + y) * n + z] = keep ? 1 : 0;
       }
     }
   }
   if (self.outputTimeMeasurements) {
     engine::log("Boxes analyzed in " + NewMeshCollider::formatTimeSpan(Clock::now() - cellsStart));
   }
+  out.grid.kept = &out.kept;
+  return out;
+}
 
-  CellGrid grid;
+// The cell boxes of the kept cells in grid order, merged when asked, as centre and size. A grid whose z
+// columns are all full or all empty (every piece: its mesh is flat) takes the column-wise merge, which
+// gives the same boxes without making one box per cell.
+std::vector<compound::BoxShape> boxShapes(const compound::KeptGrid& grid, bool merge, bool timed) {
+  const auto mergeStart = Clock::now();
+  auto merged = [&](std::vector<compound::BoxShape> shapes) {
+    if (timed) engine::log("Merged in " + NewMeshCollider::formatTimeSpan(Clock::now() - mergeStart));
+    return shapes;
+  };
+  if (merge && compound::columnsAreUniform(grid)) return merged(compound::mergeUniformColumns(grid));
+
+  const int n = grid.n;
+  const std::vector<char>& kept = *grid.kept;
+  struct Trim {
+    ~Trim() { trimBoxStorage(); }
+  } trim;
   const std::size_t keptCount = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), 1));
-  grid.array = std::make_unique<BoxArray>(Vector3Int{n, n, n}, 2 * keptCount, &boxStorage());
-  grid.cells.reserve(keptCount);
+  BoxArray array(Vector3Int{n, n, n}, 2 * keptCount, &boxStorage());
+  std::vector<Box*> boxes;
+  boxes.reserve(keptCount);
   for (int x = 0; x < n; ++x) {
     for (int y = 0; y < n; ++y) {
       for (int z = 0; z < n; ++z) {
         if (!kept[(static_cast<std::size_t>(x) * n + y) * n + z]) continue;
-        grid.cells.push_back(grid.array->makeCell({x, y, z}, cellCenter(x, y, z), s));
+        const Vec3 cc(grid.axisCentres[0][std::size_t(x)], grid.axisCentres[1][std::size_t(y)],
+                      grid.axisCentres[2][std::size_t(z)]);
+        boxes.push_back(array.makeCell({x, y, z}, cc, grid.cellSize));
       }
     }
   }
-  return grid;
+  if (merge) boxes = compound::mergeBoxes(std::move(boxes));
+  std::vector<compound::BoxShape> shapes;
+  shapes.reserve(boxes.size());
+  for (Box* b : boxes) shapes.push_back({b->center(), b->size()});
+  return merge ? merged(std::move(shapes)) : shapes;
 }
 
 // Puts the object back as it was when the build began, whatever way the build ends.
@@ -285,23 +324,15 @@ void NewMeshCollider::Calculate() {
     fault("child");
     engine::Object* c = prepareColliderChild(go, mesh);
     fault("cells");
-    struct Trim {
-      ~Trim() { trimBoxStorage(); }
-    } trim;
-    CellGrid grid = makeCellBoxes(*this, go, *c, *mesh);
-    std::vector<Box*> boxes = grid.cells;
+    const CellTest cells = testCells(*this, go, *c, *mesh);
     fault("merge");
-    if (mergeBoxesToReduceNumber) {
-      const auto mergeStart = Clock::now();
-      boxes = compound::mergeBoxes(std::move(boxes));
-      if (outputTimeMeasurements) engine::log("Merged in " + formatTimeSpan(Clock::now() - mergeStart));
-    }
+    const std::vector<compound::BoxShape> boxes = boxShapes(cells.grid, mergeBoxesToReduceNumber, outputTimeMeasurements);
     fault("colliders");
     engine::Object& target = createChildGameObject ? *c : go;
-    for (Box* b : boxes) {
+    for (const compound::BoxShape& b : boxes) {
       auto* box = target.addComponent<engine::BoxCollider>();
-      box->setCenter(b->center());
-      box->setSize(b->size());
+      box->setCenter(b.center);
+      box->setSize(b.size);
       if (physicsMaterialForColliders) box->sharedMaterial = physicsMaterialForColliders;
     }
     if (auto* f = liveComponent<engine::MeshFilter>(*c)) removeNow(f);
