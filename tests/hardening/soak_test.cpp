@@ -20,7 +20,6 @@
 #include "app/game_hooks.h"
 #include "app/game_pieces.h"
 #include "core/game_data.h"
-#include "core/touch_poly.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -128,6 +127,7 @@ class Invariants {
     GameData& gd = *GameData::getInstance();
     if (std::string f = checkLock(game, gd); !f.empty()) return f;
     if (std::string f = checkProgressInMemory(gd); !f.empty()) return f;
+    noteSetUp(gd);
     if (!pointerDown) {
       if (std::string f = checkPieces(gd); !f.empty()) return f;
     }
@@ -179,30 +179,36 @@ class Invariants {
     return "";
   }
 
-  std::string checkPieces(const GameData& gd) {
+  // A piece's tray slot is where it sat in its parent (the tray side of the game panel) when the level
+  // was set up; the panel may slide since then, and the slot moves with it. Noted every frame, held
+  // pointer or not, so that the first frame of a level is never missed.
+  void noteSetUp(const GameData& gd) {
     const auto pieces = Quorvel_tangram::app::currentPieces();
     if (pieces.empty() || pieces.size() != gd.currentStartPoses.size() || pieces.size() != gd.tangramPoints.size()) {
       setUpFirst_ = nullptr;  // the next pieces seen are a new set-up, even at a reused address
+      return;
+    }
+    if (pieces.front().object == setUpFirst_ && pieces.size() == setUpCount_) return;
+    setUpFirst_ = pieces.front().object;
+    setUpCount_ = pieces.size();
+    slots_.clear();
+    for (const auto& p : pieces) {
+      const engine::Object* parent = p.object->parent();
+      slots_.push_back(parent ? parent->transform().inverseTransformPoint(p.originWorld) : p.originWorld);
+    }
+  }
+
+  std::string checkPieces(const GameData& gd) {
+    const auto pieces = Quorvel_tangram::app::currentPieces();
+    if (pieces.empty() || pieces.size() != gd.currentStartPoses.size() || pieces.size() != gd.tangramPoints.size() ||
+        slots_.size() != pieces.size())
       return "";  // no board, or a level being built or cleared
-    }
-    // Tray slots are kept in world units from the level's set-up; a screen that slides since then moves
-    // the tray and its pieces together, so the slots move by as much as the piece container did.
-    engine::Object* container = engine::find("crispContainer");
-    if (!container) return "";
-    const Vec2 containerAt = container->transform().position().xy();
-    if (pieces.front().object != setUpFirst_ || pieces.size() != setUpCount_) {
-      setUpFirst_ = pieces.front().object;
-      setUpCount_ = pieces.size();
-      setUpContainer_ = containerAt;
-    }
-    const Vec2 slid = containerAt - setUpContainer_;
     std::vector<std::size_t> placed;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const Vec2 cell = gd.currentStartPoses[i];
       const Vec2 at{pieces[i].originWorld.x, pieces[i].originWorld.y};
-      auto* poly = pieces[i].object->getComponent<Quorvel_tangram::TouchPoly>();
-      if (!poly) return "piece " + std::to_string(i) + " has no touch component";
-      const Vec2 tray = poly->oriPos + slid;
+      const engine::Object* parent = pieces[i].object->parent();
+      const Vec2 tray = (parent ? parent->transform().transformPoint(slots_[i]) : slots_[i]).xy();
       const bool atTray = std::fabs(at.x - tray.x) < 1e-3f && std::fabs(at.y - tray.y) < 1e-3f;
       std::ostringstream where;
       where << "piece " << i << " (cell " << cell.x << "," << cell.y << ") drawn at " << at.x << "," << at.y;
@@ -261,7 +267,7 @@ class Invariants {
   std::vector<Vec2> lastPlacement_;
   const engine::Object* setUpFirst_ = nullptr;
   std::size_t setUpCount_ = 0;
-  Vec2 setUpContainer_;
+  std::vector<engine::Vec3> slots_;
   std::size_t lastPlaced_ = ~std::size_t{0};
 };
 
@@ -414,10 +420,8 @@ std::string situation(const Player& player) {
 
 TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
   const long frames = envOr("TANGRAM_SOAK_FRAMES", 20000);
-  // A fixed seed by default keeps the suite repeatable; TANGRAM_SOAK_SEED=random explores new ones.
-  const char* seedText = std::getenv("TANGRAM_SOAK_SEED");
-  const bool randomSeed = seedText && std::string(seedText) == "random";
-  const auto seed = randomSeed ? std::random_device{}() : static_cast<std::uint32_t>(envOr("TANGRAM_SOAK_SEED", 4));
+  // A new seed every run, printed; TANGRAM_SOAK_SEED repeats one.
+  const auto seed = static_cast<std::uint32_t>(envOr("TANGRAM_SOAK_SEED", std::random_device{}()));
   std::cout << "soak seed " << seed << ", " << frames << " frames (TANGRAM_SOAK_SEED / TANGRAM_SOAK_FRAMES repeat it)\n";
   RecordProperty("seed", std::to_string(seed));
   const fs::path dir = fs::temp_directory_path() / ("soak-" + std::to_string(getpid()));
