@@ -2,6 +2,8 @@
 // the start-up path to the main menu with level selection and the game loaded beside it.
 #pragma once
 
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,30 @@ class MenuTest : public GameTest {
     sim.latencySeconds = 0;
     net_ = platform::AdNetwork::installForTest(sim);
     Quorvel_tangram::scenes::registerMenuScenes();
+    // The clips the screens play, so the tests hear clicks without the build's generated sounds.
+    for (const char* name : {"click", "win", "bgmusic"}) writeWav(dir_ / "res" / "sound" / (std::string(name) + ".wav"));
+  }
+
+  /// A short silent 16-bit mono PCM WAV file.
+  static void writeWav(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    const std::uint32_t rate = 8000, samples = 800, data = samples * 2;
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + data);
+    f.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    f.write("data", 4);
+    u32(data);
+    for (std::uint32_t i = 0; i < samples; ++i) u16(0);
   }
   ~MenuTest() override {
     net_->waitIdle();
