@@ -33,6 +33,7 @@ class Layer {
     node.lo[1] = node.hi[1] = b;
     cellAt_[dims_ == 2 ? std::size_t(a) * n_ + b : std::size_t(a)] = int(nodes_.size());
     list.push_back(int(nodes_.size()));
+    rootHint_.push_back(int(nodes_.size()));
     nodes_.push_back(node);
   }
 
@@ -60,8 +61,13 @@ class Layer {
   std::vector<int> list;  // the current boxes, in the order of the full grid's list
 
  private:
-  int root(int b) const {
-    while (nodes_[std::size_t(b)].parent >= 0) b = nodes_[std::size_t(b)].parent;
+  // Follows Parent up; rootHint_ points at an ancestor (itself for a root) and is shortened on the way.
+  int root(int b) {
+    while (rootHint_[std::size_t(b)] != b) {
+      const int up = rootHint_[std::size_t(rootHint_[std::size_t(b)])];
+      rootHint_[std::size_t(b)] = up;
+      b = up;
+    }
     return b;
   }
   int cellAt(const int p[2]) const {
@@ -96,8 +102,11 @@ class Layer {
     m.created = passNumber;
     const int mi = int(nodes_.size());
     nodes_.push_back(m);
+    rootHint_.push_back(mi);
     nodes_[std::size_t(b)].parent = mi;
     nodes_[std::size_t(r)].parent = mi;
+    rootHint_[std::size_t(b)] = mi;
+    rootHint_[std::size_t(r)] = mi;
     return true;
   }
 
@@ -105,25 +114,80 @@ class Layer {
   int n_;
   std::vector<int> cellAt_;
   std::vector<Node> nodes_;
+  std::vector<int> rootHint_;
+};
+
+// The cell centre coordinates of a box of one layer (x and y for the plane, z for a column) in
+// depth-first order, made on first use.
+class Leaves {
+ public:
+  Leaves(const Layer& layer, const KeptGrid& grid, int firstAxis, int axes)
+      : layer_(layer), grid_(grid), firstAxis_(firstAxis), axes_(axes) {}
+  const std::vector<float>& of(int b) {
+    if (std::size_t(b) >= cache_.size()) cache_.resize(std::size_t(b) + 1);
+    std::vector<float>& out = cache_[std::size_t(b)];
+    if (out.empty()) walk(b, out);
+    return out;
+  }
+
+ private:
+  void walk(int b, std::vector<float>& out) const {
+    const Node& node = layer_.node(b);
+    if (node.created == 0) {
+      for (int a = 0; a < axes_; ++a) out.push_back(grid_.axisCentres[std::size_t(firstAxis_ + a)][std::size_t(node.lo[a])]);
+      return;
+    }
+    walk(node.child[0], out);
+    walk(node.child[1], out);
+  }
+  const Layer& layer_;
+  const KeptGrid& grid_;
+  int firstAxis_, axes_;
+  std::vector<std::vector<float>> cache_;
 };
 
 // The box of plane box p and column box z was made by the later of the two merges that made p and z:
 // its children are the boxes of that merge's children with the other one. Adds the cell centres in
-// depth-first order, as Box::center does.
-void addCentres(const Layer& plane, const Layer& column, int p, int z, const KeptGrid& grid, Vec3& sum) {
-  const Node& np = plane.node(p);
-  const Node& nz = column.node(z);
-  if (np.created == 0 && nz.created == 0) {
-    sum = sum + Vec3(grid.axisCentres[0][std::size_t(np.lo[0])], grid.axisCentres[1][std::size_t(np.lo[1])],
-                     grid.axisCentres[2][std::size_t(nz.lo[0])]);
-  } else if (np.created > nz.created) {
-    addCentres(plane, column, np.child[0], z, grid, sum);
-    addCentres(plane, column, np.child[1], z, grid, sum);
-  } else {
-    addCentres(plane, column, p, nz.child[0], grid, sum);
-    addCentres(plane, column, p, nz.child[1], grid, sum);
+// depth-first order, as Box::center does; below a plane cell (or a column cell) only the other layer's
+// cells remain, in their own depth-first order.
+struct CentreSum {
+  const Layer& plane;
+  const Layer& column;
+  const KeptGrid& grid;
+  Leaves planeLeaves{plane, grid, 0, 2};
+  Leaves columnLeaves{column, grid, 2, 1};
+
+  void add(int p, int z, Vec3& sum) {
+    const Node& np = plane.node(p);
+    const Node& nz = column.node(z);
+    if (np.created == 0) {
+      const float x = grid.axisCentres[0][std::size_t(np.lo[0])], y = grid.axisCentres[1][std::size_t(np.lo[1])];
+      float sx = sum.x, sy = sum.y, sz = sum.z;
+      for (float zc : columnLeaves.of(z)) {
+        sx = sx + x;
+        sy = sy + y;
+        sz = sz + zc;
+      }
+      sum = Vec3(sx, sy, sz);
+    } else if (nz.created == 0) {
+      const float zc = grid.axisCentres[2][std::size_t(nz.lo[0])];
+      const std::vector<float>& xy = planeLeaves.of(p);
+      float sx = sum.x, sy = sum.y, sz = sum.z;
+      for (std::size_t i = 0; i < xy.size(); i += 2) {
+        sx = sx + xy[i];
+        sy = sy + xy[i + 1];
+        sz = sz + zc;
+      }
+      sum = Vec3(sx, sy, sz);
+    } else if (np.created > nz.created) {
+      add(np.child[0], z, sum);
+      add(np.child[1], z, sum);
+    } else {
+      add(p, nz.child[0], sum);
+      add(p, nz.child[1], sum);
+    }
   }
-}
+};
 
 }  // namespace
 
@@ -166,6 +230,7 @@ std::vector<BoxShape> mergeUniformColumns(const KeptGrid& grid) {
     }
   } while (merged);
 
+  CentreSum centres{plane, column, grid};
   std::vector<BoxShape> out;
   out.reserve(plane.list.size() * column.list.size());
   for (int p : plane.list) {
@@ -181,7 +246,7 @@ std::vector<BoxShape> mergeUniformColumns(const KeptGrid& grid) {
                         grid.axisCentres[2][std::size_t(nz.lo[0])]};
       } else {
         Vec3 sum(0, 0, 0);
-        addCentres(plane, column, p, z, grid, sum);
+        centres.add(p, z, sum);
         const float count = static_cast<float>(np.cells * nz.cells);
         shape.center = Vec3(sum.x / count, sum.y / count, sum.z / count);
       }

@@ -154,9 +154,19 @@ CellTest testCells(NewMeshCollider& self, engine::Object& go, engine::Object& c,
   std::array<engine::Collider*, 1000> buffer{};
   out.kept.assign(static_cast<std::size_t>(n) * n * n, 0);
 
+  // A mesh flat in z gives every cell of a column the same centre; the query then runs once per column.
+  const bool flatColumns = !self.avoidExceedingMesh && !self.avoidGapsInside &&
+                           std::all_of(cz.begin(), cz.end(), [&](float z) { return z == cz[0]; });
+
   const auto cellsStart = Clock::now();
   for (int x = 0; x < n; ++x) {
     for (int y = 0; y < n; ++y) {
+      if (flatColumns && cx[std::size_t(x)] == cx[std::size_t(x)] && cy[std::size_t(y)] == cy[std::size_t(y)]) {
+        const Vec3 cc(cx[std::size_t(x)], cy[std::size_t(y)], cz[0]);
+        const char keep = engine::Physics::overlapBox(cc, h, buffer, mask) > 0 ? 1 : 0;
+        std::fill_n(out.kept.begin() + std::ptrdiff_t((static_cast<std::size_t>(x) * n + y) * n), n, keep);
+        continue;
+      }
       // Cells of one column that share a centre (a mesh flat in z) ask the same query: ask it once.
       bool haveLast = false;
       Vec3 lastCenter;
