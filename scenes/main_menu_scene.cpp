@@ -7,19 +7,12 @@
 #include "scenes/scene_parts.h"
 #include "screens/panel_fade.h"
 #include "screens/panel_main.h"
-#include "services/game_manager.h"
 
 namespace Quorvel_tangram::scenes {
 
 namespace {
 
 constexpr engine::Vec2 kScreen{1080, 1920};
-
-// Starts the background music once the menu has loaded the sound switches, unless music is off.
-class MenuMusic : public engine::Component {
- public:
-  void start() override { GameManager::getInstance()->startMenuMusic(); }
-};
 
 // A small mosaic under the title: a picture cut into tiles, one of them lifted out of place.
 void makeMosaic(engine::Object* parent) {
@@ -97,9 +90,6 @@ void buildMainMenu(engine::Scene& scene) {
   engine::Object* mask = panel("menuMask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
   menu->mask = mask->getComponent<engine::Image>();
   mask->setActive(false);
-
-  // Last in the tree, so it starts after the menu has read the stored sound switches.
-  engine::Object::create("menuMusic")->addComponent<MenuMusic>();
 }
 
 }  // namespace

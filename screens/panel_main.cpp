@@ -33,6 +33,9 @@ void PanelMain::start() {
   // Setting a toggle reports to OnToggle like a player's change would.
   if (toggleMusic) toggleMusic->setIsOn(data->isSoundOn == 1);
   if (toggleSFX) toggleSFX->setIsOn(data->isSfxOn == 1);
+  // The background music starts with the menu unless the player switched it off (the switch just
+  // read); a menu loaded again does not restart music already playing.
+  GameManager::getInstance()->startMenuMusic();
   Pellor::MainThreadQueue::Init();
   Pellor::AdMgr::instance()->Init();
   if (!all_level) engine::Scenes::loadScene("LevelMenu", engine::LoadMode::Additive);
