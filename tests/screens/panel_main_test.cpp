@@ -313,3 +313,24 @@ TEST_F(PanelMainTest, TheQuitQuestionComesFromTheTablesWhenTheyHaveIt) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+TEST_F(PanelMainTest, StartBeforeLevelSelectionHasLoadedOnlySaysSo) {
+  engine::LogCapture log;
+  engine::Scenes::loadScene("MainMenu");
+  step();  // built; level selection not asked for yet
+  ASSERT_EQ(engine::find("all_level"), nullptr);
+  menu().OnClick(*engine::find("btnStart"));
+  EXPECT_EQ(log.count("level selection is not loaded yet"), 1);
+  EXPECT_FALSE(data().isLock);
+  EXPECT_FALSE(engine::Tweens::isTweening(engine::find("all_mainMenu")));
+  stepSeconds(1.2);
+  tapObject("btnStart");  // once it is there, Start works
+  stepSeconds(1.1);
+  EXPECT_EQ(data().currentScene, 1);
+}
+
+}  // namespace
+}  // namespace game_test
