@@ -1,9 +1,21 @@
-# The two commands of the README: `make play` and `make test`.
+# The commands of the README: `make play`, `make test` and `make fuzz`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PRESET ?= dev
 BUILD := build/$(PRESET)
 
-.PHONY: deps configure build play test clean
+# Sanitizer runs draw with the software renderer on SDL's dummy drivers: no display, no sound card, and none
+# of the false leak reports of the OpenGL paths. Every finding fails the run.
+SANITIZER_ENV := SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+# make fuzz: every fuzzer for FUZZ_SECONDS, in parallel, in a clang build of its own.
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD := build/fuzz
+FUZZERS := level_line string_table ad_settings play_script prefs_file
+
+.PHONY: deps configure build play test test-dev test-asan test-tsan fuzz clean
 
 deps:
 	@bash tools/setup/install-deps.sh
@@ -17,8 +29,41 @@ build: configure
 play: build
 	$(BUILD)/app/tangram $(ARGS)
 
-test: build
+# The whole suite (with the content-wide checks), then again under ASan+UBSan, then the threaded tests
+# under TSan.
+test: test-dev test-asan test-tsan
+
+test-dev: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600
+
+test-asan: deps
+	@test -f build/asan/CMakeCache.txt || cmake --preset asan >/dev/null
+	@cmake --build build/asan -j $(JOBS)
+	@cd build/asan && env $(SANITIZER_ENV) ctest -j $(JOBS) --output-on-failure --timeout 1200
+
+# Only the executables that hold threaded tests are built for TSan: the dev build's CTest names them
+# (every target when there is no dev build yet).
+test-tsan: deps
+	@test -f build/tsan/CMakeCache.txt || cmake --preset tsan >/dev/null
+	@wanted="$$(cd $(BUILD) 2>/dev/null && ctest -N -V -L threaded 2>/dev/null | \
+	   sed -n 's/.*Test command: \([^ ]*\).*/\1/p' | xargs -rn1 basename | sort -u)"; \
+	 have="$$(cmake --build build/tsan --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')"; \
+	 targets="$$(for t in $$wanted; do echo "$$have" | grep -qx "$$t" && echo "$$t"; done)"; \
+	 if [ -n "$$targets" ]; then cmake --build build/tsan -j $(JOBS) --target $$targets; \
+	 else cmake --build build/tsan -j $(JOBS); fi
+	@cd build/tsan && env $(SANITIZER_ENV) ctest -j $(JOBS) -L threaded --no-tests=error --output-on-failure --timeout 1200
+
+fuzz: deps
+	@command -v clang++-14 >/dev/null || { echo "make fuzz needs clang 14: apt-get install clang-14"; exit 1; }
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+	  -DTANGRAM_BUILD_TESTS=OFF -DTANGRAM_BUILD_BENCH=OFF -DTANGRAM_CONTENT_CHECKS=OFF \
+	  -DCMAKE_PROJECT_tangram_INCLUDE=$(CURDIR)/fuzz/build_hook.cmake >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tangram_fuzzers
+	@env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
 
 clean:
 	rm -rf build
