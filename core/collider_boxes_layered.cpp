@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "core/collider_boxes.h"
 
@@ -123,27 +124,32 @@ class Leaves {
  public:
   Leaves(const Layer& layer, const KeptGrid& grid, int firstAxis, int axes)
       : layer_(layer), grid_(grid), firstAxis_(firstAxis), axes_(axes) {}
-  const std::vector<float>& of(int b) {
-    if (std::size_t(b) >= cache_.size()) cache_.resize(std::size_t(b) + 1);
-    std::vector<float>& out = cache_[std::size_t(b)];
-    if (out.empty()) walk(b, out);
-    return out;
+  /// Valid until the next call.
+  std::span<const float> of(int b) {
+    if (std::size_t(b) >= first_.size()) first_.resize(std::size_t(b) + 1, -1);
+    if (first_[std::size_t(b)] < 0) {
+      first_[std::size_t(b)] = std::ptrdiff_t(pool_.size());
+      walk(b);
+    }
+    const std::size_t begin = std::size_t(first_[std::size_t(b)]);
+    return {pool_.data() + begin, std::size_t(layer_.node(b).cells * axes_)};
   }
 
  private:
-  void walk(int b, std::vector<float>& out) const {
+  void walk(int b) {
     const Node& node = layer_.node(b);
     if (node.created == 0) {
-      for (int a = 0; a < axes_; ++a) out.push_back(grid_.axisCentres[std::size_t(firstAxis_ + a)][std::size_t(node.lo[a])]);
+      for (int a = 0; a < axes_; ++a) pool_.push_back(grid_.axisCentres[std::size_t(firstAxis_ + a)][std::size_t(node.lo[a])]);
       return;
     }
-    walk(node.child[0], out);
-    walk(node.child[1], out);
+    walk(node.child[0]);
+    walk(node.child[1]);
   }
   const Layer& layer_;
   const KeptGrid& grid_;
   int firstAxis_, axes_;
-  std::vector<std::vector<float>> cache_;
+  std::vector<std::ptrdiff_t> first_;  // start in pool_ of a box's coordinates, -1 before first use
+  std::vector<float> pool_;
 };
 
 // The box of plane box p and column box z was made by the later of the two merges that made p and z:
@@ -171,7 +177,7 @@ struct CentreSum {
       sum = Vec3(sx, sy, sz);
     } else if (nz.created == 0) {
       const float zc = grid.axisCentres[2][std::size_t(nz.lo[0])];
-      const std::vector<float>& xy = planeLeaves.of(p);
+      const std::span<const float> xy = planeLeaves.of(p);
       float sx = sum.x, sy = sum.y, sz = sum.z;
       for (std::size_t i = 0; i < xy.size(); i += 2) {
         sx = sx + xy[i];
