@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "core/collider_boxes.h"
@@ -26,7 +27,12 @@ struct Node {
 // mergeBoxes runs it on the full grid.
 class Layer {
  public:
-  Layer(int dims, int n) : dims_(dims), n_(n), cellAt_(dims == 2 ? std::size_t(n) * n : std::size_t(n), -1) {}
+  Layer(int dims, int n) : dims_(dims), n_(n), cellAt_(dims == 2 ? std::size_t(n) * n : std::size_t(n), -1) {
+    // n cells make at most n - 1 merged boxes.
+    nodes_.reserve(2 * cellAt_.size());
+    rootHint_.reserve(2 * cellAt_.size());
+    list.reserve(cellAt_.size());
+  }
 
   void addCell(int a, int b) {
     Node node;
@@ -200,11 +206,10 @@ struct CentreSum {
 bool columnsAreUniform(const KeptGrid& grid) {
   const int n = grid.n;
   const std::vector<char>& kept = *grid.kept;
+  // A column is uniform when it equals itself shifted by one cell.
   for (std::size_t column = 0; column < std::size_t(n) * n; ++column) {
-    const char first = kept[column * n];
-    for (int z = 1; z < n; ++z) {
-      if (kept[column * n + std::size_t(z)] != first) return false;
-    }
+    const char* cells = kept.data() + column * std::size_t(n);
+    if (std::memcmp(cells, cells + 1, std::size_t(n) - 1) != 0) return false;
   }
   return true;
 }
