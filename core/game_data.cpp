@@ -233,9 +233,17 @@ std::vector<std::string> Datas::getData(std::string_view dataName, const engine:
   // Level files carry no extension; a .txt copy from an editor is found as well.
   const auto file = resources.resolve(path, {"", ".txt"});
   if (!file) return {};
-  std::ifstream in(*file, std::ios::binary);
+  std::ifstream in(*file, std::ios::binary | std::ios::ate);
   if (!in) return {};
-  datas.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file: the set-up of every level reads it again.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return {};
+  datas.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (!in.read(datas.data(), size)) {
+    datas.clear();
+    return {};
+  }
   // A byte-order mark left by an editor is not part of the first level line.
   if (datas.rfind("\xEF\xBB\xBF", 0) == 0) datas.erase(0, 3);
   std::vector<std::string> lines;
