@@ -205,6 +205,7 @@ struct CentreSum {
 
 bool columnsAreUniform(const KeptGrid& grid) {
   const int n = grid.n;
+  if (n <= 0) return true;  // no cells
   const std::vector<char>& kept = *grid.kept;
   // A column is uniform when it equals itself shifted by one cell.
   for (std::size_t column = 0; column < std::size_t(n) * n; ++column) {
@@ -216,13 +217,14 @@ bool columnsAreUniform(const KeptGrid& grid) {
 
 std::vector<BoxShape> mergeUniformColumns(const KeptGrid& grid) {
   const int n = grid.n;
+  if (n <= 0) return {};
   Layer plane(2, n), column(1, n);
   for (int x = 0; x < n; ++x) {
     for (int y = 0; y < n; ++y) {
       if ((*grid.kept)[(std::size_t(x) * n + y) * n]) plane.addCell(x, y);
     }
   }
-  if (plane.list.empty() || n <= 0) return {};
+  if (plane.list.empty()) return {};
   for (int z = 0; z < n; ++z) column.addCell(z, 0);
 
   // The full grid's list is ordered by plane box, then column box; both lists keep that order.

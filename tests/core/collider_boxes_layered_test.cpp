@@ -85,6 +85,9 @@ TEST(MergeUniformColumns, SameAsMergingEveryCellBox) {
 TEST(MergeUniformColumns, FullAndEmptyGrids) {
   FlatGrid empty(5, {1, 1, 0}, 0);
   EXPECT_TRUE(mergeUniformColumns(empty.grid).empty());
+  FlatGrid none(0, {1, 1, 0}, 0);
+  EXPECT_TRUE(columnsAreUniform(none.grid));
+  EXPECT_TRUE(mergeUniformColumns(none.grid).empty());
 
   // A full flat grid becomes one box of the grid's size (zero depth) at the grid's centre.
   FlatGrid full(4, {2, 1, 0}, 0);
