@@ -106,6 +106,44 @@ std::map<std::string, long long> storedInts(const fs::path& file) {
   return values;
 }
 
+// Milliseconds from the start of an autoplay run (in a data folder of its own) to its first reported win,
+// or -1 when none comes within 60 s.
+int timeToFirstWin(const fs::path& dir) {
+  const fs::path data = dir / "calibration";
+  const auto start = Clock::now();
+  int ms = -1;
+  int out[2];
+  if (pipe(out) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    close(out[0]);
+    close(out[1]);
+    const std::string dataArg = data.string();
+    execl(TANGRAM_EXE, TANGRAM_EXE, "--headless", "--data-dir", dataArg.c_str(), "--autoplay", "0", nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buf[4096];
+  while (text.find(": solved") == std::string::npos && Clock::now() - start < std::chrono::seconds(60)) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  if (text.find(": solved") != std::string::npos)
+    ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  close(out[0]);
+  fs::remove_all(data);
+  return ms;
+}
+
 std::string toggleScript() {
   std::string s = "frames 30\n";
   for (int i = 0; i < 3000; ++i) s += "tap @ToggleMusic\nframes 1\ntap @ToggleSfx\nframes 1\n";
@@ -126,9 +164,13 @@ TEST(CrashSafety, EveryReportedWinSurvivesAKillAndTheDatabaseStaysClean) {
   RecordProperty("seed", std::to_string(seed));
   std::mt19937 rng(seed);
   const int kills = std::getenv("TANGRAM_CRASH_KILLS") ? std::atoi(std::getenv("TANGRAM_CRASH_KILLS")) : 100;
-  // Long enough to get past start-up into the wins or toggles on a slow (sanitized) build, short enough
-  // that most runs die in the middle of them.
-  std::uniform_int_distribution<int> delayMs(100, 1500);
+  // Kills land from halfway through start-up to well into the wins: the window follows how long this build
+  // takes to its first win (a sanitized build is several times slower), so most runs die mid-way.
+  const int firstWinMs = timeToFirstWin(dir);
+  ASSERT_GT(firstWinMs, 0) << "the game reported no win within 60 s";
+  std::uniform_int_distribution<int> delayMs(firstWinMs / 2, 2 * firstWinMs + 1500);
+  std::cout << "first win after " << firstWinMs << " ms; kills between " << delayMs.min() << " and " << delayMs.max()
+            << " ms\n";
   const std::regex solved(R"(^level (\d) (\d+): solved)");
 
   std::set<std::pair<int, int>> reported;
@@ -177,7 +219,7 @@ TEST(CrashSafety, EveryReportedWinSurvivesAKillAndTheDatabaseStaysClean) {
   std::cout << kills << " kills, " << winsSeen << " wins reported (" << reported.size() << " levels), "
             << killedMidRun << " runs killed before they finished\n";
   // The loop proves nothing if the game never got to report a win or was never caught in the middle.
-  EXPECT_GT(reported.size(), 10u);
+  EXPECT_GE(winsSeen, kills / 4);
   EXPECT_GT(killedMidRun, kills / 2);
   fs::remove_all(dir);
 }

@@ -419,7 +419,7 @@ std::string situation(const Player& player) {
 }
 
 TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
-  const long frames = envOr("TANGRAM_SOAK_FRAMES", 20000);
+  const long frames = envOr("TANGRAM_SOAK_FRAMES", TANGRAM_SOAK_DEFAULT_FRAMES);
   // A new seed every run, printed; TANGRAM_SOAK_SEED repeats one.
   const auto seed = static_cast<std::uint32_t>(envOr("TANGRAM_SOAK_SEED", std::random_device{}()));
   std::cout << "soak seed " << seed << ", " << frames << " frames (TANGRAM_SOAK_SEED / TANGRAM_SOAK_FRAMES repeat it)\n";
