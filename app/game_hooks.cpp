@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #include "app/ad_display.h"
 #include "app/ads_dump.h"
 #include "app/placeholder_scene.h"
@@ -18,8 +20,16 @@ GameHooks& gameHooks() {
   return hooks;
 }
 
+namespace {
+// Without a running window loop SDL's event queue may not be set up, and SDL's lazy start-up is not
+// safe from several threads at once, so report threads push nothing then.
+std::atomic<bool> windowLoopRunning{false};
+}  // namespace
+
+void setWindowLoopRunning(bool running) { windowLoopRunning.store(running); }
+
 void wakeWindowLoop() {
-  // SDL_PushEvent is thread-safe and fails harmlessly when no event queue runs (headless).
+  if (!windowLoopRunning.load()) return;
   SDL_Event e{};
   e.type = SDL_USEREVENT;
   SDL_PushEvent(&e);

@@ -1,6 +1,8 @@
 // The windowed loop: busy at the display rate while animating, asleep in SDL's event wait when idle.
 #include "app/window_loop.h"
 
+#include "app/game_hooks.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -37,6 +39,10 @@ void saveScreenshot(engine::sdl::Display& display, engine::sdl::Drawer& drawer, 
 int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
                   const std::filesystem::path& screenshotDir, const PointerGate::Filter& pressFilter) {
   PointerGate gate;
+  setWindowLoopRunning(true);
+  struct LoopRunning {
+    ~LoopRunning() { setWindowLoopRunning(false); }
+  } loopRunning;
   engine.setWindowSize(display.width(), display.height());
   Uint64 last = SDL_GetTicks64();
   int quietFrames = 0;
