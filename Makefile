@@ -53,8 +53,8 @@ test-tsan: deps
 	 else cmake --build build/tsan -j $(JOBS); fi
 	@cd build/tsan && env $(SANITIZER_ENV) ctest -j $(JOBS) -L threaded --no-tests=error --output-on-failure --timeout 1200
 
-fuzz: deps
-	@command -v clang++-14 >/dev/null || { echo "make fuzz needs clang 14: apt-get install clang-14"; exit 1; }
+fuzz:
+	@bash tools/setup/install-deps.sh clang-14 libclang-rt-14-dev
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
