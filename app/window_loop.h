@@ -15,13 +15,10 @@ class Drawer;
 
 namespace Quorvel_tangram::app {
 
-/// Runs until the window closes. Frames follow the clock while something changes on screen, the
-/// pointer is held or the engine has tweens or frame waits running (Engine::idleSeconds() == 0); once
-/// frames have stayed unchanged for a while the loop blocks in SDL_WaitEventTimeout until an event or
-/// the engine's next timed wake-up (at most 250 ms), so an idle screen costs no CPU. F12 saves the
-/// window's frame, read back from its own renderer, as screenshot-N.png in screenshotDir. Returns the
-/// exit code.
-/// Presses go through pressFilter first (see GameHooks::pressFilter).
+/// Runs WindowFrame::step until the window closes: busy frames follow the display rate; between idle
+/// frames the loop blocks in SDL_WaitEventTimeout until an event or the frame's idle timeout. Presses
+/// go through pressFilter first (see GameHooks::pressFilter); F12 saves screenshot-N.png in
+/// screenshotDir. Returns the exit code.
 int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
                   const std::filesystem::path& screenshotDir, const PointerGate::Filter& pressFilter = {});
 

@@ -1,0 +1,54 @@
+// One frame of the window: its input, the engine step, the draw, and when the next frame is due.
+#pragma once
+
+#include <filesystem>
+
+#include "app/pointer_gate.h"
+
+namespace engine {
+class Engine;
+}
+namespace engine::sdl {
+class Display;
+class Drawer;
+}  // namespace engine::sdl
+
+namespace Quorvel_tangram::app {
+
+/// What a frame asks of whoever calls the next one.
+struct FrameWake {
+  /// The window was closed: call no further frame.
+  bool quit = false;
+  /// Something animates, the pointer is held or the screen changed lately: the next frame is due at the
+  /// display rate.
+  bool busy = true;
+  /// When not busy: milliseconds until the engine's next timed wake-up; SDL events end the wait earlier.
+  int idleTimeoutMs = 0;
+};
+
+/// The body of the window loop, one call a frame, so that a loop of our own (runWindowLoop) and a host
+/// that calls back once a frame (a browser's animation frame) run the same frame. Time follows the real
+/// clock: each frame steps the engine by the time since the previous one.
+class WindowFrame {
+ public:
+  /// Presses go through pressFilter first (see GameHooks::pressFilter). F12 saves the window's frame,
+  /// read back from its own renderer, as screenshot-N.png in screenshotDir.
+  WindowFrame(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
+              std::filesystem::path screenshotDir, PointerGate::Filter pressFilter = {});
+
+  /// Takes every queued SDL event, steps the engine, draws and presents when something visible
+  /// changed, and says when the next frame is due. Never sleeps.
+  FrameWake step();
+
+ private:
+  engine::Engine& engine_;
+  engine::sdl::Display& display_;
+  engine::sdl::Drawer& drawer_;
+  std::filesystem::path screenshotDir_;
+  PointerGate::Filter pressFilter_;
+  PointerGate gate_;
+  unsigned long long last_ = 0;  // SDL ticks of the previous frame
+  int quietFrames_ = 0;          // frames in a row that drew nothing and had no input
+};
+
+}  // namespace Quorvel_tangram::app
