@@ -215,6 +215,7 @@ void LevelMenu::chooseDiff() {
   GameManager::getInstance()->playSfx("click");
   if (data->isLock || !difficultPanel) return;
   data->isLock = true;
+  showProgress();  // levels solved since the chooser was last shown count now
   const engine::Vec3 at = difficultPanel->transform().position();
   engine::Tweens::move(difficultPanel.get(), {at.x, middlestart.y, at.z}, 0.4f)
       .setEase(engine::Ease::Default)

@@ -1,0 +1,49 @@
+// Details a player sees on the screens, reached through taps as a player makes them.
+#include "app/game_autoplay.h"
+#include "engine/widgets.h"
+#include "tests/e2e/menus_session.h"
+
+namespace menus_e2e {
+namespace {
+
+std::string textOf(const std::string& name) {
+  engine::Object* o = engine::find(name);
+  auto* t = o ? o->getComponent<engine::Text>() : nullptr;
+  return t ? t->text() : "<no label " + name + ">";
+}
+
+// From the main menu to the grid of the easy levels.
+void openEasyGrid(Session& s) {
+  s.seconds(1.2);
+  s.tap("btnStart");
+  s.seconds(1.1);
+  s.tap("btneasy");
+  s.seconds(1.1);
+}
+
+TEST(ScreenDetails, TheChooserReopenedFromTheGridShowsTheLevelsJustSolved) {
+  const fs::path dir = testDir("details");
+  Session s(dir);
+  openEasyGrid(s);
+  EXPECT_EQ(textOf("btneasyProgress"), "0 / 88");
+  s.tap("level1");
+  s.seconds(1.1);
+  ASSERT_EQ(s.menus()["frontScreen"], "game");
+  const auto solved = Quorvel_tangram::app::solveCurrentLevel();
+  ASSERT_TRUE(solved.solved) << solved.reason;
+  s.seconds(1.2);
+  s.tap("btnConti");
+  s.seconds(1.5);
+  s.tap("btnMenu");  // the game screen's way back to the levels
+  s.seconds(1.6);
+  ASSERT_EQ(s.menus()["frontScreen"], "levelSelection");
+  s.tap("btnDiff");  // the grid's top-right button reopens the chooser
+  s.seconds(0.5);
+  ASSERT_TRUE(s.menus()["chooserShown"]);
+  EXPECT_EQ(textOf("btneasyProgress"), "1 / 88");
+  EXPECT_EQ(textOf("btnmediumProgress"), "0 / 72");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace menus_e2e
