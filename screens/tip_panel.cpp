@@ -75,8 +75,13 @@ void TipPanel::update() {
   n = 0;
   if (!canTick || !lb_notip) return;
   const GameData* data = GameData::getInstance();
-  lb_notip->setText(data->tipRemain >= 1 ? Localization::Get("tipRemain") + std::to_string(data->tipRemain)
+  lb_notip->setText(data->tipRemain >= 1 ? hintCountText(Localization::Get("tipRemain"), data->tipRemain)
                                          : Localization::Get("noTip"));
+}
+
+std::string hintCountText(const std::string& tipRemainText, std::int32_t count) {
+  const bool separated = tipRemainText.empty() || tipRemainText.back() == '\n' || tipRemainText.back() == ' ';
+  return tipRemainText + (separated ? "" : " ") + std::to_string(count);
 }
 
 void TipPanel::onDestroy() { unsubscribe(); }

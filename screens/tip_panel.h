@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/component.h"
@@ -107,5 +108,9 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   std::vector<std::pair<engine::Signal<>*, engine::Signal<>::Id>> subscriptions_;
   std::optional<engine::RoutineId> timeoutRoutine_;
 };
+
+/// The dialog's text for a held count: the "tipRemain" text and the count on its last line, one space
+/// between them (a table's text cannot end in a space: its lines are trimmed).
+std::string hintCountText(const std::string& tipRemainText, std::int32_t count);
 
 }  // namespace Quorvel_tangram

@@ -45,5 +45,25 @@ TEST(ScreenDetails, TheChooserReopenedFromTheGridShowsTheLevelsJustSolved) {
   fs::remove_all(dir);
 }
 
+TEST(ScreenDetails, TheHintDialogShowsTheCountBesideItsWordsAndPointsAtTheVideoControlWhenNoneIsLeft) {
+  const fs::path dir = testDir("details");
+  Session s(dir);
+  openEasyGrid(s);
+  s.tap("level1");
+  s.seconds(1.1);
+  ASSERT_EQ(s.menus()["frontScreen"], "game");
+  s.tap("btnTip");
+  s.seconds(0.5);  // slid in, and the label rewritten
+  const std::string shown = textOf("lb_notip");
+  EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), "Hints left: 3") << shown;
+
+  s.data().tipRemain = 0;
+  s.seconds(0.4);
+  const std::string none = textOf("lb_notip");
+  const std::string caption = textOf("btnAdHintText");
+  EXPECT_NE(none.find("\u201c" + caption + "\u201d"), std::string::npos) << none << " / " << caption;
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace menus_e2e

@@ -164,8 +164,8 @@ TEST_F(TipPanelTest, TheLabelIsRewrittenEveryTwentyFirstFrameWithTheHintsLeftOrT
     std::string expected;
   };
   const Case cases[] = {
-      {3, Quorvel_tangram::Localization::Get("tipRemain") + "3"},
-      {12, Quorvel_tangram::Localization::Get("tipRemain") + "12"},
+      {3, Quorvel_tangram::Localization::Get("tipRemain") + " 3"},
+      {12, Quorvel_tangram::Localization::Get("tipRemain") + " 12"},
       {0, Quorvel_tangram::Localization::Get("noTip")},
       {-2, Quorvel_tangram::Localization::Get("noTip")},
   };

@@ -124,15 +124,26 @@ TEST(StringTables, EnglishHasEveryKeyTheScreensAndScenesShow) {
   const char* required[] = {
       // looked up by the screens themselves
       "btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert", "levelTitle", "continue", "lb_ins",
-      "tipRemain", "noTip", "levelComplete",
+      "tipRemain", "noTip", "levelComplete", "quitTitle",
       // carried by the scenes' text localizers
       "title", "btnStart", "btnMore", "btnReview", "btnGC", "ToggleMusic", "ToggleSfx", "chooseLevel", "back",
       "level", "btnRetry", "btnTip", "btnMain", "btnMenu", "tipTitle", "btnYes", "btnNo", "btnAdHint", "loading",
       "btnConti", "btnBack", "leaderboardTitle", "achievementsTitle", "tapToClose"};
   for (const char* key : required) EXPECT_TRUE(english.entries.count(key)) << key;
-  // The hint count is appended to tipRemain; its text ends in a line break so the number stands alone.
-  ASSERT_TRUE(english.entries.count("tipRemain"));
-  EXPECT_EQ(english.entries["tipRemain"].back(), '\n');
+}
+
+TEST(StringTables, TheHintDialogsTextsKeepTheCountOnItsLineAndPointAtTheVideoControl) {
+  for (const std::string& t : tablePaths()) {
+    SCOPED_TRACE(t);
+    Checked table = checkTable(readFile(kContent + "/" + t + ".txt"));
+    // The count follows the text on its last line ("Hints left: 3"), not alone under it.
+    ASSERT_TRUE(table.entries.count("tipRemain"));
+    EXPECT_NE(table.entries["tipRemain"].back(), '\n');
+    // With no hint left, Yes only closes the dialog: the text sends the player to the video control by its
+    // caption instead of promising a video.
+    ASSERT_TRUE(table.entries.count("noTip") && table.entries.count("btnAdHint"));
+    EXPECT_NE(table.entries["noTip"].find(table.entries["btnAdHint"]), std::string::npos) << table.entries["noTip"];
+  }
 }
 
 TEST(StringTables, ReadmeDocumentsEveryKey) {
