@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ad_startup.h"
+#include "app/wiring/ad_startup.h"
 #include "app/command_line.h"
-#include "app/game_hooks.h"
-#include "app/script.h"
-#include "app/script_driver.h"
+#include "app/wiring/game_hooks.h"
+#include "app/driver/script.h"
+#include "app/driver/script_driver.h"
 #include "app/window_loop.h"
 #include "engine/engine.h"
 #include "engine/log.h"

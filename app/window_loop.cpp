@@ -1,7 +1,7 @@
 // The windowed loop: busy at the display rate while animating, asleep in SDL's event wait when idle.
 #include "app/window_loop.h"
 
-#include "app/game_hooks.h"
+#include "app/wiring/game_hooks.h"
 #include "app/window_frame.h"
 
 #include <SDL.h>

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/game_data.h"
-#include "core/new_mesh_collider.h"
-#include "core/polygon_generator.h"
-#include "core/overlap_test.h"
-#include "core/triangulator.h"
+#include "core/components/new_mesh_collider.h"
+#include "core/components/polygon_generator.h"
+#include "core/rules/overlap_test.h"
+#include "core/rules/triangulator.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"

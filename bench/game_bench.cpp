@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/game_pieces.h"
+#include "app/driver/game_pieces.h"
 #include "core/game_data.h"
-#include "core/tangram.h"
+#include "core/components/tangram.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "core/vec.h"
+#include "core/rules/vec.h"
 #include "engine/handle.h"
 
 namespace engine {

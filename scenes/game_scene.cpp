@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/flash_red.h"
-#include "core/tangram.h"
+#include "core/components/flash_red.h"
+#include "core/components/tangram.h"
 #include "engine/collider.h"
 #include "engine/mesh.h"
 #include "engine/object.h"

@@ -1,8 +1,8 @@
 // The building blocks shared by the game scene and the single-mode host scene.
 #include "scenes/scene_parts.h"
 
-#include "core/polygon_generator.h"
-#include "core/touch_poly.h"
+#include "core/components/polygon_generator.h"
+#include "core/components/touch_poly.h"
 #include "engine/camera.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"

@@ -1,7 +1,7 @@
 // Builds the hint dialog, its waiting indicator and the hint-for-a-video control of the game scene.
 #include "scenes/tip_dialog.h"
 
-#include "core/flash_red.h"
+#include "core/components/flash_red.h"
 #include "engine/handle.h"
 #include "engine/object.h"
 #include "engine/renderers.h"

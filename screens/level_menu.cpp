@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/game_data.h"
-#include "core/tangram.h"
+#include "core/components/tangram.h"
 #include "engine/camera.h"
 #include "engine/ease.h"
 #include "engine/log.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/tangram.h"
+#include "core/components/tangram.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"

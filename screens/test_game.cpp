@@ -2,7 +2,7 @@
 #include "screens/test_game.h"
 
 #include "core/game_data.h"
-#include "core/tangram.h"
+#include "core/components/tangram.h"
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/renderers.h"

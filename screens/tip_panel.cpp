@@ -7,7 +7,7 @@
 
 #include "ads/ad_mgr.h"
 #include "core/game_data.h"
-#include "core/touch_poly.h"
+#include "core/components/touch_poly.h"
 #include "engine/collider.h"
 #include "engine/ease.h"
 #include "engine/log.h"

@@ -2,7 +2,7 @@
 #include "screens/win_panel.h"
 
 #include "core/game_data.h"
-#include "core/tangram.h"
+#include "core/components/tangram.h"
 #include "engine/ease.h"
 #include "engine/object.h"
 #include "engine/tween.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/game_data.h"
-#include "core/triangulator.h"
+#include "core/rules/triangulator.h"
 #include "engine/resources.h"
 #include "fuzz/targets/fuzz_checks.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/script.h"
+#include "app/driver/script.h"
 #include "fuzz/targets/fuzz_checks.h"
 
 namespace tangram_fuzz {

@@ -1,11 +1,11 @@
 // End-to-end play on shipped levels through the real scene and picking path: presses, drags, releases.
 #include <gtest/gtest.h>
 
-#include "app/game_pieces.h"
+#include "app/driver/game_pieces.h"
 #include "engine/collider.h"
 #include "engine/widgets.h"
 #include "screens/win_panel.h"
-#include "tests/screens/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace game_test {
 namespace {

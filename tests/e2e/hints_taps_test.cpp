@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ads/ad_mgr.h"
-#include "app/ad_startup.h"
+#include "app/wiring/ad_startup.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
@@ -20,7 +20,7 @@
 #include "platform/ad_simulation.h"
 #include "screens/tip_panel.h"
 #include "services/music_script.h"
-#include "tests/screens/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace game_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "app/game_autoplay.h"
+#include "app/driver/game_autoplay.h"
 #include "engine/sound_source.h"
 #include "engine/widgets.h"
 #include "screens/win_panel.h"

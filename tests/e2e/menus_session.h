@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/dump.h"
-#include "app/game_hooks.h"
-#include "app/game_pieces.h"
+#include "app/driver/dump.h"
+#include "app/wiring/game_hooks.h"
+#include "app/driver/game_pieces.h"
 #include "core/game_data.h"
 #include "engine/engine.h"
 #include "engine/input.h"

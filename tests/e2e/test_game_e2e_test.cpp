@@ -7,11 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_hooks.h"
-#include "app/game_pieces.h"
+#include "app/wiring/game_hooks.h"
+#include "app/driver/game_pieces.h"
 #include "engine/material.h"
 #include "engine/renderers.h"
-#include "tests/screens/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace game_test {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_hooks.h"
-#include "app/game_pieces.h"
+#include "app/wiring/game_hooks.h"
+#include "app/driver/game_pieces.h"
 #include "core/game_data.h"
 #include "engine/camera.h"
 #include "engine/engine.h"

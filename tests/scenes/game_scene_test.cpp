@@ -1,9 +1,9 @@
 // The game scene's named objects and layout, the host scene, and a tray that holds every shipped level.
 #include <gtest/gtest.h>
 
-#include "core/board_rules.h"
-#include "core/flash_red.h"
-#include "core/polygon_generator.h"
+#include "core/rules/board_rules.h"
+#include "core/components/flash_red.h"
+#include "core/components/polygon_generator.h"
 #include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/rect_transform.h"
@@ -14,7 +14,7 @@
 #include "screens/main_script.h"
 #include "screens/test_game.h"
 #include "screens/win_panel.h"
-#include "tests/screens/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace game_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/tween.h"
-#include "tests/screens/level_menu_fixture.h"
+#include "tests/support/level_menu_fixture.h"
 
 namespace game_test {
 namespace {

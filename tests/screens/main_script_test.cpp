@@ -7,7 +7,7 @@
 #include "screens/main_script.h"
 #include "screens/win_panel.h"
 #include "services/localization.h"
-#include "tests/screens/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace game_test {
 namespace {

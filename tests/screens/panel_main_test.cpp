@@ -6,7 +6,7 @@
 #include "screens/tip_panel.h"
 #include "screens/win_panel.h"
 #include "services/const.h"
-#include "tests/screens/level_menu_fixture.h"
+#include "tests/support/level_menu_fixture.h"
 
 namespace game_test {
 namespace {

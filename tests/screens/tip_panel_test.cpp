@@ -15,7 +15,7 @@
 #include "screens/tip_panel.h"
 #include "services/localization.h"
 #include "services/music_script.h"
-#include "tests/screens/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace game_test {
 namespace {

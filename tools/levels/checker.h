@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vec.h"
+#include "core/rules/vec.h"
 
 namespace Quorvel_tangram::levels {
 

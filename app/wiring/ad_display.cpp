@@ -1,0 +1,52 @@
+// The ad network's banners and full-screen ads drawn as overlay items; their presses taken first.
+#include "app/wiring/ad_display.h"
+
+#if defined(HAVE_TANGRAM_PLATFORM)
+#include "platform/ad_network.h"
+#include "platform/ad_overlay.h"
+#endif
+
+namespace Quorvel_tangram::app {
+
+#if defined(HAVE_TANGRAM_PLATFORM)
+
+void wireAdDisplay(GameHooks& hooks) {
+  hooks.overlay.items = [](int w, int h, std::vector<engine::sdl::OverlayItem>& out) {
+    auto network = platform::AdNetwork::current();
+    for (const platform::AdOverlayItem& item : platform::adOverlay(network->screen(), w, h)) {
+      engine::sdl::OverlayItem o;
+      o.kind = item.kind == platform::AdOverlayItem::Kind::Text ? engine::sdl::OverlayItem::Kind::Text
+                                                                : engine::sdl::OverlayItem::Kind::Rect;
+      o.x = item.rect.x;
+      o.y = item.rect.y;
+      o.w = item.rect.w;
+      o.h = item.rect.h;
+      o.r = item.color.r;
+      o.g = item.color.g;
+      o.b = item.color.b;
+      o.a = item.color.a;
+      o.text = item.text;
+      o.textSize = item.textSize;
+      out.push_back(std::move(o));
+    }
+  };
+  hooks.overlay.stamp = [] {
+    auto network = platform::AdNetwork::current();
+    return platform::adOverlayStamp(network->screen(), network->screenVersion());
+  };
+  hooks.pressFilter = [](float x, float y, int w, int h) {
+    return platform::AdNetwork::current()->pointerPressed(int(x), int(y), w, h);
+  };
+  // Reports arrive on the network's threads: wake the idle window loop so they are handled at once.
+  platform::AdNetwork::current()->setReportHook(wakeWindowLoop);
+  // The report threads must stop while the log still exists.
+  hooks.shutdown = [] { platform::AdNetwork::install(nullptr); };
+}
+
+#else
+
+void wireAdDisplay(GameHooks&) {}
+
+#endif
+
+}  // namespace Quorvel_tangram::app

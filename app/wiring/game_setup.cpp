@@ -1,0 +1,19 @@
+// The game screen's wiring into the executable.
+#include "app/wiring/game_setup.h"
+
+#include "app/driver/game_autoplay.h"
+#include "app/driver/game_dump.h"
+#include "app/wiring/game_hooks.h"
+#include "scenes/game_scene.h"
+
+namespace Quorvel_tangram::app {
+
+void wireGameScreen(GameHooks& hooks) {
+  scenes::registerGameScenes();
+  registerGameDump();
+  if (hooks.firstScene.empty()) hooks.firstScene = "Game";
+  hooks.openLevel = openGameLevel;
+  hooks.autoplay = autoplay;
+}
+
+}  // namespace Quorvel_tangram::app

@@ -1,0 +1,231 @@
+// The board controller: level set-up in the tray, the shrinking clear, single mode and the win check.
+#include "core/components/tangram.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "ads/ad_mgr.h"
+#include "core/rules/board_rules.h"
+#include "core/game_data.h"
+#include "core/components/polygon_generator.h"
+#include "core/components/touch_poly.h"
+#include "engine/collider.h"
+#include "engine/log.h"
+#include "engine/material.h"
+#include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/renderers.h"
+#include "engine/resources.h"
+#include "engine/tween.h"
+#include "engine/widgets.h"
+#include "screens/main_script.h"
+#include "services/game_manager.h"
+
+namespace Quorvel_tangram {
+
+std::string Tangram::materialPath(std::int32_t difficulty, std::int32_t level) {
+  return "Tangram/Materials/tex" + std::to_string(difficulty) + "_" + std::to_string(level);
+}
+
+void Tangram::preloadPicture(std::int32_t difficulty, std::int32_t level) {
+  if (difficulty < 0 || difficulty >= GameData::kDifficulties) return;
+  if (level < 0 || level >= GameData::totalLevel[difficulty]) return;
+  engine::Resources::instance().preload(materialPath(difficulty, level));
+}
+
+void Tangram::start() {
+  GameManager::getInstance()->init();
+  GameData::getInstance()->resetData();
+  crispTemplate = engine::find("crisp");
+}
+
+std::shared_ptr<engine::Material> Tangram::levelMaterial(const std::string& path) {
+  if (material_ && path == materialPath_) return material_;
+  engine::Resources& resources = engine::Resources::instance();
+  // One level's picture is kept decoded at a time: 320 pictures would not fit a phone's memory.
+  if (!materialPath_.empty() && materialPath_ != path) resources.evict(materialPath_);
+  material_ = std::make_shared<engine::Material>(path);
+  material_->setMainTexture(resources.loadTexture(path));
+  materialPath_ = path;
+  return material_;
+}
+
+void Tangram::initGame() {
+  GameData* data = GameData::getInstance();
+  if (!data->init()) {
+    // The loader logged the resource and line; an unloadable level leaves the board empty rather
+    // than building the previous level's pieces again.
+    // The container is still found, so that a restart or a clear from this empty board works.
+    engine::logWarning("Tangram.initGame: level " + std::to_string(data->cLevel) + " of difficulty " +
+                       std::to_string(GameData::difficulty) + " not built");
+    crispContainer = engine::find("crispContainer");
+    return;
+  }
+  if (engine::Object* tip = engine::find("btnTip"))
+    if (auto* button = tip->getComponent<engine::Button>()) button->setInteractable(true);
+
+  placerect = engine::find("placeRect");
+  engine::Object* board = engine::find("chessboard");
+  auto* boardRect = board ? board->getComponent<engine::RectTransform>() : nullptr;
+  if (boardRect && board->getComponent<engine::Image>()) {
+    const engine::Rect r = boardRect->rect();
+    data->frameWidth = r.width;
+    data->frameHeight = r.height;
+  }
+
+  polygons.clear();
+  polygonPosition.clear();
+  crispContainer = engine::find("crispContainer");
+  engine::Object* tray = engine::find("pContainer");
+  auto* trayRect = tray ? tray->getComponent<engine::RectTransform>() : nullptr;
+  if (!boardRect || !trayRect || !crispContainer || !crispTemplate) {
+    engine::logError("Tangram.initGame: the scene lacks the board, the tray, the container or the template");
+    return;
+  }
+
+  std::vector<Vec3> corners(4);
+  {
+    const auto c = boardRect->worldCorners();
+    std::copy(c.begin(), c.end(), corners.begin());
+  }
+  data->cheesBoardSize = Vec2(std::fabs(corners[0].x - corners[3].x), std::fabs(corners[0].y - corners[2].y));
+  data->cheesBoardCorners = corners;
+
+  const std::string texName = std::to_string(GameData::difficulty) + "_" + std::to_string(data->cLevel);
+  const std::int32_t count = static_cast<std::int32_t>(data->tangramPoints.size());
+  std::shared_ptr<engine::Material> material = levelMaterial("Tangram/Materials/tex" + texName);
+
+  for (std::int32_t i = 0; i < count; ++i) {
+    engine::Object* piece = engine::Object::instantiate(*crispTemplate, crispContainer.get());
+    piece->setName(std::to_string(i));
+    piece->transform().setPosition({0, 0, 0});
+    piece->transform().setLocalScale({1, 1, 1});
+
+    const std::vector<Vec2>& outline = data->tangramPoints[i];
+    const Vec2 target = data->tangramPositions[i];
+    if (auto* gen = piece->getComponent<PolygonGenerator>()) gen->genMesh(outline, {target.x, target.y, 0});
+
+    const GridBox box = outlineGridBox(outline);
+    auto* touch = piece->getComponent<TouchPoly>();
+    if (touch) {
+      touch->myId = i;
+      touch->myGrids = {box.min, box.max};
+      touch->desPos = piece->transform().position().xy();
+      touch->desGrid = target;
+    }
+
+    // The tray's corners are read for every piece, as the tray may move while a level is built.
+    const auto t = trayRect->worldCorners();
+    const float trayW = std::fabs(t[0].x - t[3].x);
+    const float trayH = std::fabs(t[0].y - t[2].y);
+    const TrayLayout slots = trayLayout(count, trayW);
+    GameData::shrink = slots.shrink;
+    piece->transform().setLocalScale({GameData::shrink, GameData::shrink, 1});
+
+    auto* renderer = piece->getComponent<engine::MeshRenderer>();
+    const Vec3 size = renderer ? renderer->worldBounds().size() : Vec3{};
+    piece->transform().setPosition(
+        trayPiecePosition(slots, i, tray->transform().position(), {trayW, trayH}, {size.x, size.y}));
+
+    auto* trayBox = piece->addComponent<engine::BoxCollider>();
+    trayBox->setEnabled(false);
+    const float s = std::max(trayBox->size().x, trayBox->size().y);
+
+    polygonPosition.push_back(piece->transform().position());
+    if (touch) touch->rememberTraySlot();
+
+    if (renderer) {
+      renderer->setMaterial(material);
+      renderer->material().setShader(kPieceShader);
+      renderer->material().setColor("_Color", engine::Color::white());
+    }
+
+    polygons.emplace_back(piece);
+    trayBox->setSize({s, s, 1});
+    data->polyBounds.push_back(gridBoxSize(box));
+    data->currentStartPoses.push_back({-1, -1});
+  }
+  // The player usually goes on to the next level: start decoding its picture now.
+  preloadPicture(GameData::difficulty, data->cLevel + 1);
+}
+
+void Tangram::clear(bool restart, bool interstitial) {
+  if (!crispContainer) return;
+  GameData* data = GameData::getInstance();
+  canFade = true;
+  data->isLock = true;
+  std::vector<engine::Object*> pieces;
+  for (engine::Object* child : crispContainer->children())
+    if (!child->isDestroying()) pieces.push_back(child);
+  n = static_cast<std::int32_t>(pieces.size());
+  if (n == 0) {
+    // Nothing to shrink: complete at once instead of leaving the lock set for ever.
+    finishClear(restart, interstitial);
+    return;
+  }
+  engine::Ref<Tangram> self = this;
+  for (engine::Object* piece : pieces) {
+    engine::Ref<engine::Object> target = piece;
+    engine::Tweens::scale(piece, {0, 0, 0}, kClearSeconds)
+        .setIgnoreTimeScale()
+        .setOnComplete([self, target, restart, interstitial] {
+          engine::destroy(target.get());
+          if (!self) return;
+          self->n = self->n - 1;
+          if (self->n > 0) return;
+          self->finishClear(restart, interstitial);
+        });
+  }
+}
+
+void Tangram::finishClear(bool restart, bool interstitial) {
+  if (placerect) {
+    placerect->transform().setPosition({0, -1000, 0});
+    if (auto* sprite = placerect->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
+  }
+  GameData* data = GameData::getInstance();
+  data->resetData();
+  data->isLock = false;
+  if (!restart) return;
+  initGame();
+  if (interstitial) startRoutine(showInterstitialNextFrame());
+}
+
+engine::Routine Tangram::showInterstitialNextFrame() {
+  co_await engine::nextFrame();
+  Pellor::AdMgr::instance()->ShowInterstitial();
+}
+
+void Tangram::onlyClear() {
+  if (!crispContainer) return;
+  for (engine::Object* child : crispContainer->children()) engine::destroy(child);
+}
+
+void Tangram::initSingleMode() {
+  GameData::getInstance()->resetData();
+  crispTemplate = engine::find("crisp");
+  initGame();
+}
+
+bool Tangram::checkWin() {
+  GameData* data = GameData::getInstance();
+  std::size_t onTarget = 0;
+  for (std::size_t i = 0; i < data->tangramPositions.size(); ++i) {
+    if (i < data->currentStartPoses.size() && samePoint(data->currentStartPoses[i], data->tangramPositions[i]))
+      ++onTarget;
+  }
+  if (onTarget != data->tangramPositions.size()) return false;
+  if (crispContainer) {
+    for (engine::Object* piece : crispContainer->children())
+      if (engine::Object* colliders = piece->findChild("Colliders")) colliders->setActive(false);
+  }
+  if (MainScript* screen = data->main.get()) {
+    static_cast<GameWinHandler*>(screen)->gameWin();
+  } else if (engine::Object* host = engine::find("3Dscene")) {
+    host->broadcastMessage("tessivoWin");
+  }
+  return true;
+}
+
+}  // namespace Quorvel_tangram

@@ -1,0 +1,79 @@
+// The board controller: builds a level's pieces in the tray, clears the board, decides the win.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/rules/vec.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
+
+namespace engine {
+class Object;
+class Material;
+}  // namespace engine
+
+namespace Quorvel_tangram {
+
+/// What the board calls on the registered game screen when the puzzle is solved. The game screen
+/// implements it; the board calls it virtually, so the puzzle core needs no link to the screens.
+class GameWinHandler {
+ public:
+  virtual ~GameWinHandler() = default;
+  /// Records the win and shows the level-complete panel.
+  virtual void gameWin() = 0;
+};
+
+/// The component of the scene object "Tangram". Scene objects it relies on: "crisp" (the piece
+/// template), "crispContainer", "chessboard", "pContainer", "placeRect", optionally "btnTip" and,
+/// without a game screen, "3Dscene".
+class Tangram : public engine::Cloneable<Tangram> {
+ public:
+  /// Shader every piece material gets, and its colour property.
+  static constexpr const char* kPieceShader = "Ciconia Studio/Double Sided/Emissive/Diffuse";
+  /// Seconds of the shrink of a clear (unscaled time).
+  static constexpr float kClearSeconds = 0.4f;
+
+  engine::Ref<engine::Object> crispTemplate;        ///< the piece template "crisp"
+  std::vector<engine::Ref<engine::Object>> polygons;  ///< pieces of the current level, in piece order
+  std::vector<Vec3> polygonPosition;                ///< tray position of each piece
+  engine::Ref<engine::Object> placerect;            ///< the placement highlight "placeRect"
+  engine::Ref<engine::Object> crispContainer;       ///< parent of the pieces
+  bool canFade = false;                             ///< set when a clear starts; nothing reads it
+  std::int32_t n = 0;                               ///< pieces still shrinking during a clear
+
+  /// Resource path of a level's picture material: "Tangram/Materials/tex" + d + "_" + l.
+  static std::string materialPath(std::int32_t difficulty, std::int32_t level);
+  /// Starts decoding a level's picture on the loader's worker, so that initGame finds it ready.
+  /// Levels out of range are ignored.
+  static void preloadPicture(std::int32_t difficulty, std::int32_t level);
+
+  /// Runs the application manager's init, resets the per-level state and finds the template.
+  void start() override;
+
+  /// Loads level cLevel of difficulty and builds all its pieces in the tray. A level that fails to
+  /// load builds nothing (the board stays empty; the loader logged why).
+  void initGame();
+  /// Shrinks every piece away over 0.4 s of unscaled time, then resets the per-level state and, with
+  /// restart, builds the level again (and with interstitial, asks for an interstitial a frame later).
+  /// On an empty board all of that happens at once.
+  void clear(bool restart, bool interstitial);
+  /// Destroys every piece at once: no animation, no reset, no lock.
+  void onlyClear();
+  /// Single mode (a host without a game screen): reset, find the template, build the level.
+  void initSingleMode();
+  /// True, and the win announced, when every piece sits on its target cell.
+  bool checkWin();
+
+ private:
+  void finishClear(bool restart, bool interstitial);
+  engine::Routine showInterstitialNextFrame();
+  std::shared_ptr<engine::Material> levelMaterial(const std::string& path);
+
+  std::string materialPath_;                    // path of the cached level material
+  std::shared_ptr<engine::Material> material_;  // the level's picture material, shared by its pieces
+};
+
+}  // namespace Quorvel_tangram

@@ -1,0 +1,214 @@
+// The board controller in the game scene: tray layout, piece set-up, materials, clear and win check.
+#include <gtest/gtest.h>
+
+#include "core/rules/board_rules.h"
+#include "engine/collider.h"
+#include "engine/material.h"
+#include "engine/rect_transform.h"
+#include "engine/renderers.h"
+#include "engine/time.h"
+#include "engine/widgets.h"
+#include "scenes/layout.h"
+#include "screens/win_panel.h"
+#include "tests/support/game_fixture.h"
+
+namespace game_test {
+namespace {
+
+using TangramTest = GameTest;
+
+// n one-cell pieces in a row of an n x 1 grid.
+std::string unitPieces(int n) {
+  std::vector<PieceSpec> pieces;
+  for (int i = 0; i < n; ++i) pieces.push_back(box(1, 1, {static_cast<float>(i), 0}));
+  return levelLine(n, 1, pieces);
+}
+
+// n pieces of one column each on an n x n grid: square cells, pieces that fit the tray.
+std::string columnPieces(int n) {
+  std::vector<PieceSpec> pieces;
+  for (int i = 0; i < n; ++i) pieces.push_back(box(1, static_cast<float>(n), {static_cast<float>(i), 0}));
+  return levelLine(n, n, pieces);
+}
+
+struct TrayCase {
+  int pieces;
+  int rows;
+  int perRow;
+};
+
+TEST_F(TangramTest, TrayRowsSlotsAndCentresFollowThePieceCount) {
+  for (TrayCase c : {TrayCase{1, 1, 1}, TrayCase{7, 1, 7}, TrayCase{8, 2, 7}, TrayCase{15, 3, 7}}) {
+    SCOPED_TRACE("pieces " + std::to_string(c.pieces));
+    writeLevels(0, {unitPieces(c.pieces)});
+    openGame(0, 0);
+    ASSERT_EQ(livePieces(), c.pieces);
+    const auto t = engine::find("pContainer")->getComponent<engine::RectTransform>()->worldCorners();
+    const float trayW = t[3].x - t[0].x, trayH = t[2].y - t[0].y;
+    EXPECT_NEAR(trayW, Quorvel_tangram::layout::kTrayWidth, 1e-4);
+    const float slotW = (trayW - (c.perRow + 1) * 0.2f) / c.perRow;
+    EXPECT_NEAR(GameData::shrink, slotW / 3, 1e-6);
+    for (int i = 0; i < c.pieces; ++i) {
+      engine::Object* p = piece(i);
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(p->parent(), engine::find("crispContainer"));
+      EXPECT_EQ(p->transform().localScale(), (engine::Vec3{GameData::shrink, GameData::shrink, 1}));
+      const engine::Bounds b = p->getComponent<engine::MeshRenderer>()->worldBounds();
+      const int col = i % c.perRow, row = i / c.perRow;
+      EXPECT_NEAR(b.center.x, t[0].x + 0.2f + slotW / 2 + col * (slotW + 0.2f), 1e-4) << i;
+      EXPECT_NEAR(b.center.y, t[0].y + (c.rows - row) * trayH / (c.rows + 1), 1e-4) << i;
+      EXPECT_EQ(p->transform().position().z, 0.0f);
+      EXPECT_EQ(touch(i).myId, i);
+      EXPECT_EQ(touch(i).oriPos, p->transform().position().xy());
+      EXPECT_EQ(data().currentStartPoses[i], (engine::Vec2{-1, -1}));
+      EXPECT_EQ(data().polyBounds[i], (engine::Vec2{1, 1}));
+    }
+    if (c.pieces == 1) EXPECT_NEAR(slotW, trayW - 0.4f, 1e-5);
+  }
+}
+
+TEST_F(TangramTest, PiecesGetTheLevelPictureWithTheDoubleSidedShaderInWhite) {
+  writeLevels(0, {unitPieces(3)});
+  openGame(0, 0);
+  const bool pictureExists =
+      engine::Resources::instance().resolve("Tangram/Materials/tex0_0", engine::Resources::imageExtensions()).has_value();
+  for (int i = 0; i < 3; ++i) {
+    auto* r = piece(i)->getComponent<engine::MeshRenderer>();
+    ASSERT_TRUE(r->sharedMaterial());
+    EXPECT_EQ(r->sharedMaterial()->shader(), "Ciconia Studio/Double Sided/Emissive/Diffuse");
+    EXPECT_EQ(r->sharedMaterial()->getColor("_Color"), engine::Color::white());
+    EXPECT_TRUE(r->sharedMaterial()->hasColor("_Color"));
+    EXPECT_EQ(r->sharedMaterial()->mainTexture() != nullptr, pictureExists);
+  }
+}
+
+TEST_F(TangramTest, TheNextLevelsPictureIsDecodedAheadAndOnlyTheCurrentOneIsKept) {
+  auto& resources = engine::Resources::instance();
+  if (!resources.resolve("Tangram/Materials/tex0_1", engine::Resources::imageExtensions()))
+    GTEST_SKIP() << "generated pictures not built";
+  resources.clearCache();
+  writeLevels(0, {unitPieces(2), unitPieces(3), unitPieces(2)});
+  openGame(0, 0);
+  resources.waitForPreloads();
+  EXPECT_TRUE(resources.isReady("Tangram/Materials/tex0_0"));
+  EXPECT_TRUE(resources.isReady("Tangram/Materials/tex0_1"));  // started by the build of level 0
+  data().cLevel = 1;
+  board().clear(true, false);
+  stepSeconds(0.5);
+  ASSERT_EQ(livePieces(), 3);
+  resources.waitForPreloads();
+  EXPECT_FALSE(resources.isReady("Tangram/Materials/tex0_0"));  // the old level's picture is let go
+  EXPECT_TRUE(resources.isReady("Tangram/Materials/tex0_2"));
+  EXPECT_EQ(piece(0)->getComponent<engine::MeshRenderer>()->sharedMaterial()->mainTexture(),
+            resources.loadTexture("Tangram/Materials/tex0_1"));
+}
+
+TEST_F(TangramTest, TheCellBoxAlwaysHoldsTheOriginAndTheTrayBoxIsASquareSwitchedOff) {
+  // An outline lying entirely right of its origin still gets minX = 0.
+  writeLevels(0, {levelLine(4, 2, {{{{1, 0}, {3, 0}, {3, 1}, {1, 1}}, {0, 0}}, box(4, 1, {0, 1})})});
+  openGame(0, 0);
+  EXPECT_EQ(touch(0).myGrids, (std::vector<engine::Vec2>{{0, 0}, {3, 1}}));
+  EXPECT_EQ(data().polyBounds[0], (engine::Vec2{3, 1}));
+  EXPECT_EQ(touch(0).desGrid, (engine::Vec2{0, 0}));
+  EXPECT_EQ(touch(1).desGrid, (engine::Vec2{0, 1}));
+  auto* trayBox = piece(1)->getComponent<engine::BoxCollider>();
+  ASSERT_NE(trayBox, nullptr);
+  EXPECT_FALSE(trayBox->enabled());
+  EXPECT_EQ(trayBox->size().x, trayBox->size().y);
+  EXPECT_EQ(trayBox->size().z, 1.0f);
+  ASSERT_NE(piece(1)->findChild("Colliders"), nullptr);
+}
+
+TEST_F(TangramTest, CheckWinNeedsEveryPieceOnItsTargetThenLocksThePiecesAndWinsOnce) {
+  writeLevels(0, {levelLine(2, 1, {box(1, 1, {0, 0}), box(1, 1, {1, 0})}), unitPieces(2)});
+  openGame(0, 0);
+  ASSERT_EQ(livePieces(), 2);
+  data().currentStartPoses[0] = {0, 0};
+  EXPECT_FALSE(board().checkWin());
+  EXPECT_TRUE(piece(0)->findChild("Colliders")->activeSelf());
+  EXPECT_FALSE(data().isWin);
+  data().currentStartPoses[1] = {1, 0};
+  EXPECT_TRUE(board().checkWin());
+  EXPECT_FALSE(piece(0)->findChild("Colliders")->activeSelf());
+  EXPECT_FALSE(piece(1)->findChild("Colliders")->activeSelf());
+  EXPECT_TRUE(data().isWin);
+  EXPECT_TRUE(engine::find("panelWin") != nullptr);
+  EXPECT_EQ(data().levelPass[0], 1);
+  EXPECT_EQ(data().bestScore, 1);
+}
+
+TEST_F(TangramTest, ClearWithoutRestartShrinksOnUnscaledTimeResetsAndBuildsNothing) {
+  writeLevels(0, {unitPieces(3)});
+  openGame(0, 0);
+  data().currentStartPoses[1] = {1, 0};
+  data().isUILock = true;
+  engine::Time::setTimeScale(0);  // a paused game: the shrink still runs
+  board().clear(false, true);
+  EXPECT_TRUE(data().isLock);
+  stepSeconds(0.2);
+  EXPECT_EQ(livePieces(), 3);
+  EXPECT_LT(piece(0)->transform().localScale().x, GameData::shrink);
+  EXPECT_TRUE(data().isLock);
+  stepSeconds(0.3);
+  engine::Time::setTimeScale(1);
+  EXPECT_EQ(livePieces(), 0);
+  EXPECT_FALSE(data().isLock);
+  EXPECT_FALSE(data().isUILock);
+  EXPECT_FALSE(data().isWin);
+  EXPECT_TRUE(data().currentStartPoses.empty());
+  EXPECT_TRUE(data().polyBounds.empty());
+  EXPECT_NEAR(engine::find("placeRect")->transform().position().y, -1000, 1e-2);
+  EXPECT_FALSE(engine::find("placeRect")->getComponent<engine::SpriteRenderer>()->enabled());
+  step(5);
+  EXPECT_EQ(livePieces(), 0);
+}
+
+TEST_F(TangramTest, ClearWithRestartBuildsTheSameLevelAgainInTheTray) {
+  writeLevels(0, {columnPieces(4)});
+  openGame(0, 0);
+  dragPieceToCell(1, {1, 0});
+  ASSERT_EQ(data().currentStartPoses[1], (engine::Vec2{1, 0}));
+  ASSERT_EQ(piece(1)->transform().localScale().x, 1.0f);
+  board().clear(true, false);
+  stepSeconds(0.45);
+  step();
+  EXPECT_EQ(livePieces(), 4);
+  EXPECT_EQ(data().currentStartPoses, (std::vector<engine::Vec2>(4, {-1, -1})));
+  EXPECT_EQ(piece(1)->transform().localScale().x, GameData::shrink);
+  EXPECT_FALSE(data().isLock);
+}
+
+TEST_F(TangramTest, ClearOfAnEmptyBoardCompletesAtOnce) {
+  writeLevels(0, {unitPieces(2)});
+  openGame(0, 0);
+  board().onlyClear();
+  step();
+  ASSERT_EQ(livePieces(), 0);
+  board().clear(false, false);
+  EXPECT_FALSE(data().isLock);  // not left set for ever
+  board().clear(true, false);
+  EXPECT_FALSE(data().isLock);
+  step();
+  EXPECT_EQ(livePieces(), 2);
+}
+
+TEST_F(TangramTest, ALevelThatFailsToLoadBuildsNothingAndLeavesTheBoardUnlocked) {
+  writeLevels(0, {unitPieces(2), "{\"b\": not json"});
+  openGame(0, 1);
+  EXPECT_EQ(livePieces(), 0);
+  EXPECT_FALSE(data().isLock);
+  EXPECT_TRUE(data().currentStartPoses.empty());
+  // and from a built level, a clear with restart onto a broken level leaves it empty too
+  data().cLevel = 0;
+  board().clear(true, false);
+  step();
+  ASSERT_EQ(livePieces(), 2);
+  data().cLevel = 1;
+  board().clear(true, false);
+  stepSeconds(0.5);
+  EXPECT_EQ(livePieces(), 0);
+  EXPECT_FALSE(data().isLock);
+}
+
+}  // namespace
+}  // namespace game_test
