@@ -1,8 +1,8 @@
 // The windowed loop: busy at the display rate while animating, asleep in SDL's event wait when idle.
 #include "app/window_loop.h"
 
-#include "app/wiring/game_hooks.h"
 #include "app/window_frame.h"
+#include "app/wiring/window_wake.h"
 
 #include <SDL.h>
 

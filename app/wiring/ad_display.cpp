@@ -1,6 +1,8 @@
 // The ad network's banners and full-screen ads drawn as overlay items; their presses taken first.
 #include "app/wiring/ad_display.h"
 
+#include "app/wiring/window_wake.h"
+
 #if defined(HAVE_TANGRAM_PLATFORM)
 #include "platform/ad_network.h"
 #include "platform/ad_overlay.h"

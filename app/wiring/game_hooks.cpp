@@ -1,10 +1,6 @@
 // The game's wiring into the executable. Game libraries register their scenes and dump sections here.
 #include "app/wiring/game_hooks.h"
 
-#include <SDL.h>
-
-#include <atomic>
-
 #include "app/wiring/ad_display.h"
 #include "app/driver/ads_dump.h"
 #include "app/wiring/placeholder_scene.h"
@@ -18,21 +14,6 @@ namespace Quorvel_tangram::app {
 GameHooks& gameHooks() {
   static GameHooks hooks;
   return hooks;
-}
-
-namespace {
-// Without a running window loop SDL's event queue may not be set up, and SDL's lazy start-up is not
-// safe from several threads at once, so report threads push nothing then.
-std::atomic<bool> windowLoopRunning{false};
-}  // namespace
-
-void setWindowLoopRunning(bool running) { windowLoopRunning.store(running); }
-
-void wakeWindowLoop() {
-  if (!windowLoopRunning.load()) return;
-  SDL_Event e{};
-  e.type = SDL_USEREVENT;
-  SDL_PushEvent(&e);
 }
 
 void wireGame() {

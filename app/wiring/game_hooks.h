@@ -27,12 +27,6 @@ struct GameHooks {
   std::function<void()> shutdown;
 };
 
-/// Wakes the window loop from its idle wait; safe from any thread (a no-op when there is no window).
-void wakeWindowLoop();
-
-/// Told by the window loop while it runs: only then may other threads push events into SDL's queue.
-void setWindowLoopRunning(bool running);
-
 /// The hooks of this process.
 GameHooks& gameHooks();
 
