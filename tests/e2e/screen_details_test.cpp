@@ -1,5 +1,5 @@
 // Details a player sees on the screens, reached through taps as a player makes them.
-#include "app/game_autoplay.h"
+#include "app/driver/game_autoplay.h"
 #include "engine/widgets.h"
 #include "tests/e2e/menus_session.h"
 
