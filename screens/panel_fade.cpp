@@ -4,9 +4,11 @@
 #include "core/game_data.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/tween.h"
 #include "engine/widgets.h"
 #include "screens/level_menu.h"
 #include "screens/main_script.h"
+#include "screens/panel_main.h"
 #include "screens/tip_panel.h"
 #include "screens/win_panel.h"
 #include "services/game_manager.h"
@@ -27,7 +29,23 @@ LevelMenu* levelScreen() {
   return level && level->parent() ? level->parent()->getComponent<LevelMenu>() : nullptr;
 }
 
+PanelMain* menuScreen() {
+  engine::Object* menu = engine::find("all_mainMenu");
+  return menu && menu->parent() ? menu->parent()->getComponent<PanelMain>() : nullptr;
+}
+
+bool fading(const engine::Ref<engine::Image>& mask) { return mask && engine::Tweens::isTweening(&mask->object()); }
+
 }  // namespace
+
+bool PanelFade::transitionRunning() {
+  for (const char* panel : {"all_mainMenu", "all_level", "all_game"})
+    if (engine::Tweens::isTweening(engine::find(panel))) return true;
+  const PanelMain* menu = menuScreen();
+  const LevelMenu* levels = levelScreen();
+  const MainScript* game = gameScreen();
+  return (menu && fading(menu->mask)) || (levels && fading(levels->mask)) || (game && fading(game->mask));
+}
 
 void PanelFade::awake() {
   engine::Ref<PanelFade> self = this;
@@ -37,6 +55,9 @@ void PanelFade::awake() {
 }
 
 void PanelFade::exit() {
+  // currentScene changes only when a slide or fade ends, so during one it names the screen being left;
+  // isLock cannot tell either, since Continue on the grid clears it mid-slide.
+  if (transitionRunning()) return;
   GameData* data = GameData::getInstance();
   switch (data->currentScene) {
     case 2: {
@@ -48,8 +69,10 @@ void PanelFade::exit() {
           return;
         }
       if (data->isUILock) return;
+      // The level-complete panel, while drawn, takes the key as its Back, which does nothing while
+      // the panel pops up or shrinks.
       if (engine::Object* panel = engine::find("panelWin"))
-        if (auto* win = panel->getComponent<WinPanel>(); win && win->isShowed) {
+        if (auto* win = panel->getComponent<WinPanel>()) {
           win->OnBackHandler();
           return;
         }

@@ -20,6 +20,7 @@ namespace Quorvel_tangram {
 ///      else the game screen's back (nothing while a dialog or an advertisement holds isUILock);
 ///   1 (level selection): the screen's back button;
 ///   0 (main menu): shows the quit confirmation; a second back or its "yes" quits, "no" closes it.
+/// While the screens slide or fade the key does nothing: currentScene is written when they arrive.
 class PanelFade : public engine::Cloneable<PanelFade> {
  public:
   /// The quit confirmation (inactive until asked for), set in the scene.
@@ -36,6 +37,8 @@ class PanelFade : public engine::Cloneable<PanelFade> {
 
   /// The back key, by the screen in front.
   void exit();
+  /// Whether one of the three panels slides or a screen's mask fades, from their running tweens.
+  static bool transitionRunning();
   /// Shows the quit confirmation.
   void askQuit();
   /// "yes": logs "quit requested" and calls quitHandler.

@@ -24,6 +24,9 @@ void PanelMain::onEnable() { all_mainMenu = engine::find("all_mainMenu"); }
 void PanelMain::start() {
   GameData* data = GameData::getInstance();
   GameManager::getInstance()->init();
+  // The menu starts in front. Loaded again after a fade from the game or level screen, the state
+  // would otherwise still name the screen that faded out, and the back key would act for it.
+  data->currentScene = 0;
   fadeOut();
   if (all_mainMenu && all_mainMenu->parent())
     if (auto* rect = all_mainMenu->parent()->getComponent<engine::RectTransform>()) {

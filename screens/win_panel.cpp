@@ -91,11 +91,16 @@ void WinPanel::OnRetryEventHandler() {
 }
 
 void WinPanel::OnBackHandler() {
-  // Only a Back that really starts the shrink leaves; one dropped during an animation changes nothing.
-  const bool shrinking = canShow && isShowed;
+  // Presses during the pop-up or the shrink do nothing. Leaving anyway would slide to level selection
+  // with the panel still drawn over it, its dimming swallowing every press on the grid. A way back
+  // that loadLevelScene would refuse (isLock) is not started either: the shrink alone would leave the
+  // won board with no panel on it.
+  GameData* data = GameData::getInstance();
+  MainScript* screen = data->main.get();
+  if (!isShowed || !canShow || data->isLock || !screen) return;
   showHidePanel(0);
-  if (shrinking) leaving_ = true;
-  if (MainScript* screen = GameData::getInstance()->main.get()) screen->loadLevelScene();
+  leaving_ = true;
+  screen->loadLevelScene();
 }
 
 }  // namespace Quorvel_tangram

@@ -33,7 +33,8 @@ class WinPanel : public engine::Cloneable<WinPanel> {
   void OnContinueEventHandler();
   /// The same level again.
   void OnRetryEventHandler();
-  /// Back to level selection, without a board built again behind it.
+  /// Back to level selection, without a board built again behind it; ignored unless the panel is up
+  /// and still.
   void OnBackHandler();
   void OnShowCompleted();
   /// Hides the panel and, after a win, clears and rebuilds the board for cLevel.
