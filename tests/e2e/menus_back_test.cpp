@@ -3,7 +3,7 @@
 // ctest-labels: threaded
 #include <functional>
 
-#include "app/game_autoplay.h"
+#include "app/driver/game_autoplay.h"
 #include "engine/tween.h"
 #include "screens/win_panel.h"
 #include "tests/e2e/menus_session.h"
