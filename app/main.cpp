@@ -62,6 +62,7 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   engine::Scenes::loadScene(first);
   app::ScriptDriver driver(eng, display.get(), &drawer);
   driver.setPressFilter(hooks.pressFilter);
+  driver.setBackKeyFilter(hooks.backKeyFilter);
   driver.frame();  // scene loads complete at the end of a frame: let the first one land
   if (o.difficulty) {
     if (hooks.openLevel) hooks.openLevel(*o.difficulty, *o.level);
@@ -85,7 +86,7 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
     }
     return 0;
   }
-  return app::runWindowLoop(eng, *display, drawer, dataDir, hooks.pressFilter);
+  return app::runWindowLoop(eng, *display, drawer, dataDir, hooks.pressFilter, hooks.backKeyFilter);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Lets something drawn over the game (an ad display) take presses before the engine sees them.
+// Lets something drawn over the game (an ad display) take presses and the back key before the engine sees them.
 #pragma once
 
 #include <functional>
@@ -6,6 +6,10 @@
 #include "engine/input.h"
 
 namespace Quorvel_tangram::app {
+
+/// Returns true when it takes a back key press: something over the game (a full-screen ad) handled
+/// it, so the game must not see it.
+using BackKeyFilter = std::function<bool()>;
 
 /// Passes pointer events on unless the filter takes the press; a taken press swallows its moves and
 /// its release too, so the game never sees half a gesture.

@@ -36,12 +36,14 @@ void saveScreenshot(engine::sdl::Display& display, engine::sdl::Drawer& drawer, 
 }  // namespace
 
 WindowFrame::WindowFrame(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
-                         std::filesystem::path screenshotDir, PointerGate::Filter pressFilter)
+                         std::filesystem::path screenshotDir, PointerGate::Filter pressFilter,
+                         BackKeyFilter backKeyFilter)
     : engine_(engine),
       display_(display),
       drawer_(drawer),
       screenshotDir_(std::move(screenshotDir)),
       pressFilter_(std::move(pressFilter)),
+      backKeyFilter_(std::move(backKeyFilter)),
       last_(SDL_GetTicks64()) {
   engine_.setWindowSize(display_.width(), display_.height());
 }
@@ -56,6 +58,10 @@ FrameWake WindowFrame::step() {
     if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) drawer_.forgetTextures();
     if (auto p = engine::sdl::pointerEventOf(e, display_.window())) {
       if (gate_.pass(*p, display_.width(), display_.height(), pressFilter_)) engine_.queuePointer(*p);
+      gotInput = true;
+      continue;
+    }
+    if (engine::sdl::isBackKeyDown(e) && backKeyFilter_ && backKeyFilter_()) {
       gotInput = true;
       continue;
     }

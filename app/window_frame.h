@@ -31,10 +31,11 @@ struct FrameWake {
 /// clock: each frame steps the engine by the time since the previous one.
 class WindowFrame {
  public:
-  /// Presses go through pressFilter first (see GameHooks::pressFilter). F12 saves the window's frame,
-  /// read back from its own renderer, as screenshot-N.png in screenshotDir.
+  /// Presses go through pressFilter and the back key through backKeyFilter first (see GameHooks). F12
+  /// saves the window's frame, read back from its own renderer, as screenshot-N.png in screenshotDir.
   WindowFrame(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
-              std::filesystem::path screenshotDir, PointerGate::Filter pressFilter = {});
+              std::filesystem::path screenshotDir, PointerGate::Filter pressFilter = {},
+              BackKeyFilter backKeyFilter = {});
 
   /// Takes every queued SDL event, steps the engine, draws and presents when something visible
   /// changed, and says when the next frame is due. Never sleeps.
@@ -46,6 +47,7 @@ class WindowFrame {
   engine::sdl::Drawer& drawer_;
   std::filesystem::path screenshotDir_;
   PointerGate::Filter pressFilter_;
+  BackKeyFilter backKeyFilter_;
   PointerGate gate_;
   unsigned long long last_ = 0;  // SDL ticks of the previous frame
   int quietFrames_ = 0;          // frames in a row that drew nothing and had no input

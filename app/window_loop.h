@@ -17,9 +17,10 @@ namespace Quorvel_tangram::app {
 
 /// Runs WindowFrame::step until the window closes: busy frames follow the display rate; between idle
 /// frames the loop blocks in SDL_WaitEventTimeout until an event or the frame's idle timeout. Presses
-/// go through pressFilter first (see GameHooks::pressFilter); F12 saves screenshot-N.png in
-/// screenshotDir. Returns the exit code.
+/// go through pressFilter and the back key through backKeyFilter first (see GameHooks); F12 saves
+/// screenshot-N.png in screenshotDir. Returns the exit code.
 int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
-                  const std::filesystem::path& screenshotDir, const PointerGate::Filter& pressFilter = {});
+                  const std::filesystem::path& screenshotDir, const PointerGate::Filter& pressFilter = {},
+                  const BackKeyFilter& backKeyFilter = {});
 
 }  // namespace Quorvel_tangram::app

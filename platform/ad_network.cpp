@@ -275,6 +275,12 @@ bool AdNetwork::pointerPressed(int x, int y, int windowWidth, int windowHeight) 
   return false;
 }
 
+bool AdNetwork::backKeyPressed() {
+  if (!screen().fullScreen) return false;
+  closeFullScreen();
+  return true;
+}
+
 AdNetworkCounters AdNetwork::counters() const {
   std::lock_guard lock(mutex_);
   return counters_;

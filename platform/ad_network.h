@@ -106,6 +106,10 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   /// a banner strip opens its landing page. True when the ad display took the press (a full-screen ad
   /// takes every press).
   bool pointerPressed(int x, int y, int windowWidth, int windowHeight);
+  /// The viewer presses the device's back key. A full-screen ad (or a banner's landing page) takes it
+  /// and closes as by its close control, with the reward only when its countdown had run out; banners
+  /// alone leave the key to the game. True when the ad display took the key.
+  bool backKeyPressed();
 
   /// Runs `hook` on the report thread after every report task (nullptr removes it), so that a window loop
   /// asleep while waiting for input can be woken (for instance by pushing an event) to run the raises the

@@ -114,7 +114,7 @@ bool ScriptDriver::runOne(const ScriptCommand& c) {
       return true;
     }
     case K::KeyBack:
-      engine_.queueKey(engine::Key::Back);
+      if (!backKeyFilter_ || !backKeyFilter_()) engine_.queueKey(engine::Key::Back);
       frame();
       return true;
     case K::Shot: {

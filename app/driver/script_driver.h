@@ -41,6 +41,8 @@ class ScriptDriver {
 
   /// Presses go through this filter first, as the window's do (see GameHooks::pressFilter).
   void setPressFilter(PointerGate::Filter filter) { filter_ = std::move(filter); }
+  /// The back key goes through this filter first, as the window's does (see GameHooks::backKeyFilter).
+  void setBackKeyFilter(BackKeyFilter filter) { backKeyFilter_ = std::move(filter); }
 
  private:
   bool runOne(const ScriptCommand& c);
@@ -55,6 +57,7 @@ class ScriptDriver {
   std::string error_;
   PointerGate gate_;
   PointerGate::Filter filter_;
+  BackKeyFilter backKeyFilter_;
 };
 
 }  // namespace Quorvel_tangram::app

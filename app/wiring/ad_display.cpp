@@ -39,6 +39,8 @@ void wireAdDisplay(GameHooks& hooks) {
   hooks.pressFilter = [](float x, float y, int w, int h) {
     return platform::AdNetwork::current()->pointerPressed(int(x), int(y), w, h);
   };
+  // A phone's full-screen ad takes the back key, as it takes every press.
+  hooks.backKeyFilter = [] { return platform::AdNetwork::current()->backKeyPressed(); };
   // Reports arrive on the network's threads: wake the idle window loop so they are handled at once.
   platform::AdNetwork::current()->setReportHook(wakeWindowLoop);
   // The report threads must stop while the log still exists.

@@ -5,7 +5,7 @@
 
 namespace Quorvel_tangram::app {
 
-/// Fills hooks.overlay and hooks.pressFilter from the current ad network (a no-op in a build
+/// Fills hooks.overlay, hooks.pressFilter and hooks.backKeyFilter from the current ad network (a no-op in a build
 /// without the platform library).
 void wireAdDisplay(GameHooks& hooks);
 

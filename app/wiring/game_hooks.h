@@ -23,6 +23,8 @@ struct GameHooks {
   engine::sdl::Overlay overlay;
   /// Sees every press first, in the window and in scripts; a press it takes never reaches the game.
   PointerGate::Filter pressFilter;
+  /// Sees the back key first, in the window and in scripts; a key it takes never reaches the game.
+  BackKeyFilter backKeyFilter;
   /// Run once after the game stopped and before the log closes (e.g. to stop the ad network's threads).
   std::function<void()> shutdown;
 };

@@ -44,6 +44,11 @@ std::optional<engine::PointerEvent> pointerEventOf(const SDL_Event& event, SDL_W
   }
 }
 
+bool isBackKeyDown(const SDL_Event& event) {
+  return event.type == SDL_KEYDOWN && !event.key.repeat &&
+         (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK);
+}
+
 EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window* window) {
   if (auto p = pointerEventOf(event, window)) {
     engine.queuePointer(*p);
@@ -57,12 +62,9 @@ EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window
     case SDL_MOUSEMOTION:
       return EventEffect::None;
     case SDL_KEYDOWN:
-      if (event.key.repeat) return EventEffect::None;
-      if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
-        engine.queueKey(engine::Key::Back);
-        return EventEffect::Input;
-      }
-      return EventEffect::None;
+      if (!isBackKeyDown(event)) return EventEffect::None;
+      engine.queueKey(engine::Key::Back);
+      return EventEffect::Input;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED) {
         if (!window) return EventEffect::None;

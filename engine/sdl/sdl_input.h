@@ -27,6 +27,9 @@ enum class EventEffect {
 /// button held), in drawable pixels; nothing for any other event.
 std::optional<engine::PointerEvent> pointerEventOf(const SDL_Event& event, SDL_Window* window);
 
+/// Whether the event is a press of the back key (Escape, or a phone's AC Back), not a key repeat.
+bool isBackKeyDown(const SDL_Event& event);
+
 /// Feeds one event into the engine's input queue. Touch reaches the game as SDL's touch-to-mouse
 /// events, so only mouse events are read: one path for both. Mouse coordinates are window points and
 /// are scaled to drawable pixels (they differ on high-density screens). Only the left button and

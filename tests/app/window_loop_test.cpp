@@ -1,5 +1,5 @@
 // The window loop on SDL's dummy video driver: SDL mouse events reach a button, the overlay's press
-// filter comes first, F12 saves the window's frame, and closing the window ends the loop.
+// and back-key filters come first, F12 saves the window's frame, and closing the window ends the loop.
 #include "app/window_loop.h"
 
 #include <SDL.h>
@@ -9,6 +9,7 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/scene.h"
@@ -34,11 +35,21 @@ SDL_Event mouse(Uint32 type, int x, int y) {
   return e;
 }
 
-// Plays the part of the player: one scripted SDL event per frame, then closes the window.
+SDL_Event escape() {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  return e;
+}
+
+// Plays the part of the player: one scripted SDL event per frame, then closes the window. Counts the
+// frames in which the game saw the back key.
 struct Player : engine::Cloneable<Player> {
   int frame = 0;
+  static inline int backs = 0;
   void update() override {
     engine::markRedraw();  // keep the loop busy so the test takes a fraction of a second
+    if (engine::Input::getKeyDown(engine::Key::Back)) ++backs;
     switch (++frame) {
       case 2: push(mouse(SDL_MOUSEBUTTONDOWN, 54, 156)); break;  // on the button
       case 3: push(mouse(SDL_MOUSEBUTTONUP, 54, 156)); break;
@@ -51,6 +62,8 @@ struct Player : engine::Cloneable<Player> {
         push(e);
         break;
       }
+      case 7: push(escape()); break;  // taken by the overlay's back-key filter
+      case 8: push(escape()); break;  // left to the game
       case 9: {
         SDL_Event e{};
         e.type = SDL_QUIT;
@@ -68,7 +81,8 @@ TEST(WindowLoop, SdlEventsDriveTheGameUntilTheWindowCloses) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   auto dir = std::filesystem::path(TANGRAM_TEST_TMP) / "window_loop";
   std::filesystem::remove_all(dir);
-  int code = -1, clicks = 0, offered = 0;
+  int code = -1, clicks = 0, offered = 0, keysOffered = 0;
+  Player::backs = 0;
   {
     engine::EngineOptions o;
     o.windowWidth = 108;
@@ -100,12 +114,15 @@ TEST(WindowLoop, SdlEventsDriveTheGameUntilTheWindowCloses) {
       ++offered;
       return y >= h - 15;
     };
-    code = Quorvel_tangram::app::runWindowLoop(eng, *display, drawer, dir, filter);
+    auto backKeyFilter = [&keysOffered] { return ++keysOffered == 1; };
+    code = Quorvel_tangram::app::runWindowLoop(eng, *display, drawer, dir, filter, backKeyFilter);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(clicks, 1) << "the button clicked once; the press over the overlay never reached the game";
   EXPECT_EQ(offered, 2);
+  EXPECT_EQ(keysOffered, 2);
+  EXPECT_EQ(Player::backs, 1) << "the back key the overlay took never reached the game";
   auto shot = engine::sdl::readPng(dir / "screenshot-1.png");
   ASSERT_TRUE(shot) << "F12 saved the frame";
   EXPECT_EQ(shot->width, 108);

@@ -45,7 +45,9 @@ inline constexpr int kHeight = 960;
 /// The simulated ad network reports at once (waited for after every frame), so nothing sleeps.
 class Session {
  public:
-  explicit Session(const fs::path& dataDir) {
+  explicit Session(const fs::path& dataDir) : Session(dataDir, quickAds()) {}
+  /// With the ad network behaving as sim says.
+  Session(const fs::path& dataDir, const platform::AdSimulation& sim) {
     engine::setLogToStderr(false);
     engine::Prefs::useDirectory(dataDir);
     engine::Resources::instance().setRoots({TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
@@ -56,9 +58,6 @@ class Session {
     platform::LeaderboardService::resetInstance();
     platform::UrlOpener::resetForTests();
     Quorvel_tangram::PanelFade::quitRequested = false;
-    platform::AdSimulation sim;
-    sim.latencySeconds = 0;
-    sim.adSeconds = 0.1;
     net_ = platform::AdNetwork::installForTest(sim);
     engine::EngineOptions options;
     options.windowWidth = kWidth;
@@ -125,6 +124,15 @@ class Session {
   }
   static nlohmann::json menus() { return dump()["menus"]; }
   static GameData& data() { return *GameData::getInstance(); }
+
+  /// Reports at once, and full-screen ads that close by themselves after 0.1 s.
+  static platform::AdSimulation quickAds() {
+    platform::AdSimulation sim;
+    sim.latencySeconds = 0;
+    sim.adSeconds = 0.1;
+    return sim;
+  }
+  platform::AdNetwork& net() { return *net_; }
 
   engine::LogCapture log;
 

@@ -536,6 +536,49 @@ TEST_F(AdNetworkTest, PressesReachTheCloseControlAndTheBannerStrip) {
   EXPECT_EQ(recorder.events(), (std::vector<std::string>{"loaded", "opening", "closed"}));
 }
 
+TEST_F(AdNetworkTest, TheBackKeyClosesWhatCoversTheScreenAsTheCloseControlDoesAndLeavesBannersToTheGame) {
+  struct Case {
+    const char* name;
+    double adSeconds;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"countdown still running", 1000, {"loaded", "opening", "closed"}},
+      {"countdown run out", 0, {"loaded", "opening", "reward:hint", "closed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdSimulation sim = instant();
+    sim.adSeconds = c.adSeconds;
+    repin(sim);
+    EXPECT_FALSE(network->backKeyPressed()) << "nothing on screen: the key is the game's";
+    Recorder recorder(network);
+    auto ad = loadedRewarded(recorder);
+    ad->show();
+    settle();
+    ASSERT_TRUE(network->screen().fullScreen.has_value());
+    EXPECT_TRUE(network->backKeyPressed());
+    EXPECT_FALSE(network->screen().fullScreen.has_value());
+    EXPECT_FALSE(network->backKeyPressed()) << "one press closes one ad";
+    settle();
+    EXPECT_EQ(recorder.events(), c.events);
+  }
+
+  // A banner strip leaves the key to the game; its landing page takes it.
+  Recorder recorder(network);
+  auto view = BannerView::create(std::string(ad_test_units::kBanner), AdSize::SmartBanner, AdPosition::Bottom, network);
+  recorder.attach(*view);
+  view->loadAd(AdRequest::defaultRequest());
+  settle();
+  ASSERT_EQ(network->screen().banners.size(), 1u);
+  EXPECT_FALSE(network->backKeyPressed());
+  ASSERT_TRUE(network->tapBanner());
+  EXPECT_TRUE(network->backKeyPressed());
+  EXPECT_FALSE(network->screen().fullScreen.has_value());
+  settle();
+  EXPECT_EQ(recorder.events(), (std::vector<std::string>{"loaded", "opening", "closed"}));
+}
+
 TEST(AdLayoutTest, SmartBannerHeightFollowsTheScreenHeight) {
   struct Case {
     int w, h, expected;

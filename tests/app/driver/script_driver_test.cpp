@@ -154,6 +154,21 @@ TEST_F(ScriptDriverTest, WaitStepsSixtyFramesASecondAndKeyBackArrives) {
   EXPECT_EQ(backs->backs, 1);
 }
 
+TEST_F(ScriptDriverTest, TheBackKeyTakenByTheOverlayNeverReachesTheGame) {
+  bool covered = true;
+  int offered = 0;
+  driver->setBackKeyFilter([&] {
+    ++offered;
+    return covered;
+  });
+  ASSERT_TRUE(play("key back\n"));
+  EXPECT_EQ(backs->backs, 0);
+  covered = false;
+  ASSERT_TRUE(play("key back\n"));
+  EXPECT_EQ(backs->backs, 1) << "a key the overlay leaves reaches the game";
+  EXPECT_EQ(offered, 2);
+}
+
 TEST_F(ScriptDriverTest, ShotWritesTheRenderedFrame) {
   auto path = dir / "shots" / "start.png";
   ASSERT_TRUE(play("frames 1\nshot " + path.string() + "\n")) << driver->error();
