@@ -56,7 +56,7 @@ const std::vector<std::string>& Resources::jsonExtensions() {
   return *e;
 }
 const std::vector<std::string>& Resources::imageExtensions() {
-  static const auto* e = new std::vector<std::string>{".png"};
+  static const auto* e = new std::vector<std::string>{".jpg", ".png"};
   return *e;
 }
 const std::vector<std::string>& Resources::soundExtensions() {

@@ -42,7 +42,7 @@ class Resources {
   /// Extensions tried for each kind of resource, in order.
   static const std::vector<std::string>& textExtensions();   // .txt, .json
   static const std::vector<std::string>& jsonExtensions();   // .json, .txt
-  static const std::vector<std::string>& imageExtensions();  // .png
+  static const std::vector<std::string>& imageExtensions();  // .jpg, then .png
   static const std::vector<std::string>& soundExtensions();  // .wav
 
   /// A loader over these roots (most important first).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/pictures/picture.h"
+#include "tools/pictures/jpeg.h"
 #include "tools/pictures/png.h"
 
 namespace tangram_pictures {
@@ -34,6 +35,13 @@ std::vector<Job> allJobs() {
 bool fileExists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(path, ec);
+}
+
+// An artist may hand in either format; the resource loader takes both.
+bool artistHasPicture(const std::string& overrideDir, const std::string& name) {
+  if (overrideDir.empty()) return false;
+  fs::path file = fs::path(overrideDir) / name;
+  return fileExists(file) || fileExists(fs::path(file).replace_extension(".png"));
 }
 
 }  // namespace
@@ -73,19 +81,22 @@ GenerateReport generateAll(const GenerateOptions& options) {
   parallelFor(int(jobs.size()), options.threads, [&](int i) {
     const Job& job = jobs[size_t(i)];
     std::string name = pictureFileName(job.difficulty, job.level);
-    if (!options.overrideDir.empty() && fileExists(fs::path(options.overrideDir) / name)) {
+    if (artistHasPicture(options.overrideDir, name)) {
       ++overridden;
       return;
     }
     fs::path target = out / name;
+    // A PNG left by an older generator would shadow nothing (the loader prefers JPEG) but waste space.
+    std::error_code removeError;
+    fs::remove(fs::path(target).replace_extension(".png"), removeError);
     if (current && fileExists(target)) {
       ++skipped;
       return;
     }
     Picture picture = renderPicture(job.difficulty, job.level, size);
-    std::vector<uint8_t> png = encodePng(picture.rgb, picture.size, picture.size);
-    std::string error = png.empty() ? "PNG encoding failed" : "";
-    if (png.empty() || !writeFileAtomically(target.string(), png, error)) {
+    FaithfulJpeg jpeg = encodeFaithfulJpeg(picture.rgb, picture.size, picture.size);
+    std::string error = jpeg.bytes.empty() ? "JPEG encoding failed" : "";
+    if (jpeg.bytes.empty() || !writeFileAtomically(target.string(), jpeg.bytes, error)) {
       std::fprintf(stderr, "tangram-pictures: %s: %s\n", target.string().c_str(), error.c_str());
       ++failed;
       return;

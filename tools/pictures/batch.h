@@ -9,7 +9,7 @@ namespace tangram_pictures {
 
 /// What `generateAll` is asked to do.
 struct GenerateOptions {
-  std::string outDir;       ///< where tex<d>_<l>.png go (created when missing)
+  std::string outDir;       ///< where tex<d>_<l>.jpg go (created when missing)
   std::string overrideDir;  ///< an artist's folder; a picture present there is not generated
   int threads = 0;          ///< worker threads; 0 = every core
   int size = 0;             ///< picture side; 0 = the default size

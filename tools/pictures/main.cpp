@@ -7,6 +7,7 @@
 
 #include "tools/pictures/batch.h"
 #include "tools/pictures/picture.h"
+#include "tools/pictures/jpeg.h"
 #include "tools/pictures/png.h"
 
 using namespace tangram_pictures;
@@ -17,7 +18,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: tangram-pictures --out DIR [--override DIR] [--threads N] [--size N] [--force]\n"
                "       tangram-pictures --contact-sheet FILE.png [--thumb N] [--threads N]\n"
-               "       tangram-pictures --one DIFFICULTY LEVEL FILE.png [--size N]\n");
+               "       tangram-pictures --one DIFFICULTY LEVEL FILE.jpg|FILE.png [--size N]\n");
   return 2;
 }
 
@@ -66,7 +67,12 @@ int main(int argc, char** argv) {
     }
     Picture picture = renderPicture(oneDifficulty, oneLevel, options.size > 0 ? options.size : kPictureSize);
     std::string error;
-    if (!writeFileAtomically(oneFile, encodePng(picture.rgb, picture.size, picture.size), error)) {
+    // The file's ending picks the format: PNG for a lossless look, JPEG as the game ships it.
+    bool png = oneFile.size() >= 4 && oneFile.compare(oneFile.size() - 4, 4, ".png") == 0;
+    std::vector<uint8_t> bytes = png ? encodePng(picture.rgb, picture.size, picture.size)
+                                     : encodeFaithfulJpeg(picture.rgb, picture.size, picture.size).bytes;
+    if (bytes.empty()) error = "encoding failed";
+    if (bytes.empty() || !writeFileAtomically(oneFile, bytes, error)) {
       std::fprintf(stderr, "tangram-pictures: %s\n", error.c_str());
       return 1;
     }

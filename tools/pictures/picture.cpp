@@ -32,7 +32,7 @@ uint64_t pictureSeed(int difficulty, int level) {
 }
 
 std::string pictureFileName(int difficulty, int level) {
-  return "tex" + std::to_string(difficulty) + "_" + std::to_string(level) + ".png";
+  return "tex" + std::to_string(difficulty) + "_" + std::to_string(level) + ".jpg";
 }
 
 Picture downsample(const Picture& picture, int factor) {

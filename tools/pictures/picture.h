@@ -9,7 +9,7 @@
 namespace tangram_pictures {
 
 /// Bumped whenever any picture changes, so that builds regenerate the cached files.
-constexpr int kGeneratorVersion = 6;
+constexpr int kGeneratorVersion = 7;
 /// Levels per difficulty, in difficulty order.
 constexpr std::array<int, 5> kLevelsPerDifficulty = {88, 72, 64, 48, 48};
 /// Side of a generated picture in pixels.
@@ -25,7 +25,7 @@ Theme themeFor(int difficulty, int level);
 const char* themeName(Theme theme);
 /// The seed of a level's picture, fixed by difficulty and level alone.
 uint64_t pictureSeed(int difficulty, int level);
-/// File name of a level's picture: "tex<d>_<l>.png".
+/// File name of a level's picture: "tex<d>_<l>.jpg".
 std::string pictureFileName(int difficulty, int level);
 
 /// A rendered picture: size × size RGB pixels, rows top first.

@@ -30,9 +30,9 @@ class TempDir {
   fs::path path_;
 };
 
-int pngCount(const fs::path& dir) {
+int pictureCount(const fs::path& dir) {
   int n = 0;
-  for (const auto& e : fs::directory_iterator(dir)) n += e.path().extension() == ".png";
+  for (const auto& e : fs::directory_iterator(dir)) n += e.path().extension() == ".jpg";
   return n;
 }
 
@@ -53,25 +53,25 @@ TEST(PictureBatch, WritesAllOnceThenKeepsThemWhileTheStampIsCurrent) {
   GenerateReport first = generateAll(options);
   EXPECT_EQ(first.written, 320);
   EXPECT_EQ(first.failed, 0);
-  EXPECT_EQ(pngCount(dir.path()), 320);
+  EXPECT_EQ(pictureCount(dir.path()), 320);
   EXPECT_TRUE(fs::exists(dir.path() / stampFileName()));
-  for (const char* name : {"tex0_0.png", "tex0_87.png", "tex1_71.png", "tex2_63.png", "tex3_47.png", "tex4_47.png"})
+  for (const char* name : {"tex0_0.jpg", "tex0_87.jpg", "tex1_71.jpg", "tex2_63.jpg", "tex3_47.jpg", "tex4_47.jpg"})
     EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
-  EXPECT_FALSE(fs::exists(dir.path() / "tex0_88.png"));
+  EXPECT_FALSE(fs::exists(dir.path() / "tex0_88.jpg"));
 
-  auto stamp = fs::last_write_time(dir.path() / "tex2_5.png");
+  auto stamp = fs::last_write_time(dir.path() / "tex2_5.jpg");
   GenerateReport second = generateAll(options);
   EXPECT_EQ(second.written, 0);
   EXPECT_EQ(second.skipped, 320);
-  EXPECT_EQ(fs::last_write_time(dir.path() / "tex2_5.png"), stamp);
+  EXPECT_EQ(fs::last_write_time(dir.path() / "tex2_5.jpg"), stamp);
 
   // A lost file is made again, and only that one.
-  fs::remove(dir.path() / "tex3_9.png");
+  fs::remove(dir.path() / "tex3_9.jpg");
   GenerateReport third = generateAll(options);
   EXPECT_EQ(third.written, 1);
   EXPECT_EQ(third.skipped, 319);
   int w = 0, h = 0, c = 0;
-  ASSERT_TRUE(stbi_info((dir.path() / "tex3_9.png").string().c_str(), &w, &h, &c));
+  ASSERT_TRUE(stbi_info((dir.path() / "tex3_9.jpg").string().c_str(), &w, &h, &c));
   EXPECT_EQ(w, 16);
   EXPECT_EQ(h, 16);
 }
@@ -99,7 +99,17 @@ TEST(PictureBatch, ArtistPicturesAreNotGenerated) {
   GenerateReport report = generateAll({out.string(), art.string(), 0, 16, false});
   EXPECT_EQ(report.overridden, 1);
   EXPECT_EQ(report.written, 319);
+  EXPECT_FALSE(fs::exists(out / "tex1_3.jpg"));
   EXPECT_FALSE(fs::exists(out / "tex1_3.png"));
+}
+
+TEST(PictureBatch, PngsOfAnOlderGeneratorAreReplacedByJpegs) {
+  TempDir dir;
+  std::ofstream(dir.path() / "tex2_7.png") << "old";
+  ASSERT_EQ(generateAll({dir.path().string(), "", 0, 16, false}).written, 320);
+  EXPECT_FALSE(fs::exists(dir.path() / "tex2_7.png"));
+  int w = 0, h = 0, c = 0;
+  EXPECT_TRUE(stbi_info((dir.path() / "tex2_7.jpg").string().c_str(), &w, &h, &c));
 }
 
 TEST(PictureBatch, UnwritableFolderIsReportedAndLeavesNoStamp) {

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "tools/pictures/batch.h"
+#include "tools/pictures/jpeg.h"
 #include "tools/pictures/picture.h"
 #include "tools/sounds/wav.h"
 
@@ -35,6 +40,38 @@ TEST(GeneratedContent, EveryLevelHasAFullSizePicture) {
     }
   }
   EXPECT_EQ(checked, 320);
+}
+
+TEST(GeneratedContent, EveryShippedPictureLooksTheSameAsItsLosslessRender) {
+  std::vector<double> worst(320, 0.0);
+  std::vector<std::string> failures(320);
+  std::vector<std::pair<int, int>> levels;
+  for (int d = 0; d < 5; ++d)
+    for (int l = 0; l < tangram_pictures::kLevelsPerDifficulty[size_t(d)]; ++l) levels.emplace_back(d, l);
+  ASSERT_EQ(levels.size(), size_t(320));
+  tangram_pictures::parallelFor(int(levels.size()), 0, [&](int i) {
+    auto [d, l] = levels[size_t(i)];
+    fs::path file = resolve("Tangram/Materials/" + tangram_pictures::pictureFileName(d, l));
+    if (file.string().rfind(TANGRAM_TEST_CONTENT_DIR, 0) == 0) {
+      worst[size_t(i)] = INFINITY;  // an artist's own picture has no render to match
+      return;
+    }
+    int w = 0, h = 0, c = 0;
+    stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &c, 3);
+    if (!pixels) {
+      failures[size_t(i)] = file.string() + " does not decode";
+      return;
+    }
+    std::vector<uint8_t> shipped(pixels, pixels + size_t(w) * size_t(h) * 3);
+    stbi_image_free(pixels);
+    worst[size_t(i)] = tangram_pictures::psnr(tangram_pictures::renderPicture(d, l).rgb, shipped);
+  });
+  for (size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(failures[i], "");
+    EXPECT_GE(worst[i], tangram_pictures::kMinPicturePsnr)
+        << "level " << levels[i].second << " of difficulty " << levels[i].first;
+  }
+  std::printf("lowest PSNR of a shipped picture: %.2f dB\n", *std::min_element(worst.begin(), worst.end()));
 }
 
 TEST(GeneratedContent, EverySoundIsSixteenBitPcmAt44k) {

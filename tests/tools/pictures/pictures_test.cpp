@@ -113,8 +113,8 @@ TEST(Pictures, EncoderRejectsMismatchedBuffers) {
 }
 
 TEST(Pictures, NamesSeedsAndThemesFollowTheLevel) {
-  EXPECT_EQ(pictureFileName(2, 14), "tex2_14.png");
-  EXPECT_EQ(pictureFileName(0, 0), "tex0_0.png");
+  EXPECT_EQ(pictureFileName(2, 14), "tex2_14.jpg");
+  EXPECT_EQ(pictureFileName(0, 0), "tex0_0.jpg");
   std::map<Theme, int> uses;
   std::map<uint64_t, int> seeds;
   for (LevelId id : allLevels()) {
