@@ -7,6 +7,7 @@
 
 #include "tools/pictures/batch.h"
 #include "tools/pictures/picture.h"
+#include "tools/pictures/icon.h"
 #include "tools/pictures/jpeg.h"
 #include "tools/pictures/png.h"
 
@@ -18,6 +19,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: tangram-pictures --out DIR [--override DIR] [--threads N] [--size N] [--force]\n"
                "       tangram-pictures --contact-sheet FILE.png [--thumb N] [--threads N]\n"
+               "       tangram-pictures --icon SIZE FILE.png\n"
                "       tangram-pictures --one DIFFICULTY LEVEL FILE.jpg|FILE.png [--size N]\n");
   return 2;
 }
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
   std::string sheet;
   int thumb = 128;
   int oneDifficulty = -1, oneLevel = -1;
+  int iconSize = 0;
+  std::string iconFile;
   std::string oneFile;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -49,7 +53,11 @@ int main(int argc, char** argv) {
     else if (a == "--threads" && hasValue) { if (!parseInt(args[++i].c_str(), options.threads)) return usage(); }
     else if (a == "--size" && hasValue) { if (!parseInt(args[++i].c_str(), options.size)) return usage(); }
     else if (a == "--thumb" && hasValue) { if (!parseInt(args[++i].c_str(), thumb)) return usage(); }
-    else if (a == "--one" && i + 3 < args.size()) {
+    else if (a == "--icon" && i + 2 < args.size()) {
+      if (!parseInt(args[i + 1].c_str(), iconSize) || iconSize < 16 || iconSize > 1024) return usage();
+      iconFile = args[i + 2];
+      i += 2;
+    } else if (a == "--one" && i + 3 < args.size()) {
       if (!parseInt(args[i + 1].c_str(), oneDifficulty) || !parseInt(args[i + 2].c_str(), oneLevel)) return usage();
       oneFile = args[i + 3];
       i += 3;
@@ -59,6 +67,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!iconFile.empty()) {
+    Icon icon = renderIcon(iconSize);
+    std::string error;
+    std::vector<uint8_t> bytes = encodePngRgba(icon.rgba, icon.size, icon.size);
+    if (bytes.empty()) error = "encoding failed";
+    if (bytes.empty() || !writeFileAtomically(iconFile, bytes, error)) {
+      std::fprintf(stderr, "tangram-pictures: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
   if (!oneFile.empty()) {
     if (oneDifficulty >= int(kLevelsPerDifficulty.size()) ||
         oneLevel >= kLevelsPerDifficulty[size_t(oneDifficulty)]) {

@@ -21,7 +21,8 @@ void appendBytes(void* context, void* data, int size) {
 }
 }  // namespace
 
-std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgb, int width, int height) {
+namespace {
+std::vector<uint8_t> encodePngChannels(const std::vector<uint8_t>& pixels, int width, int height, int channels) {
   // The encoder's settings are globals of the library: set them once, before any thread encodes.
   // A fixed Paeth filter skips the per-row trial of all five filters, about a third of the encoding
   // time, for files a few per cent larger.
@@ -31,9 +32,19 @@ std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgb, int width, int h
     stbi_write_png_compression_level = 6;
   });
   std::vector<uint8_t> out;
-  if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * 3) return out;
-  if (!stbi_write_png_to_func(appendBytes, &out, width, height, 3, rgb.data(), width * 3)) out.clear();
+  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height) * size_t(channels)) return out;
+  if (!stbi_write_png_to_func(appendBytes, &out, width, height, channels, pixels.data(), width * channels))
+    out.clear();
   return out;
+}
+}  // namespace
+
+std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgb, int width, int height) {
+  return encodePngChannels(rgb, width, height, 3);
+}
+
+std::vector<uint8_t> encodePngRgba(const std::vector<uint8_t>& rgba, int width, int height) {
+  return encodePngChannels(rgba, width, height, 4);
 }
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {

@@ -9,6 +9,8 @@ namespace tangram_pictures {
 
 /// Encodes width × height RGB pixels (rows top first) as PNG bytes; empty on failure.
 std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgb, int width, int height);
+/// The same for RGBA pixels with straight alpha (the icon).
+std::vector<uint8_t> encodePngRgba(const std::vector<uint8_t>& rgba, int width, int height);
 
 /// Writes bytes to `path` through a temporary file and a rename, so that a reader never sees half a
 /// file; false (and `error` set) on failure.
