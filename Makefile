@@ -1,4 +1,4 @@
-# The commands of the README: `make play`, `make test` and `make fuzz`.
+# The commands of the README: `make play`, `make test`, `make package` and `make fuzz`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PRESET ?= dev
 BUILD := build/$(PRESET)
@@ -15,7 +15,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD := build/fuzz
 FUZZERS := level_line string_table ad_settings play_script prefs_file
 
-.PHONY: deps configure build play test test-dev test-asan test-tsan fuzz clean
+.PHONY: deps configure build play package test test-dev test-asan test-tsan fuzz clean
 
 deps:
 	@bash tools/setup/install-deps.sh
@@ -28,6 +28,10 @@ build: configure
 
 play: build
 	$(BUILD)/app/tangram $(ARGS)
+
+# The Debian package tangram_<version>_<arch>.deb, into $(BUILD)/package/.
+package: build
+	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/package/*.deb
 
 # The whole suite (with the content-wide checks), then again under ASan+UBSan, then the threaded tests
 # under TSan.

@@ -34,6 +34,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 }  // namespace
 
+std::string versionText() { return std::string("tangram ") + TANGRAM_VERSION + "\n"; }
+
 std::string usageText() {
   return "usage: tangram [options]\n"
          "  --headless            run without a window or audio device\n"
@@ -44,7 +46,8 @@ std::string usageText() {
          "  --script FILE         play the script FILE, then quit\n"
          "  --autoplay D [L]      solve level L (or every level) of difficulty D, then quit\n"
          "  --software            draw the window with the software renderer\n"
-         "  --help                show this text\n";
+         "  --help                show this text\n"
+         "  --version             print the version\n";
 }
 
 ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
@@ -60,6 +63,8 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
       o.softwareRenderer = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--size") {
       if (!need(i, 1) || !parseSize(args[i + 1], o.width, o.height)) {
         r.error = "--size needs WxH with both sides from 1 to " + std::to_string(kMaxSide);

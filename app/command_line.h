@@ -21,6 +21,7 @@ struct Options {
   std::optional<int> autoplayLevel;
   bool softwareRenderer = false;  ///< --software: draw the window with SDL's software renderer
   bool help = false;              ///< --help
+  bool version = false;           ///< --version
 };
 
 /// Parse result: the options, or a one-line message for the first bad argument.
@@ -35,6 +36,9 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args);
 
 /// The usage text printed for --help and after an error.
 std::string usageText();
+
+/// The line --version prints: the program's name and the project's version.
+std::string versionText();
 
 /// Number of difficulties; --level and --autoplay take 0 to kDifficulties - 1.
 inline constexpr int kDifficulties = 5;

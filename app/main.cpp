@@ -8,6 +8,7 @@
 
 #include "app/wiring/ad_startup.h"
 #include "app/command_line.h"
+#include "app/data_roots.h"
 #include "app/wiring/game_hooks.h"
 #include "app/driver/script.h"
 #include "app/driver/script_driver.h"
@@ -15,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
+#include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_display.h"
@@ -24,6 +26,12 @@
 namespace app = Quorvel_tangram::app;
 
 namespace {
+
+// The 64-pixel icon the install rules also put into the desktop's icon theme; none when it is missing.
+std::optional<engine::DecodedImage> loadIcon() {
+  auto bytes = engine::Resources::instance().loadBytes("icons/tangram-64", engine::Resources::imageExtensions());
+  return bytes ? engine::decodeImage(*bytes) : std::nullopt;
+}
 
 // Everything that needs the engine, in one scope, so it is torn down before SDL quits.
 int run(const app::Options& o, const app::ParsedScript& script, const std::filesystem::path& dataDir) {
@@ -45,6 +53,7 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
     std::fprintf(stderr, "tangram: no display (see the log); try --headless\n");
     return 1;
   }
+  if (!o.headless) display->setIcon(loadIcon());
   eng.setWindowSize(display->width(), display->height());
   engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
   const app::GameHooks& hooks = app::gameHooks();
@@ -103,6 +112,18 @@ int main(int argc, char** argv) {
     std::fputs(app::usageText().c_str(), stdout);
     return 0;
   }
+  if (o.version) {
+    std::fputs(app::versionText().c_str(), stdout);
+    return 0;
+  }
+  // Installed, the data lies beside the program; in a checkout, in its content and generated folders.
+  std::vector<std::filesystem::path> roots =
+      app::findDataRoots(app::executableDir(), TANGRAM_BUILD_DIR, {TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
+  if (roots.empty()) {
+    std::fprintf(stderr, "tangram: no game data: %s beside the program holds no levels\n", app::kInstalledDataDir);
+    return 2;
+  }
+  engine::Resources::instance().setRoots(roots);
   if (o.headless && o.script.empty() && !o.autoplayDifficulty) {
     std::fprintf(stderr, "tangram: --headless needs --script FILE or --autoplay D [L]\n");
     return 2;

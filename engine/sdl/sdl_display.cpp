@@ -135,6 +135,19 @@ RgbaImage Display::readPixels() const {
   return image;
 }
 
+void Display::setIcon(const std::optional<DecodedImage>& icon) {
+  if (!window_ || !icon || icon->width <= 0 || icon->height <= 0) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon->rgba.data()),
+                                                            icon->width, icon->height, 32, icon->width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    logWarning(std::string("window icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+  SDL_FreeSurface(surface);
+}
+
 void Display::present() {
   if (window_) SDL_RenderPresent(renderer_);
 }

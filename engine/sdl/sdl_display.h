@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/resources.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -53,6 +56,10 @@ class Display {
 
   /// Reads the current frame back. Call before present(): presenting may discard the back buffer.
   RgbaImage readPixels() const;
+
+  /// Gives the window an RGBA icon for the task bar and the window list; headless displays and a missing
+  /// icon are left as they are.
+  void setIcon(const std::optional<DecodedImage>& icon);
 
   /// Shows the frame (a no-op for headless displays).
   void present();
