@@ -14,7 +14,7 @@
 #include "engine/sdl/screen_map.h"
 #include "engine/sdl/sdl_display.h"
 #include "engine/sdl/sdl_drawer.h"
-#include "tests/screens/game_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace game_test {
 namespace {
