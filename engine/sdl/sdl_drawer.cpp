@@ -54,6 +54,9 @@ void Drawer::bindRenderer() {
   boundRenderer_ = display_.renderer();
   boundGeneration_ = display_.generation();
   textures_.bind(boundRenderer_, boundGeneration_);
+  SDL_RendererInfo info{};
+  wholePixels_ = boundRenderer_ && SDL_GetRendererInfo(boundRenderer_, &info) == 0 &&
+                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   text_ = std::make_unique<TextCache>(boundRenderer_, fontPath_);
 }
 
@@ -178,6 +181,14 @@ void Drawer::geometryExpanded(const UploadedTexture* texture, bool translucent, 
   SDL_Texture* t = texture ? texture->texture : nullptr;
   if (t) SDL_SetTextureBlendMode(t, mode);
   else SDL_SetRenderDrawBlendMode(r, mode);
+  // SDL's software renderer cuts positions down to whole pixels, which shifts every triangle by up to a
+  // pixel up and left; rounding them first halves that and centres it. Accelerated renderers keep
+  // their sub-pixel precision.
+  if (wholePixels_)
+    for (int i = 0; i < count; ++i) {
+      SDL_FPoint& p = expanded_[std::size_t(i)].position;
+      p = {std::round(p.x), std::round(p.y)};
+    }
   if (int(identity_.size()) < count) {
     const int from = int(identity_.size());
     identity_.resize(std::size_t(count));
@@ -214,12 +225,14 @@ void Drawer::drawMesh(const DrawItem& item, const Mapper& map) {
     geometry(hasUv ? tex : nullptr, true, tris.data(), count);
     return;
   }
-  // Opaque meshes are grown by a fraction of a pixel: the software rasteriser places edges only to
-  // half a pixel, so two pieces whose outlines share part of an edge (but not its end points) could
-  // leave a crack of background between them. Overlapping opaque pixels show the same picture.
+  // Opaque meshes get a band a fraction of a pixel wide outside their outline: where two pieces share
+  // part of an edge (but not its end points), the rasteriser's rounding could otherwise leave a
+  // hairline of background between them. Overlapping opaque pixels show the same picture.
   expandTriangles(tris.data(), count);
-  padTriangles(kEdgePadding);
-  geometryExpanded(hasUv ? tex : nullptr, false, count);
+  band_.append(vertices_, tris.data(), count, kOutlineBand, expanded_);
+  geometryExpanded(hasUv ? tex : nullptr, false, int(expanded_.size()));
+  stats_.triangles -= (expanded_.size() - std::size_t(count)) / 3;
+  stats_.outline += (expanded_.size() - std::size_t(count)) / 3;
 }
 
 void Drawer::expandTriangles(const int* indices, int count) {
@@ -228,32 +241,6 @@ void Drawer::expandTriangles(const int* indices, int count) {
   for (int i = 0; i < count; ++i) {
     const int v = indices[i];
     expanded_[std::size_t(i)] = (v >= 0 && v < n) ? vertices_[std::size_t(v)] : vertices_[0];
-  }
-}
-
-void Drawer::padTriangles(float pixels) {
-  for (std::size_t t = 0; t + 2 < expanded_.size(); t += 3) {
-    SDL_Vertex* v = &expanded_[t];
-    // Scaling about the incentre moves every edge outward by the same distance, and scaling the
-    // texture coordinates about the incentre's own keeps the picture where it was.
-    const float ax = v[0].position.x, ay = v[0].position.y, bx = v[1].position.x, by = v[1].position.y;
-    const float cx = v[2].position.x, cy = v[2].position.y;
-    const float a = std::hypot(bx - cx, by - cy), b = std::hypot(ax - cx, ay - cy), c = std::hypot(ax - bx, ay - by);
-    const float perimeter = a + b + c;
-    const float area2 = std::fabs((bx - ax) * (cy - ay) - (cx - ax) * (by - ay));
-    if (perimeter <= 0) continue;
-    const float inradius = area2 / perimeter;  // = 2 * area / perimeter
-    if (inradius < 1.0f) continue;             // slivers would grow spikes; leave them as they are
-    const float k = 1.0f + pixels / inradius;
-    const float ix = (a * ax + b * bx + c * cx) / perimeter, iy = (a * ay + b * by + c * cy) / perimeter;
-    const float iu = (a * v[0].tex_coord.x + b * v[1].tex_coord.x + c * v[2].tex_coord.x) / perimeter;
-    const float iv = (a * v[0].tex_coord.y + b * v[1].tex_coord.y + c * v[2].tex_coord.y) / perimeter;
-    for (int i = 0; i < 3; ++i) {
-      v[i].position = {ix + (v[i].position.x - ix) * k, iy + (v[i].position.y - iy) * k};
-      // Kept inside the picture: the software renderer does not sample outside 0..1 sensibly.
-      v[i].tex_coord = {std::clamp(iu + (v[i].tex_coord.x - iu) * k, 0.0f, 1.0f),
-                        std::clamp(iv + (v[i].tex_coord.y - iv) * k, 0.0f, 1.0f)};
-    }
   }
 }
 

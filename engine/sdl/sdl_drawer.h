@@ -10,6 +10,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/math.h"
+#include "engine/sdl/outline_band.h"
 #include "engine/sdl/sdl_overlay.h"
 #include "engine/sdl/sdl_text.h"
 #include "engine/sdl/sdl_textures.h"
@@ -26,7 +27,8 @@ class Display;
 /// Counts of the last frame drawn, for tests and profiling.
 struct DrawStats {
   std::size_t items = 0;      ///< draw-list entries seen
-  std::size_t triangles = 0;  ///< triangles handed to SDL_RenderGeometry
+  std::size_t triangles = 0;  ///< triangles of the items themselves handed to SDL_RenderGeometry
+  std::size_t outline = 0;    ///< triangles of the bands around opaque mesh outlines
   std::size_t texts = 0;      ///< labels drawn
   std::size_t overlay = 0;    ///< overlay items drawn
 };
@@ -70,9 +72,11 @@ class Drawer {
   void geometry(const UploadedTexture* texture, bool translucent, const int* indices, int count);
   void geometryExpanded(const UploadedTexture* texture, bool translucent, int count);
   void expandTriangles(const int* indices, int count);
-  void padTriangles(float pixels);
-  /// How far opaque mesh edges are pushed out, in window pixels (see drawMesh).
-  static constexpr float kEdgePadding = 0.75f;
+  /// Width of the band drawn outside opaque mesh outlines, in window pixels (see drawMesh). The software
+  /// renderer puts a corner up to 0.71 px (half a pixel each way) from where it belongs; with this band
+  /// no lit pixel centre lies more than 1 px outside the outline, and 0.28 still closes the hairlines
+  /// that rounding leaves where outlines meet (0.25 did not, on random boards).
+  static constexpr float kOutlineBand = 0.28f;
   void bindRenderer();
   void drawOverlay();
 
@@ -80,6 +84,7 @@ class Drawer {
   std::string fontPath_;
   SDL_Renderer* boundRenderer_ = nullptr;
   int boundGeneration_ = -1;
+  bool wholePixels_ = false;  // the renderer takes positions as whole pixels (SDL's software one)
   int listenerId_ = 0;
   TextureUploader textures_;
   std::unique_ptr<TextCache> text_;
@@ -87,6 +92,7 @@ class Drawer {
   std::vector<SDL_Vertex> vertices_;
   std::vector<SDL_Vertex> expanded_;  // one vertex per index (see geometry())
   std::vector<int> identity_;         // 0, 1, 2, ...
+  OutlineBand band_;
   Overlay overlay_;
   std::vector<OverlayItem> overlayItems_;
   std::uint64_t overlayStamp_ = 0;

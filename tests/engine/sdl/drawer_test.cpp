@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -461,4 +463,68 @@ TEST_F(DrawerTest, NoCrackBetweenPiecesSharingPartOfAnEdge) {
       for (int x = int(x0) + 2; x < int(x0 + side) - 2; ++x) cracks += img.at(x, y) == kBlue;
   }
   EXPECT_EQ(cracks, 0) << "seed 20261223";
+}
+
+namespace {
+
+// Distance from window point (x, y) to the closed outline pts (window pixels), negative inside.
+double outlineDistance(double x, double y, const std::vector<engine::Vec2>& pts) {
+  double d = 1e18;
+  bool inside = false;
+  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    const double ax = pts[j].x, ay = pts[j].y, bx = pts[i].x, by = pts[i].y;
+    const double dx = bx - ax, dy = by - ay;
+    const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    d = std::min(d, std::hypot(x - ax - t * dx, y - ay - t * dy));
+    if ((ay > y) != (by > y) && x < ax + (y - ay) * dx / dy) inside = !inside;
+  }
+  return inside ? -d : d;
+}
+
+}  // namespace
+
+// Thin pieces with sharp corners, one triangle and a fan of many: every red pixel's centre lies within
+// 1 px of the outline (a growth about each triangle's centre threw spikes of many pixels from sharp
+// corners), and every pixel centre a pixel or more inside is red, along the inner edges of the fan too
+// (the software renderer's rounding may miss a centre just inside the outline; a neighbour's band
+// covers it).
+TEST_F(DrawerTest, PiecesAreDrawnTrueToTheirOutlinesAtSharpCornersAndAlongInnerEdges) {
+  struct Case {
+    const char* name;
+    std::vector<Vec3> vertices;  // world units, outline order
+    std::vector<int> triangles;
+  };
+  const std::vector<Case> cases = {
+      {"a 5 degree corner", {{-2, -1, 0}, {2, -1, 0}, {2, -0.65f, 0}}, {0, 1, 2}},
+      {"a 2 degree corner, upside down", {{2.3f, 1.3f, 0}, {-2.1f, 1.3f, 0}, {-2.1f, 1.45f, 0}}, {0, 1, 2}},
+      {"a fan of slivers", {{-2.2f, -2.1f, 0}, {2.05f, -1.9f, 0}, {2.1f, -1.2f, 0}, {1.9f, 0.3f, 0}, {1.4f, 1.7f, 0},
+                            {0.2f, 2.2f, 0}, {-1.3f, 1.1f, 0}},
+       {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene([&c](engine::Scene&) {
+      Object* o = Object::create("piece");
+      auto mesh = std::make_shared<engine::Mesh>();
+      mesh->setVertices(c.vertices);
+      mesh->setTriangles(c.triangles);
+      o->addComponent<engine::MeshFilter>()->setMesh(mesh);
+      o->addComponent<engine::MeshRenderer>()->material().setColor(Color::red());
+    });
+    std::vector<engine::Vec2> outline;
+    for (const Vec3& v : c.vertices) outline.push_back({54 + 19.2f * v.x, 96 - 19.2f * v.y});
+    auto img = frame();
+    double worst = -1e9;
+    int holes = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const double d = outlineDistance(x + 0.5, y + 0.5, outline);
+        if (img.at(x, y) == kRed) worst = std::max(worst, d);
+        else holes += d < -1.0;
+      }
+    EXPECT_LE(worst, 1.0) << "a lit pixel centre this far outside the outline";
+    EXPECT_EQ(holes, 0) << "pixel centres a pixel or more inside the outline left undrawn";
+    EXPECT_EQ(drawer->lastStats().triangles, c.triangles.size() / 3);
+    EXPECT_GT(drawer->lastStats().outline, 0u) << "the outline's band is drawn";
+  }
 }

@@ -1,0 +1,77 @@
+// The outline band: boundary edges found by counting each triangle edge, then strips and corner bevels.
+#include "engine/sdl/outline_band.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+
+namespace {
+
+SDL_Vertex moved(const SDL_Vertex& v, float dx, float dy) {
+  SDL_Vertex m = v;
+  m.position.x += dx;
+  m.position.y += dy;
+  return m;
+}
+
+}  // namespace
+
+void OutlineBand::append(const std::vector<SDL_Vertex>& vertices, const int* indices, int count, float pixels,
+                         std::vector<SDL_Vertex>& out) {
+  keys_.clear();
+  candidates_.clear();
+  outline_.clear();
+  const int n = int(vertices.size());
+  for (int t = 0; t + 2 < count; t += 3) {
+    const int* k = indices + t;
+    if (std::any_of(k, k + 3, [n](int v) { return v < 0 || v >= n; })) continue;
+    const SDL_FPoint p[3] = {vertices[std::size_t(k[0])].position, vertices[std::size_t(k[1])].position,
+                             vertices[std::size_t(k[2])].position};
+    const float area2 = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+    for (int e = 0; e < 3; ++e) {
+      const int a = k[e], b = k[(e + 1) % 3];
+      const SDL_FPoint pa = p[e], pb = p[(e + 1) % 3];
+      const float dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::hypot(dx, dy);
+      // A sliver's edges have no trustworthy outside; it covers (almost) nothing either.
+      Edge edge{a, b, 0, 0};
+      if (len > 1e-6f && std::fabs(area2) > 1e-6f) {
+        // Away from the third vertex: the left normal for a triangle turning right, else the right one.
+        const float s = area2 < 0 ? 1.0f : -1.0f;
+        edge.nx = -dy / len * s;
+        edge.ny = dx / len * s;
+      }
+      const std::uint64_t key = (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b));
+      keys_.emplace_back(key, int(candidates_.size()));
+      candidates_.push_back(edge);
+    }
+  }
+  std::sort(keys_.begin(), keys_.end());
+  for (std::size_t i = 0; i < keys_.size();) {
+    std::size_t j = i + 1;
+    while (j < keys_.size() && keys_[j].first == keys_[i].first) ++j;
+    const Edge& e = candidates_[std::size_t(keys_[i].second)];
+    if (j == i + 1 && (e.nx != 0 || e.ny != 0)) outline_.push_back(e);
+    i = j;
+  }
+
+  for (std::size_t i = 0; i < outline_.size(); ++i) {
+    const Edge& e = outline_[i];
+    const SDL_Vertex& a = vertices[std::size_t(e.a)];
+    const SDL_Vertex& b = vertices[std::size_t(e.b)];
+    const float dx = e.nx * pixels, dy = e.ny * pixels;
+    const SDL_Vertex a2 = moved(a, dx, dy), b2 = moved(b, dx, dy);
+    out.insert(out.end(), {a, b, b2, a, b2, a2});
+    // Where two outline edges meet, the triangle between their strips' ends closes the corner. It lies
+    // within the band's width of the corner, so even the sharpest corner grows no spike.
+    for (std::size_t j = i + 1; j < outline_.size(); ++j) {
+      const Edge& f = outline_[j];
+      const int corner = (f.a == e.a || f.b == e.a) ? e.a : (f.a == e.b || f.b == e.b) ? e.b : -1;
+      if (corner < 0) continue;
+      const SDL_Vertex& c = vertices[std::size_t(corner)];
+      out.insert(out.end(), {c, moved(c, dx, dy), moved(c, f.nx * pixels, f.ny * pixels)});
+    }
+  }
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,36 @@
+// A band a fraction of a pixel wide around the outline of a triangle list: closes cracks between meshes.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace engine::sdl {
+
+/// Builds, for triangles already on screen, a thin band just outside their outline: a strip along every
+/// edge that only one triangle uses and a bevel at every outline corner. Two meshes whose outlines share
+/// part of an edge (a T-junction, where the rasteriser's rounding can leave a hairline of background)
+/// then overlap by the band instead. Edges inside the mesh get nothing, and no point of the band lies
+/// farther than its width from the outline, whatever the corner's angle.
+class OutlineBand {
+ public:
+  /// Appends the band, three vertices a triangle, to out. vertices are the mesh's vertices on screen;
+  /// indices (count of them, three a triangle) the mesh's triangles; pixels the band's width. The band
+  /// repeats the colour and texture coordinate of the outline point it grows from, so it shows the
+  /// picture's own edge and never samples beyond it.
+  void append(const std::vector<SDL_Vertex>& vertices, const int* indices, int count, float pixels,
+              std::vector<SDL_Vertex>& out);
+
+ private:
+  struct Edge {
+    int a, b;        // vertex indices
+    float nx, ny;    // unit normal pointing away from the triangle
+  };
+  std::vector<std::pair<std::uint64_t, int>> keys_;  // (both vertex indices, slot) of every triangle edge
+  std::vector<Edge> candidates_;                     // every triangle edge with its outward normal, by slot
+  std::vector<Edge> outline_;                        // the edges that only one triangle uses
+};
+
+}  // namespace engine::sdl
