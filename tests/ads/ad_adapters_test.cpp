@@ -214,6 +214,59 @@ std::vector<EdgeCase> edgeCases() {
          EXPECT_TRUE(a.reward().rewardAd->isLoaded());
          EXPECT_FALSE(a.reward().showAfterLoad);
        }},
+      {"interstitial whose load failed is not loaded again until the next Show",
+       [](Adapters& a) {
+         a.setFillRate(0);
+         a.interstitial(kUnfilledUnit);
+         a.world.settle();
+         for (int i = 0; i < 30; ++i) a.world.frame();
+         a.world.settle();
+         EXPECT_EQ(a.world.calls, (Calls{"OnAdFailedToLoad_Interstitial"}));
+         EXPECT_EQ(a.world.network->counters().loads, 1u) << "no retry by itself";
+         a.setFillRate(1);
+         a.interstitial().Show();
+         EXPECT_TRUE(a.interstitial().showAfterLoad);
+         a.world.settle();
+       },
+       {"OnAdFailedToLoad_Interstitial", "OnAdLoaded_Interstitial", "OnAdOpening_Interstitial",
+        "OnAdClosed_Interstitial", "OnAdLoaded_Interstitial"},
+       3,
+       1,
+       0,
+       [](Adapters& a) {
+         EXPECT_TRUE(a.world.log.has("Interstitial IsLoaded: False"));
+         EXPECT_FALSE(a.interstitial().showAfterLoad);
+       }},
+      {"rewarded shown again while a load that shows itself is under way: nothing more",
+       [](Adapters& a) {
+         a.setFillRate(0);
+         a.reward(kUnfilledUnit);
+         a.world.settle();  // the preload failed: no load under way
+         a.setFillRate(1);
+         a.world.network->holdReports(true);
+         auto& r = a.reward();
+         r.Show();  // no load under way: one that shows itself
+         ASSERT_TRUE(r.requesting);
+         ASSERT_TRUE(r.showAfterLoad);
+         const auto loading = r.rewardAd;
+         r.Show();  // the load under way will show itself
+         EXPECT_FALSE(r.loadingRewardAdForShowingChecker.has_value()) << "no waiting routine";
+         EXPECT_EQ(r.rewardAd, loading) << "no second request";
+         a.world.network->holdReports(false);
+         a.world.settle();
+         for (int i = 0; i < 10; ++i) a.world.frame();
+         a.world.settle();
+       },
+       [] {
+         Calls c{"OnAdFailedToLoad_RewardAd"};
+         c.insert(c.end(), kWatched.begin(), kWatched.end());
+         return c;
+       }(),
+       3, 1, 1,
+       [](Adapters& a) {
+         EXPECT_EQ(a.world.log.count("RewardAd IsLoaded: False"), 2);
+         EXPECT_EQ(a.world.network->counters().delivered.count("failedToShow"), 0u);
+       }},
       // A routine still waiting from an earlier request, and a load asked to show itself: one request,
       // one showing, one reward; the routine does not show the advertisement loaded after the close.
       {"a waiting routine and a load that shows itself show one advertisement",

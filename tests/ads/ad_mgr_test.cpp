@@ -133,6 +133,34 @@ TEST(AdMgr, ASecondInitAddsAnotherImplementationAndRequestsGoToTheNewest) {
   world.settle();
 }
 
+TEST(AdMgr, AfterASecondInitTheFirstImplementationsAdaptersStillRaiseTheSameLists) {
+  AdWorld world;
+  Pellor::AdMgr& mgr = world.manager();
+  // Both implementations' first loads complete after the second Init: each raises its own.
+  world.network->holdReports(true);
+  mgr.Init();
+  auto* first = static_cast<AdMgrImpAdmob*>(mgr.mImp.get());
+  mgr.Init();
+  auto* second = static_cast<AdMgrImpAdmob*>(mgr.mImp.get());
+  ASSERT_NE(first, second);
+  world.network->holdReports(false);
+  world.settle();
+  EXPECT_EQ(sorted(world.takeCalls()), sorted({"OnInit", "OnInit", "OnAdLoaded_Interstitial", "OnAdLoaded_Interstitial",
+                                               "OnAdLoaded_RewardAd", "OnAdLoaded_RewardAd"}));
+
+  // An older adapter shown (as an ad already up when the menu started again): the manager's lists hear it.
+  first->rewardAd->Show();
+  world.settle();
+  EXPECT_EQ(world.takeCalls(),
+            (Calls{"OnAdOpening_RewardAd", "OnUserEarnedReward", "OnAdClosed_RewardAd", "OnAdLoaded_RewardAd"}));
+  first->mInterstitial->Show();
+  world.settle();
+  EXPECT_EQ(world.takeCalls(), (Calls{"OnAdOpening_Interstitial", "OnAdClosed_Interstitial", "OnAdLoaded_Interstitial"}));
+  EXPECT_TRUE(second->rewardAd->rewardAd->isLoaded()) << "the newest implementation's ads were not touched";
+  EXPECT_TRUE(second->mInterstitial->interstitial->isLoaded());
+  EXPECT_EQ(world.network->counters().shows, 2u);
+}
+
 TEST(AdMgr, DestroyingTheManagerDestroysTheBannerAndInterstitialOnly) {
   AdWorld world;
   Pellor::AdMgr& mgr = world.manager();

@@ -179,6 +179,36 @@ TEST_F(HintsE2ETest, TheDialogOpensAndConfirmingPlacesPieceZeroOnItsTargetWhereI
   EXPECT_TRUE(onTarget(1));
 }
 
+TEST_F(HintsE2ETest, ConfirmingTheDialogWithNoHintsHeldClosesItPlacesNothingAndAsksForNoVideo) {
+  startAds(instantAds());
+  openGame(0, 0);
+  data().tipRemain = 0;
+  dragPieceToCell(1, {0, 0});  // a misplaced piece, which a hint would send back to the tray
+  ASSERT_EQ(data().currentStartPoses[1], (engine::Vec2{0, 0}));
+  const float closedX = bgX();
+  const auto before = net_->counters();
+  openDialogByTap();
+  const int clicksBefore = clicks();
+  tapObject("btnYes");
+  EXPECT_EQ(clicks(), clicksBefore + 1);
+  EXPECT_FALSE(data().isUILock) << "the board is no longer held for the dialog";
+  stepSeconds(TipPanel::kSlideSeconds + 0.05);
+  settle();
+  EXPECT_FALSE(tip().isShowed);
+  EXPECT_FLOAT_EQ(bgX(), closedX);
+  EXPECT_FALSE(data().isLock);
+  EXPECT_FALSE(tip().loading->activeSelf());
+  EXPECT_EQ(data().tipUsed, 0);
+  EXPECT_EQ(data().tipRemain, 0);
+  EXPECT_EQ(data().currentStartPoses[1], (engine::Vec2{0, 0})) << "nothing moved";
+  for (int i : {0, 2, 3}) EXPECT_EQ(data().currentStartPoses[i], kTray) << "piece " << i;
+  EXPECT_EQ(net_->counters().shows, before.shows) << "Yes never plays a video";
+  EXPECT_EQ(net_->counters().loads, before.loads);
+  // The board plays on.
+  dragPieceToCell(0, {0, 2});
+  EXPECT_EQ(data().currentStartPoses[0], (engine::Vec2{0, 2}));
+}
+
 TEST_F(HintsE2ETest, AHintClearsMisplacedPiecesDraggedThereAndPlacesTheLowestOneNotOnItsTarget) {
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 // the chooser's lock, Continue's target, pages and swipes, the slides and the fade back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/tween.h"
@@ -132,6 +133,45 @@ TEST_F(LevelMenuTest, ASecondDifficultyPressDuringTheChoosersMoveIsAccepted) {
   stepSeconds(1.1);
   EXPECT_FLOAT_EQ(engine::find("middle")->transform().localPosition().y, -1920.0f);
   EXPECT_FALSE(data().isLock);
+}
+
+TEST_F(LevelMenuTest, TheGridsDifficultyButtonBringsTheChooserBackAndHoldsTheLockWhileItMoves) {
+  startUp();
+  tapObject("btnStart");
+  stepSeconds(1.1);
+  tapObject("btneasy");
+  stepSeconds(1.1);
+  engine::Object* middle = engine::find("middle");
+  const float shownY = levels().middlestart.y;
+  ASSERT_GT(std::fabs(middle->transform().position().y - shownY), 5.0f) << "the chooser is out of view";
+
+  // While a transition holds the lock: the click, and the chooser stays away.
+  int before = clicks();
+  data().isLock = true;
+  tapObject("btnDiff");
+  EXPECT_EQ(clicks(), before + 1);
+  EXPECT_FALSE(engine::Tweens::isTweening(middle));
+  data().isLock = false;
+
+  tapObject("btnDiff");
+  EXPECT_EQ(clicks(), before + 2);
+  EXPECT_TRUE(data().isLock);
+  EXPECT_TRUE(engine::Tweens::isTweening(middle));
+  stepSeconds(0.2);
+  const float halfway = middle->transform().position().y;
+  EXPECT_GT(std::fabs(halfway - shownY), 0.05f) << "still on its way";
+  // A difficulty pressed during the move is ignored: the lock is held until the chooser is back.
+  engine::find("btnhard")->getComponent<engine::Button>()->click();
+  EXPECT_EQ(GameData::difficulty, 0);
+  stepSeconds(0.25);
+  EXPECT_NEAR(middle->transform().position().y, shownY, 1e-3);
+  EXPECT_FALSE(engine::Tweens::isTweening(middle));
+  EXPECT_FALSE(data().isLock);
+
+  // Back in view, it works as when first shown.
+  tapObject("btnhard");
+  EXPECT_EQ(GameData::difficulty, 3);
+  EXPECT_EQ(gridNumbers().size(), 48u);
 }
 
 TEST_F(LevelMenuTest, ClicksWhileLockedOrOnALockedLevelOnlyClick) {

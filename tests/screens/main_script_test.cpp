@@ -288,6 +288,44 @@ TEST_F(MainScriptTest, TheMainMenuButtonFadesToBlackThenLoadsTheMenuAndASecondFa
   EXPECT_EQ(engine::Scenes::activeSceneName(), "MainMenu");
 }
 
+// No scene binds "btnMenu" to buttonHandler nor any control to loadMainScene; they are called directly.
+TEST_F(MainScriptTest, ButtonHandlerFadesToTheSceneItsControlNamesAndIgnoresOtherNames) {
+  struct Case {
+    const char* control;
+    const char* scene;  // loaded after the fade; nullptr: no fade, the game stays
+  };
+  for (const Case c : {Case{"btnMenu", "LevelMenu"}, Case{"btnMain", "MainMenu"}, Case{"btnRetry", nullptr}}) {
+    SCOPED_TRACE(c.control);
+    openGame(0, 0);
+    engine::Object* control = engine::find(c.control);
+    ASSERT_NE(control, nullptr);
+    screen().buttonHandler(*control);
+    step();
+    EXPECT_EQ(engine::find("mask") != nullptr, c.scene != nullptr) << "the fade to black runs";
+    stepSeconds(0.9);
+    EXPECT_EQ(engine::Scenes::activeSceneName(), "Game") << "nothing loads before the screen is black";
+    stepSeconds(0.2);
+    EXPECT_EQ(engine::Scenes::activeSceneName(), c.scene ? c.scene : "Game");
+  }
+}
+
+TEST_F(MainScriptTest, LoadMainSceneSwitchesTheParticleBarOffAndLoadsTheMenuAtOnce) {
+  for (const bool won : {true, false}) {
+    SCOPED_TRACE(won ? "on the level-complete panel, whose bar is shown" : "while playing");
+    openGame(0, 0);
+    if (won) solveAndShowPanel();
+    const engine::Ref<engine::Object> particle = engine::find("particle");
+    EXPECT_EQ(static_cast<bool>(particle), won);
+    screen().loadMainScene();
+    if (particle) {
+      EXPECT_FALSE(particle->activeSelf());
+    }
+    EXPECT_EQ(engine::find("mask"), nullptr) << "no fade";
+    step();
+    EXPECT_EQ(engine::Scenes::activeSceneName(), "MainMenu");
+  }
+}
+
 TEST_F(MainScriptTest, FadeOutClearsTheMaskAndHidesIt) {
   openGame(0, 0);
   screen().fadeOut();

@@ -1,6 +1,8 @@
 // The board controller in the game scene: tray layout, piece set-up, materials, clear and win check.
 #include <gtest/gtest.h>
 
+#include "ads/ad_mgr.h"
+#include "ads/ad_mgr_imp.h"
 #include "core/rules/board_rules.h"
 #include "engine/collider.h"
 #include "engine/material.h"
@@ -208,6 +210,44 @@ TEST_F(TangramTest, ALevelThatFailsToLoadBuildsNothingAndLeavesTheBoardUnlocked)
   stepSeconds(0.5);
   EXPECT_EQ(livePieces(), 0);
   EXPECT_FALSE(data().isLock);
+}
+
+// Counts the requests that reach the ad implementation, with the frame each came in.
+class RecordingAds : public engine::Cloneable<RecordingAds, Pellor::AdMgrImp> {
+ public:
+  std::vector<long> interstitials;
+  void Clear() override {}
+  void ShowBanner() override {}
+  void HideBanner() override {}
+  void ShowInterstitial() override { interstitials.push_back(engine::Time::frameCount()); }
+  void ShowRewardVideo() override {}
+};
+
+TEST_F(TangramTest, OnlyAClearWithRestartAndTheInterstitialFlagAsksForAnInterstitialAFrameAfterTheRebuild) {
+  struct Case {
+    bool restart, interstitial, asks;
+  };
+  for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}}) {
+    SCOPED_TRACE(std::string("restart ") + (c.restart ? "on" : "off") + ", interstitial " +
+                 (c.interstitial ? "on" : "off"));
+    writeLevels(0, {unitPieces(3)});
+    openGame(0, 0);
+    Pellor::AdMgr* mgr = Pellor::AdMgr::instance();
+    auto* ads = engine::Object::create("AD", &mgr->object())->addComponent<RecordingAds>();
+    mgr->mImp = ads;
+    mgr->init = true;
+    board().clear(c.restart, c.interstitial);
+    int frames = 0;
+    while (data().isLock && frames++ < 60) step();
+    ASSERT_FALSE(data().isLock) << "the clear never finished";
+    EXPECT_EQ(livePieces(), c.restart ? 3 : 0);
+    EXPECT_TRUE(ads->interstitials.empty()) << "not in the frame of the rebuild";
+    const long rebuilt = engine::Time::frameCount();
+    step(3);
+    EXPECT_EQ(ads->interstitials, c.asks ? std::vector<long>{rebuilt + 1} : std::vector<long>{});
+    engine::destroy(&mgr->object());
+    step();
+  }
 }
 
 }  // namespace
