@@ -139,12 +139,13 @@ TEST(AdMgr, AfterASecondInitTheFirstImplementationsAdaptersStillRaiseTheSameList
   // Both implementations' first loads complete after the second Init: each raises its own.
   world.network->holdReports(true);
   mgr.Init();
-  auto* first = static_cast<AdMgrImpAdmob*>(mgr.mImp.get());
+  const engine::Ref<AdMgrImpAdmob> first = static_cast<AdMgrImpAdmob*>(mgr.mImp.get());
   mgr.Init();
-  auto* second = static_cast<AdMgrImpAdmob*>(mgr.mImp.get());
-  ASSERT_NE(first, second);
+  const engine::Ref<AdMgrImpAdmob> second = static_cast<AdMgrImpAdmob*>(mgr.mImp.get());
+  ASSERT_NE(first.get(), second.get());
   world.network->holdReports(false);
   world.settle();
+  ASSERT_TRUE(first) << "the first implementation stays alive under the manager";
   EXPECT_EQ(sorted(world.takeCalls()), sorted({"OnInit", "OnInit", "OnAdLoaded_Interstitial", "OnAdLoaded_Interstitial",
                                                "OnAdLoaded_RewardAd", "OnAdLoaded_RewardAd"}));
 
