@@ -15,7 +15,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD := build/fuzz
 FUZZERS := level_line string_table ad_settings play_script prefs_file
 
-.PHONY: deps configure build play package test test-dev test-asan test-tsan fuzz clean
+.PHONY: deps configure build play package test test-dev test-asan test-tsan fuzz web-deps clean
 
 deps:
 	@bash tools/setup/install-deps.sh
@@ -68,6 +68,11 @@ fuzz:
 	  -DCMAKE_PROJECT_tangram_INCLUDE=$(CURDIR)/fuzz/build_hook.cmake >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tangram_fuzzers
 	@env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
+
+# The WebAssembly libraries (SDL2, SDL2_ttf, SDL2_mixer, freetype, SQLite), built once per machine into a
+# per-user cache; the last line of the output is their prefix.
+web-deps:
+	@JOBS=$(JOBS) bash tools/setup/build-wasm-libs.sh
 
 clean:
 	rm -rf build
