@@ -107,7 +107,7 @@ check_prefix() {
   out="$(mktemp -d)"
   emcc -O2 -I"$p/include" "$here/wasm-libs-check.c" "$p/lib/libSDL2_ttf.a" "$p/lib/libSDL2_mixer.a" \
     "$p/lib/libSDL2.a" "$p/lib/libfreetype.a" "$p/lib/libsqlite3.a" -sALLOW_MEMORY_GROWTH=1 -sSINGLE_FILE=1 \
-    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE='$autoResumeAudioContext','$dynCall' --pre-js "$here/wasm-libs-check-pre.js" \
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE="\$autoResumeAudioContext,\$dynCall" --pre-js "$here/wasm-libs-check-pre.js" \
     --embed-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/font.ttf -o "$out/check.js" >&2 &&
     node "$out/check.js" /font.ttf >&2
   local rc=$?
@@ -125,7 +125,7 @@ if [ "$(echo "$pins" | grep -c .)" -ne ${#SOURCES[@]} ]; then
   ensure_source_records
   pins="$(source_pins)"
   [ "$(echo "$pins" | grep -c .)" -eq ${#SOURCES[@]} ] ||
-    die "apt knows not all of the source packages ${SOURCES[*]} (only: $(echo $pins)); add a deb-src entry"
+    die "apt knows not all of the source packages ${SOURCES[*]} (only: ${pins//$'\n'/ }); add a deb-src entry"
 fi
 # The key: the exact source versions that are built (apt-get source fetches these pins), emscripten's, the recipe's.
 manifest="$(printf 'recipe %s\nemscripten %s\n%s\n' "$RECIPE" "$(dpkg-query -W -f='${Version}' emscripten)" "$pins")"
@@ -153,7 +153,8 @@ fi
 # final prefix and installed with DESTDIR into a staging root, so that their CMake and pkg-config files name
 # the final paths; the later libraries find the earlier ones through that staging root.
 work="$(mktemp -d "$root/.build-$key.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
+# shellcheck disable=SC2046 # the steps still running, one pid a word
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 for stale in "$root/.build-$key".*; do
   [ "$stale" = "$work" ] || rm -rf "$stale"   # left by a build that was killed; we hold the lock
 done
@@ -222,7 +223,7 @@ mkdir -p "$work/src"
 src_of() {
   local dir
   dir="$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name "$1-[0-9]*")"
-  [ -n "$dir" ] && [ "$(echo "$dir" | wc -l)" -eq 1 ] || die "no single unpacked source of $1 in $work/src"
+  if [ -z "$dir" ] || [ "$(echo "$dir" | wc -l)" -ne 1 ]; then die "no single unpacked source of $1 in $work/src"; fi
   echo "$dir"
 }
 src_sdl2="$(src_of libsdl2)"; src_ttf="$(src_of libsdl2-ttf)"; src_mixer="$(src_of libsdl2-mixer)"
