@@ -42,6 +42,12 @@ bool widgetContains(Component* w, const CameraMapping& cam, Vec2 p) {
   return rt && screenRect(cam, *rt).contains(p);
 }
 
+// A held widget looks pressed while the pointer stays over it, as a phone's buttons do.
+void showPressed(Component* w, bool on) {
+  if (auto* b = dynamic_cast<Button*>(w)) b->setPressed(on);
+  else if (auto* t = dynamic_cast<Toggle*>(w)) t->setPressed(on);
+}
+
 // The topmost widget under p; blocked = an overlay image without a widget stops the press.
 Component* pickWidget(const CameraMapping& cam, Vec2 p, bool& blocked) {
   blocked = false;
@@ -96,6 +102,7 @@ void press(EngineState& st, Vec2 p) {
   bool blocked = false;
   if (Component* w = pickWidget(cam, p, blocked)) {
     st.pressedWidget = Ref<Component>(w);
+    showPressed(w, true);
     return;
   }
   if (blocked || !st.worldPicker) return;
@@ -111,6 +118,8 @@ void press(EngineState& st, Vec2 p) {
 }
 
 void drag(EngineState& st) {
+  if (Component* w = st.pressedWidget.get())
+    showPressed(w, widgetContains(w, CameraMapping::current(), st.pointerPos));
   PointerHandler* h = asHandler(st.pressedHandler);
   if (!h) return;
   st.lastDragPos = st.pointerPos;
@@ -123,6 +132,7 @@ void release(EngineState& st, Vec2 p) {
   st.pointerUpNow = true;
   if (Component* w = st.pressedWidget.get()) {
     st.pressedWidget.reset();
+    showPressed(w, false);
     // A click needs the release over the pressed widget, as with any button.
     if (widgetContains(w, CameraMapping::current(), p)) {
       if (auto* b = dynamic_cast<Button*>(w)) b->click();

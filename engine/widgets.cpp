@@ -71,6 +71,29 @@ void Button::click() {
   onClick.invoke();
 }
 
+void Button::setPressed(bool on) {
+  if (on == pressed_) return;
+  pressed_ = on;
+  markRedraw();
+}
+
+void Toggle::setPressed(bool on) {
+  if (on == pressed_) return;
+  pressed_ = on;
+  markRedraw();
+}
+
+Color shownColor(const Image& image) {
+  const Object& o = image.object();
+  const Button* button = o.getComponent<Button>();
+  const Toggle* toggle = o.getComponent<Toggle>();
+  const bool pressed = (button && button->showsPressed && button->isPressed()) || (toggle && toggle->isPressed());
+  if (!pressed) return image.color();
+  constexpr float kPressed = 0.72f;  // dark enough to see under a fingertip, light enough to keep the colour
+  const Color c = image.color();
+  return {c.r * kPressed, c.g * kPressed, c.b * kPressed, c.a};
+}
+
 void Toggle::setIsOn(bool on) {
   if (on == isOn_) return;
   isOn_ = on;

@@ -65,16 +65,22 @@ class Button : public Cloneable<Button> {
  public:
   Button() = default;
   /// A clone has no listeners (they capture the original's owners).
-  Button(const Button& o) : Cloneable(o), interactable_(o.interactable_) {}
+  Button(const Button& o) : Cloneable(o), showsPressed(o.showsPressed), interactable_(o.interactable_) {}
   bool interactable() const { return interactable_; }
   void setInteractable(bool on);
   /// Click listeners, called in order.
   Signal<> onClick;
   /// Clicks as a press-release would (does nothing when not interactable or not active and enabled).
   void click();
+  /// Held down by the pointer, which is still over it (input sets it; a release clears it).
+  bool isPressed() const { return pressed_; }
+  void setPressed(bool on);
+  /// Whether its image darkens while pressed; off for press blockers that only stop presses.
+  bool showsPressed = true;
 
  private:
   bool interactable_ = true;
+  bool pressed_ = false;
 };
 
 /// An on/off widget; a click flips it. Listeners hear every change, also one made by code.
@@ -91,10 +97,18 @@ class Toggle : public Cloneable<Toggle> {
   void setInteractable(bool on) { interactable_ = on; }
   Signal<bool> onValueChanged;
   void click();
+  /// Held down by the pointer, which is still over it (input sets it; a release clears it).
+  bool isPressed() const { return pressed_; }
+  void setPressed(bool on);
 
  private:
   bool isOn_ = false;
   bool interactable_ = true;
+  bool pressed_ = false;
 };
+
+/// The colour a backend draws an image in: its own, darkened while the button or toggle on its object
+/// is pressed, so that a finger sees its press land.
+Color shownColor(const Image& image);
 
 }  // namespace engine

@@ -55,7 +55,7 @@ engine::Object* soundSwitch(const std::string& name, engine::Object* parent, eng
 engine::Object* blocker(const std::string& name, engine::Object* parent, engine::Vec2 size, engine::Vec3 pos,
                         engine::Color color) {
   engine::Object* o = panel(name, parent, size, pos, color);
-  o->addComponent<engine::Button>();
+  o->addComponent<engine::Button>()->showsPressed = false;
   return o;
 }
 

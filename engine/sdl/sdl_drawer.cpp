@@ -153,7 +153,7 @@ void Drawer::draw() {
         case DrawItem::Kind::Image: {
           auto* img = static_cast<const Image*>(item.component);
           auto* rt = item.object->getComponent<RectTransform>();
-          if (rt) drawQuad(item, map, rt->rect(), &img->sprite(), img->color());
+          if (rt) drawQuad(item, map, rt->rect(), &img->sprite(), shownColor(*img));
           break;
         }
         case DrawItem::Kind::Text:

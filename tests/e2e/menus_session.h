@@ -99,6 +99,14 @@ class Session {
     frame();
   }
   void tap(const std::string& name) { tapAt(centreOf(name)); }
+  /// A finger going down, moving and coming up, each followed by one frame.
+  void press(engine::Vec2 p) { pointer(engine::PointerEvent::Type::Press, p); }
+  void move(engine::Vec2 p) { pointer(engine::PointerEvent::Type::Move, p); }
+  void release(engine::Vec2 p) { pointer(engine::PointerEvent::Type::Release, p); }
+  void pointer(engine::PointerEvent::Type type, engine::Vec2 p) {
+    engine_->queuePointer({type, p.x, p.y});
+    frame();
+  }
   /// A drag from a to b over the given frames, then the release.
   void drag(engine::Vec2 a, engine::Vec2 b, int frames) {
     engine_->queuePointer({engine::PointerEvent::Type::Press, a.x, a.y});

@@ -65,5 +65,36 @@ TEST(ScreenDetails, TheHintDialogShowsTheCountBesideItsWordsAndPointsAtTheVideoC
   fs::remove_all(dir);
 }
 
+TEST(ScreenDetails, EveryButtonOfTheMenusShowsItsPressWhileHeld) {
+  const fs::path dir = testDir("details");
+  Session s(dir);
+  s.seconds(1.2);
+  auto held = [&](const std::string& name) {
+    SCOPED_TRACE(name);
+    engine::Object* o = engine::find(name);
+    ASSERT_NE(o, nullptr);
+    auto* image = o->getComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    const engine::Vec2 at = Session::centreOf(name);
+    s.press(at);
+    EXPECT_NE(engine::shownColor(*image), image->color()) << "held";
+    s.move({at.x, 2});  // slide off the button and let go: no click
+    EXPECT_EQ(engine::shownColor(*image), image->color()) << "slid off";
+    s.release({at.x, 2});
+  };
+  for (const char* name : {"btnStart", "btnGC", "btnReview", "btnMore", "ToggleMusic", "ToggleSfx"}) held(name);
+  EXPECT_EQ(s.menus()["frontScreen"], "mainMenu");
+  s.tap("btnStart");
+  s.seconds(1.1);
+  for (const char* name : {"btneasy", "btnexpert", "btnMiddleBack"}) held(name);
+  s.tap("btneasy");
+  s.seconds(1.1);
+  for (const char* name : {"level1", "btnLevelBack", "btnDiff", "confirm", "btnRight"}) held(name);
+  s.tap("level1");
+  s.seconds(1.1);
+  for (const char* name : {"btnMenu", "btnMain", "btnRetry", "btnTip", "btnAdHint"}) held(name);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace menus_e2e

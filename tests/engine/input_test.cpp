@@ -161,6 +161,65 @@ TEST_F(InputTest, ButtonIsHitBeforeTheWorldAndClicksOnReleaseInside) {
   EXPECT_EQ(log, (V{"down 200,560", "up 200,560"}));
 }
 
+TEST_F(InputTest, AHeldButtonOrToggleLooksPressedWhileTheFingerStaysOnIt) {
+  int clicks = 0;
+  engine::Button* btn = makeButton(&clicks);  // screen 220..320 x 455..505
+  engine::Image* image = btn->object().getComponent<engine::Image>();
+  image->setColor({0.8f, 0.4f, 0.2f, 1});
+  EXPECT_FALSE(btn->isPressed());
+  press(270, 480);
+  frame();
+  EXPECT_TRUE(btn->isPressed());
+  const engine::Color held = engine::shownColor(*image);
+  EXPECT_LT(held.r, 0.8f * 0.8f);
+  EXPECT_LT(held.g, 0.4f * 0.8f);
+  EXPECT_FLOAT_EQ(held.a, 1);
+  EXPECT_GT(held.r, 0.8f * 0.5f) << "darker, still its own colour";
+  EXPECT_TRUE(eng.needsRedraw());
+  // Sliding off lifts it (a release there will not click), coming back presses it again.
+  eng.clearRedraw();
+  move(400, 480);
+  frame();
+  EXPECT_FALSE(btn->isPressed());
+  EXPECT_EQ(engine::shownColor(*image), image->color());
+  EXPECT_TRUE(eng.needsRedraw());
+  move(280, 490);
+  frame();
+  EXPECT_TRUE(btn->isPressed());
+  eng.clearRedraw();
+  frame();
+  EXPECT_FALSE(eng.needsRedraw()) << "holding still costs no frame";
+  release(280, 490);
+  frame();
+  EXPECT_FALSE(btn->isPressed());
+  EXPECT_EQ(clicks, 1);
+
+  // A press blocker (a dialog's backdrop) stops presses without darkening.
+  btn->showsPressed = false;
+  press(270, 480);
+  frame();
+  EXPECT_TRUE(btn->isPressed());
+  EXPECT_EQ(engine::shownColor(*image), image->color());
+  release(270, 480);
+  frame();
+
+  // A toggle shows its press the same way.
+  btn->object().setActive(false);
+  Object* canvas = engine::Scenes::activeScene()->canvas();
+  Object* t = Object::create("ToggleSfx", canvas);
+  t->addComponent<engine::RectTransform>(Vec2{200, 200});
+  auto* track = t->addComponent<engine::Image>();
+  auto* toggle = t->addComponent<engine::Toggle>();
+  press(270, 480);
+  frame();
+  EXPECT_TRUE(toggle->isPressed());
+  EXPECT_LT(engine::shownColor(*track).g, 0.8f);
+  release(270, 480);
+  frame();
+  EXPECT_FALSE(toggle->isPressed());
+  EXPECT_TRUE(toggle->isOn());
+}
+
 TEST_F(InputTest, OverlayImageWithoutButtonBlocksTheWorld) {
   Object* canvas = engine::Scenes::activeScene()->canvas();
   canvas->getComponent<engine::Canvas>()->mode = engine::Canvas::Mode::Overlay;

@@ -16,6 +16,7 @@
 #include "engine/renderers.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_display.h"
+#include "engine/input.h"
 #include "engine/widgets.h"
 
 using engine::Color;
@@ -176,6 +177,27 @@ TEST_F(DrawerTest, SpriteAndImageAreDrawnWithTheirColours) {
   EXPECT_EQ(img.at(36, 30), kWhite);
   EXPECT_EQ(img.at(31, 36), kBlue);
   EXPECT_EQ(img.at(54, 24), kBlue);
+}
+
+TEST_F(DrawerTest, AButtonHeldDownIsDrawnDarkerUntilItIsLetGo) {
+  scene([](engine::Scene& s) {
+    Object* b = Object::create("btnStart", s.canvas());
+    b->addComponent<engine::RectTransform>(engine::Vec2{400, 200});
+    b->addComponent<engine::Image>()->setColor(Color::white());
+    b->addComponent<engine::Button>();
+  });
+  EXPECT_EQ(frame().at(54, 96), kWhite);
+  eng->queuePointer({engine::PointerEvent::Type::Press, 54, 96});
+  eng->step(1.0f / 60);
+  EXPECT_TRUE(drawer->drawIfNeeded()) << "the press is a visible change";
+  const std::uint32_t held = display->readPixels().at(54, 96);
+  EXPECT_NE(held, kWhite);
+  EXPECT_EQ(held >> 24, (held >> 16) & 0xFF) << "a darker grey, not another colour";
+  EXPECT_LT(held >> 24, 0xD0u);
+  eng->queuePointer({engine::PointerEvent::Type::Release, 54, 96});
+  eng->step(1.0f / 60);
+  EXPECT_TRUE(drawer->drawIfNeeded());
+  EXPECT_EQ(display->readPixels().at(54, 96), kWhite);
 }
 
 TEST_F(DrawerTest, TextIsDrawnInsideItsRectangleInItsColour) {
