@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
+#include "screens/board_grid.h"
 #include "screens/main_script.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
@@ -246,6 +247,11 @@ void LevelMenu::refreshLevel() {
   data->isLock = false;
 }
 
+BoardGrid* LevelMenu::boardGrid() {
+  engine::Object* board = engine::find("chessboard");
+  return board ? board->getComponent<BoardGrid>() : nullptr;
+}
+
 MainScript* LevelMenu::gameScreen() const {
   if (!all_game || !all_game->parent()) return nullptr;
   return all_game->parent()->getComponent<MainScript>();
@@ -304,10 +310,13 @@ void LevelMenu::slideToGame(bool inWorld) {
   const engine::Vec3 gameEnd{0, all_game->transform().localPosition().y, 0};
   const engine::Vec3 levelEnd{-moveX, all_level->transform().localPosition().y, 0};
   if (MainScript* screen = gameScreen()) screen->refreshView();
+  // The chosen level is built on arrival: until then the sliding board shows no grid of the last level.
+  if (BoardGrid* grid = boardGrid()) grid->hide();
   auto arrived = [self, level, game, gameEnd, levelEnd, inWorld] {
     if (!self) return;
     self->sliding_ = false;
     if (MainScript* screen = self->gameScreen()) screen->init();
+    if (BoardGrid* grid = boardGrid()) grid->show();
     if (!inWorld) {
       if (level) level->transform().setLocalPosition(levelEnd);
       if (game) game->transform().setLocalPosition(gameEnd);

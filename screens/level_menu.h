@@ -18,6 +18,7 @@ class Text;
 
 namespace Quorvel_tangram {
 
+class BoardGrid;
 class MainScript;
 
 /// The component on the parent of the level panel "all_level". Builds the level buttons once, marks
@@ -133,6 +134,8 @@ class LevelMenu : public engine::Cloneable<LevelMenu> {
   void layoutPages();
   void showPageButtons(bool neighbours);
   MainScript* gameScreen() const;
+  /// The game board's grid lines, when the game scene is loaded.
+  static BoardGrid* boardGrid();
   /// Slides the level panel out and the game panel in, then builds the level.
   void slideToGame(bool inWorld);
 

@@ -96,5 +96,34 @@ TEST(ScreenDetails, EveryButtonOfTheMenusShowsItsPressWhileHeld) {
   fs::remove_all(dir);
 }
 
+// Grid lines drawn on the board now.
+int gridLines() {
+  engine::Object* board = engine::find("chessboard");
+  int n = 0;
+  if (board)
+    for (engine::Object* c : board->children()) n += c->name() == "gridLine" && !c->isDestroying() && c->activeInHierarchy();
+  return n;
+}
+
+TEST(ScreenDetails, TheBoardSlidingInShowsNoGridButTheChosenLevels) {
+  const fs::path dir = testDir("details");
+  Session s(dir);
+  openEasyGrid(s);
+  s.tap("level1");
+  int frames = 0;
+  while (s.menus()["frontScreen"] != "game" && frames < 120) {
+    EXPECT_EQ(gridLines(), 0) << "frame " << frames << " of the slide shows a " << s.data().gridSizeX << " x "
+                              << s.data().gridSizeY << " grid";
+    s.frame();
+    ++frames;
+  }
+  ASSERT_EQ(s.menus()["frontScreen"], "game");
+  EXPECT_GT(frames, 30);
+  s.frame();
+  const int cells = (s.data().gridSizeX + 1) + (s.data().gridSizeY + 1);
+  EXPECT_EQ(gridLines(), cells) << "the built level's grid";
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace menus_e2e
