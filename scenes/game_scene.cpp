@@ -6,6 +6,7 @@
 
 #include "core/components/flash_red.h"
 #include "core/components/tangram.h"
+#include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/mesh.h"
 #include "engine/object.h"
@@ -13,6 +14,7 @@
 #include "engine/renderers.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
+#include "scenes/layout.h"
 #include "scenes/scene_parts.h"
 #include "scenes/tip_dialog.h"
 #include "screens/main_script.h"
@@ -30,28 +32,44 @@ std::vector<std::function<void(GameSceneObjects&)>>& extensions() {
 
 constexpr engine::Vec2 kScreen{1080, 1920};
 
-// The level-complete panel: a light dimming layer that swallows presses, and the popping "bg" over the
-// tray (empty once the level is solved) so that the finished picture stays in view; a bar ("particle")
-// under the title and the three buttons. Nothing on it moves once it is up, so it costs no frames.
+// The level-complete panel pops with an elastic overshoot of about 1.37 times its size, so its body is
+// small enough to stay inside the window at the peak. It covers the tray (empty once the level is
+// solved) and the bottom row. The dimming frames the board, so the finished picture stays clear, and
+// a clear layer over the board still swallows presses there. Nothing moves once it is up.
+constexpr float kWinPeakScale = 1.38f;
+constexpr engine::Vec2 kWinBody{760, 500};
+constexpr float kWinBodyY = gameLayout::kTrayY - 15;
+static_assert(kWinBody.x * kWinPeakScale <= kScreen.x, "the pop's overshoot leaves the window");
+static_assert(kWinBodyY - kWinBody.y / 2 * kWinPeakScale >= -kScreen.y / 2, "the pop's overshoot leaves the window");
+
 engine::Object* makeWinPanel(engine::Object* overlay) {
-  engine::Object* panelWin = panel("panelWin", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0.25f});
+  engine::Object* panelWin = panel("panelWin", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+  const engine::Color dim{0, 0, 0, 0.25f};
+  const float ppu = engine::kReferencePixelsPerUnit;
+  const float boardHalfW = layout::kBoardWidth * ppu / 2, boardHalfH = layout::kBoardHeight * ppu / 2;
+  const float boardTop = gameLayout::kBoardY + boardHalfH, boardBottom = gameLayout::kBoardY - boardHalfH;
+  const float top = kScreen.y / 2, bottom = -kScreen.y / 2, side = (kScreen.x / 2 - boardHalfW);
+  panel("dimTop", panelWin, {kScreen.x, top - boardTop}, {0, (top + boardTop) / 2, 0}, dim);
+  panel("dimBottom", panelWin, {kScreen.x, boardBottom - bottom}, {0, (boardBottom + bottom) / 2, 0}, dim);
+  panel("dimLeft", panelWin, {side, boardTop - boardBottom}, {-(boardHalfW + side / 2), gameLayout::kBoardY, 0}, dim);
+  panel("dimRight", panelWin, {side, boardTop - boardBottom}, {boardHalfW + side / 2, gameLayout::kBoardY, 0}, dim);
   auto* win = panelWin->addComponent<WinPanel>();
   engine::Ref<WinPanel> w = win;
-  engine::Object* bg = panel("bg", panelWin, {960, 540}, {0, gameLayout::kTrayY - 15, 0}, {0.20f, 0.24f, 0.31f, 1});
+  engine::Object* bg = panel("bg", panelWin, kWinBody, {0, kWinBodyY, 0}, {0.20f, 0.24f, 0.31f, 1});
 
-  label("txtComplete", bg, {900, 120}, {0, 165, 0}, 72, "Level complete!");
+  label("txtComplete", bg, {700, 100}, {0, 155, 0}, 64, "Level complete!");
   engine::Object* bar = engine::Object::create("particle", bg);
   auto* sprite = bar->addComponent<engine::SpriteRenderer>();
   sprite->setSprite(engine::Sprite{});
   sprite->setColor({1.0f, 0.80f, 0.30f, 0.7f});
-  bar->transform().setLocalPosition({0, 95, 0});
-  bar->transform().setLocalScale({560, 10, 1});
+  bar->transform().setLocalPosition({0, 90, 0});
+  bar->transform().setLocalScale({480, 10, 1});
 
   const engine::Color go{0.30f, 0.70f, 0.40f, 1};
-  const engine::Vec2 size{420, 150};
-  button("btnRetry", bg, size, {-230, -70, 0}, palette::kButton, "btnRetry", [w] { if (w) w->OnRetryEventHandler(); });
-  button("btnConti", bg, size, {230, -70, 0}, go, "btnConti", [w] { if (w) w->OnContinueEventHandler(); });
-  button("btnBack", bg, size, {230, -70, 0}, go, "btnBack", [w] { if (w) w->OnBackHandler(); });
+  const engine::Vec2 size{330, 140};
+  button("btnRetry", bg, size, {-185, -100, 0}, palette::kButton, "btnRetry", [w] { if (w) w->OnRetryEventHandler(); });
+  button("btnConti", bg, size, {185, -100, 0}, go, "btnConti", [w] { if (w) w->OnContinueEventHandler(); });
+  button("btnBack", bg, size, {185, -100, 0}, go, "btnBack", [w] { if (w) w->OnBackHandler(); });
   panelWin->setActive(false);
   return panelWin;
 }
@@ -83,7 +101,7 @@ void buildGame(engine::Scene& scene) {
   label("lb_levelWord", game, {300, 70}, {0, top + 32, 0}, 40, "Level", "level");
   label("lb_level", game, {300, 90}, {0, top - 40, 0}, 76, "1");
   label("timeTxt", game, {300, 50}, {0, top - 100, 0}, 34, "");
-  label("lb_ins", game, {1000, 70}, {0, 725, 0}, 38, "");
+  label("lb_ins", game, {1000, 100}, {0, 725, 0}, 38, "");
 
   // Bottom row, under the thumb: restart, hint (with its remaining count on a badge) and, added with the
   // hint dialog, the hint for a video.
@@ -94,8 +112,17 @@ void buildGame(engine::Scene& scene) {
   });
   engine::Object* btnTip =
       button("btnTip", game, {rowWidth, 150}, {tipLayout::kRowTipX, bottom, 0}, palette::kButton, "btnTip", {});
-  engine::Object* badge = panel("btnTip1", btnTip, {84, 84}, {rowWidth / 2 - 15, 62, 0}, {0.98f, 0.82f, 0.25f, 1});
-  label("btnTip1Count", badge, {84, 84}, {0, 0, 0}, 48, "3")
+  // The count's badge sits in the button's top-right corner, the caption moves left to make room.
+  constexpr float kBadge = 72, kBadgeInset = 10;
+  engine::Object* badge = panel("btnTip1", btnTip, {kBadge, kBadge},
+                                {rowWidth / 2 - kBadgeInset - kBadge / 2, 75 - kBadgeInset - kBadge / 2, 0},
+                                {0.98f, 0.82f, 0.25f, 1});
+  if (engine::Object* caption = btnTip->findChild("btnTipText")) {
+    const float left = -rowWidth / 2 + kBadgeInset, right = rowWidth / 2 - 2 * kBadgeInset - kBadge;
+    caption->getComponent<engine::RectTransform>()->setSize({right - left, 150});
+    caption->transform().setLocalPosition({(left + right) / 2, 0, 0});
+  }
+  label("btnTip1Count", badge, {kBadge, kBadge}, {0, 0, 0}, 44, "3")
       ->getComponent<engine::Text>()
       ->setColor({0.15f, 0.15f, 0.15f, 1});
 

@@ -96,6 +96,87 @@ TEST(ScreenDetails, EveryButtonOfTheMenusShowsItsPressWhileHeld) {
   fs::remove_all(dir);
 }
 
+engine::Rect screenRect(const std::string& name) {
+  engine::Object* o = engine::find(name);
+  EXPECT_NE(o, nullptr) << name;
+  auto r = o ? Quorvel_tangram::app::rectOnScreen(*o) : std::nullopt;
+  EXPECT_TRUE(r.has_value()) << name;
+  return r.value_or(engine::Rect{});
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool inside(const engine::Rect& in, const engine::Rect& out) {
+  const float e = 0.01f;
+  return in.x >= out.x - e && in.y >= out.y - e && in.x + in.width <= out.x + out.width + e &&
+         in.y + in.height <= out.y + out.height + e;
+}
+
+::testing::AssertionResult apart(const std::string& a, const std::string& b) {
+  if (!overlap(screenRect(a), screenRect(b))) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << a << " overlaps " << b;
+}
+
+TEST(ScreenDetails, TheHintCountSitsOnTheHintButtonClearOfItsCaptionTheVideoControlAndTheTray) {
+  const fs::path dir = testDir("details");
+  Session s(dir);
+  openEasyGrid(s);
+  s.tap("level1");
+  s.seconds(1.1);
+  EXPECT_TRUE(inside(screenRect("btnTip1"), screenRect("btnTip")));
+  EXPECT_TRUE(apart("btnTip1", "btnAdHint"));
+  EXPECT_TRUE(apart("btnTip1", "pContainer"));
+  EXPECT_TRUE(apart("btnTip1", "btnTipText"));
+  fs::remove_all(dir);
+}
+
+TEST(ScreenDetails, TheLevelCompletePanelPopsUpInsideTheWindowAndLeavesTheSolvedPictureUndimmed) {
+  const fs::path dir = testDir("details");
+  Session s(dir);
+  openEasyGrid(s);
+  s.tap("level1");
+  s.seconds(1.1);
+  const auto solved = Quorvel_tangram::app::solveCurrentLevel();
+  ASSERT_TRUE(solved.solved) << solved.reason;
+  const engine::Rect window{0, 0, kWidth, kHeight};
+  // The elastic pop overshoots its size by about a third at its peak: every frame of it stays inside.
+  float widest = 0;
+  for (int f = 0; f < 70; ++f) {
+    const engine::Rect bg = screenRect("bg");
+    widest = std::max(widest, bg.width);
+    EXPECT_TRUE(inside(bg, window)) << "frame " << f << ": " << bg.x << ", " << bg.y << ", " << bg.width << " x "
+                                    << bg.height;
+    s.frame();
+  }
+  EXPECT_GT(widest, screenRect("bg").width * 1.3f) << "the pop still overshoots";
+  // Up: nothing of the panel but its body darkens the board, and presses beside the body are still swallowed.
+  const engine::Rect board = screenRect("chessboard");
+  engine::Object* panel = engine::find("panelWin");
+  ASSERT_NE(panel, nullptr);
+  std::vector<engine::Object*> stack{panel};
+  while (!stack.empty()) {
+    engine::Object* o = stack.back();
+    stack.pop_back();
+    if (o->name() == "bg") continue;
+    for (engine::Object* c : o->children()) stack.push_back(c);
+    auto* image = o->getComponent<engine::Image>();
+    if (!image || !image->isActiveAndEnabled() || image->color().a <= 0) continue;
+    auto r = Quorvel_tangram::app::rectOnScreen(*o);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_FALSE(overlap(*r, board)) << o->name() << " dims the solved picture";
+  }
+  const int level = s.data().cLevel;
+  s.tap("btnMenu");
+  s.tap("btnRetry");  // the game screen's restart, under the panel's dimming
+  s.seconds(1.0);
+  EXPECT_TRUE(s.data().isWin);
+  EXPECT_EQ(s.data().cLevel, level);
+  EXPECT_EQ(s.menus()["frontScreen"], "game");
+  fs::remove_all(dir);
+}
+
 // Grid lines drawn on the board now.
 int gridLines() {
   engine::Object* board = engine::find("chessboard");
