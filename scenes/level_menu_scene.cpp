@@ -62,13 +62,17 @@ void buildLevelMenu(engine::Scene& scene) {
   all->getComponent<engine::Image>()->raycastTarget = false;
 
   // Header: back to the menu, the heading, and the difficulty (which reopens the chooser).
-  button("btnLevelBack", all, {250, 120}, {-385, 840, 0}, palette::kButtonQuiet, "back", [m] {
+  engine::Object* back = button("btnLevelBack", all, {250, 120}, {-385, 840, 0}, palette::kButtonQuiet, "back", [m] {
     if (m) m->backMain();
   });
-  label("chooseLevel", all, {520, 90}, {0, 840, 0}, 60, "", "chooseLevel");
-  engine::Object* diff = button("btnDiff", all, {250, 120}, {385, 840, 0}, palette::kButtonQuiet, "btneasy", [m] {
+  label("chooseLevel", all, {500, 90}, {0, 840, 0}, 46, "", "chooseLevel");
+  // A little wider than the back button, for the longest difficulty names; both captions a size smaller
+  // than a button's own, so that the heading between them keeps its room.
+  engine::Object* diff = button("btnDiff", all, {280, 120}, {390, 840, 0}, palette::kButtonQuiet, "btneasy", [m] {
     if (m) m->chooseDiff();
   });
+  for (engine::Object* b : {back, diff})
+    if (engine::Object* caption = b->findChild(b->name() + "Text")) caption->getComponent<engine::Text>()->setFontSize(40);
   menu->btnDiff = diff;
   menu->pageLabel = label("pageRange", all, {400, 60}, {0, 755, 0}, 40, "")->getComponent<engine::Text>();
 
@@ -100,7 +104,7 @@ void buildLevelMenu(engine::Scene& scene) {
   for (int d = 0; d < GameData::kDifficulties; ++d) {
     engine::Object* b = button(names[d], middle, {600, 160}, {-80, 380.0f - d * 200.0f, 0}, palette::kButton, names[d], {});
     // Beside the caption (not a child of the button, whose first text is its caption): levels solved.
-    engine::Object* progress = label(std::string(names[d]) + "Progress", middle, {200, 70}, {345, 380.0f - d * 200.0f, 0}, 40, "");
+    label(std::string(names[d]) + "Progress", middle, {200, 70}, {345, 380.0f - d * 200.0f, 0}, 40, "");
     engine::Ref<engine::Object> self = b;
     b->getComponent<engine::Button>()->onClick.addListener([m, self] {
       if (m && self) m->selectDifficulty(*self);
