@@ -224,8 +224,11 @@ std::vector<EdgeCase> edgeCases() {
          EXPECT_EQ(a.world.calls, (Calls{"OnAdFailedToLoad_Interstitial"}));
          EXPECT_EQ(a.world.network->counters().loads, 1u) << "no retry by itself";
          a.setFillRate(1);
+         // Held, or the new load may show and close (clearing the flag) before it is looked at.
+         a.world.network->holdReports(true);
          a.interstitial().Show();
          EXPECT_TRUE(a.interstitial().showAfterLoad);
+         a.world.network->holdReports(false);
          a.world.settle();
        },
        {"OnAdFailedToLoad_Interstitial", "OnAdLoaded_Interstitial", "OnAdOpening_Interstitial",
