@@ -43,6 +43,11 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   if (o.headless) engine::log("audio: headless run, sounds play silently");
   else eng.setAudio(engine::sdl::openAudio());
   app::wireGame();
+  const app::GameHooks& hooks = app::gameHooks();
+  // A script or autoplay steps game time without sleeping: the ad network must keep that time too, or its
+  // reports would come by the wall clock, seldom or never within the run. Play in the window keeps real time.
+  const bool stepped = !o.script.empty() || o.autoplayDifficulty.has_value();
+  if (stepped && hooks.useSteppedTime) hooks.useSteppedTime();
   // Store links open in the desktop's browser in a window; headless runs only log and record them.
   if (!o.headless) platform::UrlOpener::setHandler(platform::desktopUrlOpener());
 
@@ -56,7 +61,6 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   if (!o.headless) display->setIcon(loadIcon());
   eng.setWindowSize(display->width(), display->height());
   engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
-  const app::GameHooks& hooks = app::gameHooks();
   if (hooks.overlay) drawer.setOverlay(hooks.overlay);
 
   std::string first = !o.scene.empty()            ? o.scene
@@ -72,6 +76,7 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   app::ScriptDriver driver(eng, display.get(), &drawer);
   driver.setPressFilter(hooks.pressFilter);
   driver.setBackKeyFilter(hooks.backKeyFilter);
+  driver.setBeforeStep(hooks.stepTime);
   driver.frame();  // scene loads complete at the end of a frame: let the first one land
   if (o.difficulty) {
     if (hooks.openLevel) hooks.openLevel(*o.difficulty, *o.level);

@@ -127,7 +127,6 @@ void FullScreenAd::show() {
       view.body = bodyFor(kind_);
       if (network->claimFullScreen(std::weak_ptr<AdFullScreenOwner>(shared_from_this()), view)) {
         state_ = State::Showing;
-        shownAt_ = std::chrono::steady_clock::now();
       } else {
         failure = AdError{AdErrorCode::AlreadyShowing, "Another full-screen ad is already showing."};
       }

@@ -77,7 +77,6 @@ class FullScreenAd : public AdFullScreenOwner, public std::enable_shared_from_th
   mutable std::mutex mutex_;
   State state_ = State::Created;
   std::uint64_t loadNumber_ = 0;
-  std::chrono::steady_clock::time_point shownAt_;
 };
 
 /// An interstitial: a full-screen ad between two moments of play.

@@ -101,6 +101,25 @@ bool AdNetwork::waitIdle(std::chrono::nanoseconds timeout) { return threads_.wai
 
 bool AdNetwork::isReportThread() const { return threads_.isReportThread(); }
 
+void AdNetwork::useSteppedTime() {
+  {
+    std::lock_guard lock(mutex_);
+    // The ad on screen keeps the time it has already been up.
+    if (fullScreen_) fullScreen_->shownAt -= threads_.now();
+    threads_.useSteppedTime();
+  }
+  engine::log("Ad network: time follows the stepped game time");
+}
+
+bool AdNetwork::advanceTime(double seconds, std::chrono::nanoseconds timeout) {
+  threads_.advance(toNanos(std::max(0.0, seconds)));
+  return threads_.waitDue(timeout);
+}
+
+double AdNetwork::secondsShown() const {
+  return std::chrono::duration<double>(threads_.now() - fullScreen_->shownAt).count();
+}
+
 void AdNetwork::post(std::uint64_t strand, std::function<void()> task, std::chrono::nanoseconds extra) {
   double latency = 0;
   {
@@ -176,7 +195,7 @@ bool AdNetwork::claimFullScreen(std::weak_ptr<AdFullScreenOwner> owner, FullScre
     if (fullScreen_ && !fullScreen_->owner.expired()) return false;
     auto locked = owner.lock();
     if (!locked) return false;
-    fullScreen_ = FullScreenSlot{std::move(owner), locked.get(), std::move(view), Clock::now()};
+    fullScreen_ = FullScreenSlot{std::move(owner), locked.get(), std::move(view), threads_.now()};
   }
   screenChanged();
   return true;
@@ -213,8 +232,7 @@ AdScreen AdNetwork::screen() const {
     }
     if (fullScreen_ && !fullScreen_->owner.expired()) {
       screen.fullScreen = fullScreen_->view;
-      const double elapsed = std::chrono::duration<double>(Clock::now() - fullScreen_->shownAt).count();
-      screen.fullScreen->secondsLeft = std::max(0.0, fullScreen_->view.seconds - elapsed);
+      screen.fullScreen->secondsLeft = std::max(0.0, fullScreen_->view.seconds - secondsShown());
     }
   }
   // Banner state is read outside the network's lock: a banner never calls in while holding its own.
@@ -233,8 +251,7 @@ bool AdNetwork::closeFullScreen() {
     std::lock_guard lock(mutex_);
     if (!fullScreen_) return false;
     owner = fullScreen_->owner.lock();
-    const double elapsed = std::chrono::duration<double>(Clock::now() - fullScreen_->shownAt).count();
-    countdownDone = elapsed >= fullScreen_->view.seconds;
+    countdownDone = secondsShown() >= fullScreen_->view.seconds;
     fullScreen_.reset();
   }
   screenChanged();

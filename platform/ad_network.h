@@ -92,6 +92,17 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   /// True on one of the network's report threads.
   bool isReportThread() const;
 
+  /// Scripted and autoplayed runs step game time without sleeping: from now on the network's time (report
+  /// latency, the countdown of a full-screen ad, the simulated viewer's watching) stands still between
+  /// advanceTime calls instead of following the wall clock. Call it before the first ad is asked for.
+  void useSteppedTime();
+  /// True once useSteppedTime was called.
+  bool steppedTime() const { return threads_.steppedTime(); }
+  /// Stepped time: moves the network's clock on by `seconds`, then waits until every report that has
+  /// fallen due was delivered (and what it queued for the main thread is queued), so that the frame the
+  /// driver steps next sees them all, whatever the threads' timing. False when that took over `timeout`.
+  bool advanceTime(double seconds, std::chrono::nanoseconds timeout = std::chrono::seconds(10));
+
   /// What is on screen now.
   AdScreen screen() const;
   /// Grows by one whenever what is on screen changes (banners appear or go, a full-screen ad opens or
@@ -150,8 +161,11 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
     std::weak_ptr<AdFullScreenOwner> owner;
     const AdFullScreenOwner* raw = nullptr;
     FullScreenView view;
-    Clock::time_point shownAt;
+    std::chrono::nanoseconds shownAt;  // on the report threads' clock
   };
+
+  /// Seconds since the full-screen ad went up. Needs mutex_.
+  double secondsShown() const;
 
   mutable std::mutex mutex_;
   AdSimulation simulation_;

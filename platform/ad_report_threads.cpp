@@ -41,10 +41,23 @@ void AdReportThreads::post(std::uint64_t strand, std::chrono::nanoseconds delay,
     std::lock_guard lock(state_->mutex);
     if (state_->stopping) return;
     state_->strands[strand].tasks.push_back(
-        Task{Clock::now() + std::max(delay, std::chrono::nanoseconds(0)), std::move(task)});
+        Task{state_->now() + std::max(delay, std::chrono::nanoseconds(0)), std::move(task)});
     ++state_->pending;
   }
   state_->wake.notify_all();
+}
+
+std::chrono::nanoseconds AdReportThreads::State::now() const {
+  return stepped ? steppedNow : Clock::now().time_since_epoch();
+}
+
+bool AdReportThreads::State::anythingDue() const {
+  const auto at = now();
+  for (const auto& [key, strand] : strands) {
+    if (strand.running) return true;
+    if (!held && !strand.tasks.empty() && strand.tasks.front().due <= at) return true;
+  }
+  return false;
 }
 
 std::map<std::uint64_t, AdReportThreads::Strand>::iterator AdReportThreads::State::nextStrand() {
@@ -65,8 +78,13 @@ void AdReportThreads::work(std::shared_ptr<State> state) {
       continue;
     }
     const auto due = it->second.tasks.front().due;
-    if (due > Clock::now()) {
-      state->wake.wait_until(lock, due);
+    if (due > state->now()) {
+      // Stepped time moves only in advance(), which wakes the threads.
+      if (state->stepped) {
+        state->wake.wait(lock);
+      } else {
+        state->wake.wait_until(lock, Clock::time_point(std::chrono::duration_cast<Clock::duration>(due)));
+      }
       continue;  // something due earlier may have been posted meanwhile
     }
     const std::uint64_t key = it->first;
@@ -84,7 +102,7 @@ void AdReportThreads::work(std::shared_ptr<State> state) {
     }
     ++state->tasksRun;
     if (state->pending > 0) --state->pending;
-    if (state->pending == 0) state->idle.notify_all();
+    state->idle.notify_all();  // waitIdle and waitDue look again
     state->wake.notify_all();  // the strand's next task may now run on another thread
   }
 }
@@ -100,6 +118,43 @@ void AdReportThreads::hold(bool held) {
     state_->held = held;
   }
   state_->wake.notify_all();
+}
+
+void AdReportThreads::useSteppedTime() {
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->stepped) return;
+    const auto realNow = state_->now();
+    for (auto& [key, strand] : state_->strands)
+      for (Task& task : strand.tasks) task.due = std::max(task.due - realNow, std::chrono::nanoseconds(0));
+    state_->stepped = true;
+    state_->steppedNow = std::chrono::nanoseconds(0);
+  }
+  state_->wake.notify_all();
+}
+
+bool AdReportThreads::steppedTime() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->stepped;
+}
+
+void AdReportThreads::advance(std::chrono::nanoseconds by) {
+  {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->stepped) return;
+    state_->steppedNow += std::max(by, std::chrono::nanoseconds(0));
+  }
+  state_->wake.notify_all();
+}
+
+std::chrono::nanoseconds AdReportThreads::now() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->now();
+}
+
+bool AdReportThreads::waitDue(std::chrono::nanoseconds timeout) {
+  std::unique_lock lock(state_->mutex);
+  return state_->idle.wait_for(lock, timeout, [this] { return !state_->anythingDue(); });
 }
 
 bool AdReportThreads::isReportThread() const {

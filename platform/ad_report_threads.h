@@ -16,7 +16,8 @@ namespace platform {
 
 /// A small pool of threads that runs tasks once they are due. Tasks of one strand (one ad object, or the
 /// initialization) run one at a time and in the order they were posted, as one ad's reports arrive in
-/// order; tasks of different strands may run at once on different threads.
+/// order; tasks of different strands may run at once on different threads. Time is the steady clock, or
+/// stepped time that only advance() moves (see useSteppedTime).
 class AdReportThreads {
  public:
   using Clock = std::chrono::steady_clock;
@@ -43,12 +44,25 @@ class AdReportThreads {
   /// True when the calling thread is one of these report threads.
   bool isReportThread() const;
 
+  /// From now on time stands still until advance() moves it, so that delays follow a driver's stepped game
+  /// time rather than the wall clock. Tasks already waiting keep what was left of their delay.
+  void useSteppedTime();
+  /// True once useSteppedTime was called.
+  bool steppedTime() const;
+  /// Stepped time: moves the clock on by `by`; tasks that fall due start.
+  void advance(std::chrono::nanoseconds by);
+  /// The time now, from the clock in use: the steady clock's count, or the stepped time (0 at the switch).
+  std::chrono::nanoseconds now() const;
+  /// Blocks until no task is running and none is due now (tasks that due tasks post at once included), or
+  /// until `timeout` has passed. Returns true when nothing due is left. Never call it from inside a task.
+  bool waitDue(std::chrono::nanoseconds timeout = std::chrono::seconds(10));
+
   /// Number of tasks run so far.
   std::uint64_t tasksRun() const;
 
  private:
   struct Task {
-    Clock::time_point due;
+    std::chrono::nanoseconds due;  // on the clock in use, see now()
     std::function<void()> run;
   };
   struct Strand {
@@ -66,8 +80,14 @@ class AdReportThreads {
     std::uint64_t tasksRun = 0;
     bool stopping = false;
     bool held = false;
+    bool stepped = false;
+    std::chrono::nanoseconds steppedNow{0};
+    /// The time now on the clock in use. Needs mutex.
+    std::chrono::nanoseconds now() const;
     /// The strand whose head task is due first among strands not running, or end(). Needs mutex.
     std::map<std::uint64_t, Strand>::iterator nextStrand();
+    /// A task is running, or one that may start is due. Needs mutex.
+    bool anythingDue() const;
   };
 
   static void work(std::shared_ptr<State> state);

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "app/driver/game_pieces.h"
 #include "core/game_data.h"
@@ -23,7 +25,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kDragMoves = 4;
 constexpr int kMaxWaitFrames = 600;
 
+std::function<void(float)>& beforeStep() {
+  static std::function<void(float)> hook;
+  return hook;
+}
+
 void frame(int& frames) {
+  if (beforeStep()) beforeStep()(kFrame);
   engine::Engine::current().step(kFrame);
   ++frames;
 }
@@ -66,6 +74,8 @@ bool tap(const char* name, int& frames) {
 }
 
 }  // namespace
+
+void setAutoplayBeforeStep(std::function<void(float dt)> hook) { beforeStep() = std::move(hook); }
 
 void openGameLevel(int difficulty, int level) {
   // The start-up scene leads to the menus through background loads, which would replace a game scene

@@ -1,10 +1,14 @@
 // Autoplay: solves levels through the real input path, as a player's finger would.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace Quorvel_tangram::app {
+
+/// Called before every frame that autoplay and openGameLevel step, with its dt (see GameHooks::stepTime).
+void setAutoplayBeforeStep(std::function<void(float dt)> hook);
 
 /// Opens level `level` of `difficulty` in the "Game" scene (loaded alone), its picture decoding ahead.
 void openGameLevel(int difficulty, int level);

@@ -27,6 +27,7 @@ void ScriptDriver::frame() {
     while (SDL_PollEvent(&e)) {
     }
   }
+  if (beforeStep_) beforeStep_(kFrameTime);
   engine_.step(kFrameTime);
   ++frames_;
   if (display_ && drawer_ && display_->window()) {

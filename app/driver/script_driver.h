@@ -1,6 +1,7 @@
 // Plays a parsed script: input through the engine's real queue, fixed 1/60 s frames, shots and dumps.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ class ScriptDriver {
   void setPressFilter(PointerGate::Filter filter) { filter_ = std::move(filter); }
   /// The back key goes through this filter first, as the window's does (see GameHooks::backKeyFilter).
   void setBackKeyFilter(BackKeyFilter filter) { backKeyFilter_ = std::move(filter); }
+  /// Called before every frame with its dt (see GameHooks::stepTime).
+  void setBeforeStep(std::function<void(float dt)> beforeStep) { beforeStep_ = std::move(beforeStep); }
 
  private:
   bool runOne(const ScriptCommand& c);
@@ -58,6 +61,7 @@ class ScriptDriver {
   PointerGate gate_;
   PointerGate::Filter filter_;
   BackKeyFilter backKeyFilter_;
+  std::function<void(float dt)> beforeStep_;
 };
 
 }  // namespace Quorvel_tangram::app

@@ -4,6 +4,7 @@
 #include "app/wiring/window_wake.h"
 
 #if defined(HAVE_TANGRAM_PLATFORM)
+#include "engine/log.h"
 #include "platform/ad_network.h"
 #include "platform/ad_overlay.h"
 #endif
@@ -45,6 +46,13 @@ void wireAdDisplay(GameHooks& hooks) {
   platform::AdNetwork::current()->setReportHook(wakeWindowLoop);
   // The report threads must stop while the log still exists.
   hooks.shutdown = [] { platform::AdNetwork::install(nullptr); };
+  hooks.useSteppedTime = [&hooks] {
+    platform::AdNetwork::current()->useSteppedTime();
+    hooks.stepTime = [](float dt) {
+      if (!platform::AdNetwork::current()->advanceTime(dt))
+        engine::logWarning("ads: reports due in this frame took more than 10 s to arrive");
+    };
+  };
 }
 
 #else

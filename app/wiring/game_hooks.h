@@ -27,6 +27,12 @@ struct GameHooks {
   BackKeyFilter backKeyFilter;
   /// Run once after the game stopped and before the log closes (e.g. to stop the ad network's threads).
   std::function<void()> shutdown;
+  /// Scripted and autoplayed runs step game time without sleeping: makes the outside services that keep
+  /// time of their own (the simulated ad network) follow that stepped time, and fills stepTime.
+  std::function<void()> useSteppedTime;
+  /// Set by useSteppedTime: the driver calls it before every frame it steps, with the frame's dt, and
+  /// the services' reports that fall due in that time reach the frame.
+  std::function<void(float dt)> stepTime;
 };
 
 /// The hooks of this process.

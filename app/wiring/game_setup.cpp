@@ -14,6 +14,10 @@ void wireGameScreen(GameHooks& hooks) {
   if (hooks.firstScene.empty()) hooks.firstScene = "Game";
   hooks.openLevel = openGameLevel;
   hooks.autoplay = autoplay;
+  // Read at each frame: stepTime is filled later, when the run turns out to be scripted.
+  setAutoplayBeforeStep([&hooks](float dt) {
+    if (hooks.stepTime) hooks.stepTime(dt);
+  });
 }
 
 }  // namespace Quorvel_tangram::app

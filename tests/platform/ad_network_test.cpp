@@ -452,6 +452,42 @@ TEST_F(AdNetworkTest, SimulatedViewerClosesByItself) {
   }
 }
 
+// A driver stepping game time: nothing moves while it waits, and each advance delivers exactly what fell due.
+TEST_F(AdNetworkTest, SteppedTimeRunsLatencyCountdownAndViewerOnTheDriversSteps) {
+  AdSimulation sim = instant();
+  sim.latencySeconds = 0.3;
+  sim.adSeconds = 5;
+  sim.autoClose = true;
+  sim.watchToEndRate = 1;
+  repin(sim);
+  network->useSteppedTime();
+  ASSERT_TRUE(network->steppedTime());
+  Recorder recorder(network);
+  auto ad = RewardedAd::create(std::string(ad_test_units::kRewarded), network);
+  recorder.attach(*ad);
+  ad->loadAd(AdRequest::defaultRequest());
+  std::this_thread::sleep_for(400ms);  // wall time passes, game time does not
+  EXPECT_TRUE(recorder.events().empty());
+  ASSERT_TRUE(network->advanceTime(0.2));
+  EXPECT_TRUE(recorder.events().empty());
+  ASSERT_TRUE(network->advanceTime(0.2));
+  EXPECT_EQ(recorder.events(), (std::vector<std::string>{"loaded"}));  // no waiting: the advance delivered it
+
+  ad->show();
+  ASSERT_TRUE(network->advanceTime(2));
+  ASSERT_TRUE(network->screen().fullScreen.has_value());
+  EXPECT_DOUBLE_EQ(network->screen().fullScreen->secondsLeft, 3);
+  EXPECT_EQ(recorder.events(), (std::vector<std::string>{"loaded", "opening"}));
+  ASSERT_TRUE(network->advanceTime(3.2));  // 5.2 s: the viewer closes it at 5 s plus the latency
+  ASSERT_TRUE(network->screen().fullScreen.has_value());
+  EXPECT_DOUBLE_EQ(network->screen().fullScreen->secondsLeft, 0);
+  ASSERT_TRUE(network->advanceTime(0.2));
+  EXPECT_FALSE(network->screen().fullScreen.has_value());
+  EXPECT_EQ(recorder.events(), (std::vector<std::string>{"loaded", "opening"}));
+  ASSERT_TRUE(network->advanceTime(0.3));
+  EXPECT_EQ(recorder.events(), (std::vector<std::string>{"loaded", "opening", "reward:hint", "closed"}));
+}
+
 TEST_F(AdNetworkTest, InterstitialClosesWithoutReward) {
   AdSimulation sim = instant();
   sim.autoClose = true;
@@ -666,6 +702,32 @@ TEST(AdReportThreadsTest, AnEarlierDueTaskOvertakesALaterOneOfAnotherStrand) {
   });
   ASSERT_TRUE(threads.waitIdle(5s));
   EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
+TEST(AdReportThreadsTest, SteppedTimeStartsTasksOnlyWhenAdvancedAndWaitDueCoversWhatTheyPostAtOnce) {
+  AdReportThreads threads(2);
+  threads.useSteppedTime();
+  EXPECT_EQ(threads.now(), 0ns);
+  std::atomic<int> ran{0};
+  threads.post(1, 1s, [&] {
+    ran.fetch_add(1);
+    threads.post(2, 0ns, [&] { ran.fetch_add(1); });
+    threads.post(2, 1ms, [&] { ran.fetch_add(1); });
+  });
+  std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(threads.waitDue(5s));
+  EXPECT_EQ(ran.load(), 0);
+  threads.advance(500ms);
+  ASSERT_TRUE(threads.waitDue(5s));
+  EXPECT_EQ(ran.load(), 0);
+  threads.advance(500ms);
+  ASSERT_TRUE(threads.waitDue(5s));
+  EXPECT_EQ(ran.load(), 2);  // the task and the one it posted for now; not the one a millisecond later
+  EXPECT_FALSE(threads.waitIdle(50ms));
+  threads.advance(1ms);
+  ASSERT_TRUE(threads.waitDue(5s));
+  EXPECT_EQ(ran.load(), 3);
+  EXPECT_TRUE(threads.waitIdle(5s));
 }
 
 TEST(AdNetworkCurrentTest, CurrentIsMadeOnceAndReplacedByInstall) {
