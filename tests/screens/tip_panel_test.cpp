@@ -262,12 +262,17 @@ TEST_F(TipPanelTest, TheHintControlGoesOffDuringTheLastHintTheLevelAllowsWhichSt
   data().tipRemain = 0;
   for (int k = 0; k < 4; ++k) tip().showTip();
   EXPECT_TRUE(button("btnTip").interactable());
-  // A new level switches it on again.
+  // A new level switches it on again. The board is built again in the same scene, as Retry and Continue
+  // do, so the control is the one switched off, not a fresh one from a reloaded scene.
   data().tipRemain = 3;
   tip().showTip();
-  EXPECT_FALSE(button("btnTip").interactable());
-  openGame(0, 1);
-  EXPECT_TRUE(button("btnTip").interactable());
+  engine::Button* control = &button("btnTip");
+  ASSERT_FALSE(control->interactable());
+  board().clear(true, false);
+  stepSeconds(0.5);
+  ASSERT_EQ(livePieces(), 5) << "the level was not built again";
+  ASSERT_EQ(&button("btnTip"), control);
+  EXPECT_TRUE(control->interactable());
 }
 
 TEST_F(TipPanelTest, TheDialogFollowsTheAdManagersRewardedCallbacksOnlyWhileItLives) {

@@ -1,9 +1,12 @@
 // The board controller in the game scene: tray layout, piece set-up, materials, clear and win check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ads/ad_mgr.h"
 #include "ads/ad_mgr_imp.h"
 #include "core/rules/board_rules.h"
+#include "engine/audio.h"
 #include "engine/collider.h"
 #include "engine/material.h"
 #include "engine/rect_transform.h"
@@ -12,12 +15,47 @@
 #include "engine/widgets.h"
 #include "scenes/layout.h"
 #include "screens/win_panel.h"
+#include "services/const.h"
+#include "services/music_script.h"
 #include "tests/support/game_fixture.h"
 
 namespace game_test {
 namespace {
 
-using TangramTest = GameTest;
+class TangramTest : public GameTest {
+ protected:
+  // The persistent sound object, as the start-up scene makes it, so that sound effects play and are counted.
+  void addSoundObject() {
+    Quorvel_tangram::musicScript::resetForTests();
+    engine::Object* music = engine::Object::create("music");
+    music->addComponent<Quorvel_tangram::musicScript>();
+    engine::dontDestroyOnLoad(music);
+  }
+  int played(const char* clip) {
+    const auto& all = static_cast<engine::SilentAudio&>(eng_.audio()).played();
+    return static_cast<int>(std::count(all.begin(), all.end(), std::string(clip)));
+  }
+};
+
+// Counts the requests that reach the ad implementation, with the frame each came in.
+class RecordingAds : public engine::Cloneable<RecordingAds, Pellor::AdMgrImp> {
+ public:
+  std::vector<long> interstitials;
+  void Clear() override {}
+  void ShowBanner() override {}
+  void HideBanner() override {}
+  void ShowInterstitial() override { interstitials.push_back(engine::Time::frameCount()); }
+  void ShowRewardVideo() override {}
+};
+
+// The ad manager of the scene, initialized, with its requests recorded.
+RecordingAds* recordAdRequests() {
+  Pellor::AdMgr* mgr = Pellor::AdMgr::instance();
+  auto* ads = engine::Object::create("AD", &mgr->object())->addComponent<RecordingAds>();
+  mgr->mImp = ads;
+  mgr->init = true;
+  return ads;
+}
 
 // n one-cell pieces in a row of an n x 1 grid.
 std::string unitPieces(int n) {
@@ -65,22 +103,30 @@ TEST_F(TangramTest, TrayRowsSlotsAndCentresFollowThePieceCount) {
       EXPECT_EQ(data().currentStartPoses[i], (engine::Vec2{-1, -1}));
       EXPECT_EQ(data().polyBounds[i], (engine::Vec2{1, 1}));
     }
-    if (c.pieces == 1) EXPECT_NEAR(slotW, trayW - 0.4f, 1e-5);
+    if (c.pieces == 1) {
+      EXPECT_NEAR(slotW, trayW - 0.4f, 1e-5);
+    }
   }
 }
 
 TEST_F(TangramTest, PiecesGetTheLevelPictureWithTheDoubleSidedShaderInWhite) {
-  writeLevels(0, {unitPieces(3)});
-  openGame(0, 0);
-  const bool pictureExists =
-      engine::Resources::instance().resolve("Tangram/Materials/tex0_0", engine::Resources::imageExtensions()).has_value();
+  // The pictures are generated content; a checkout without them cannot show that pieces get theirs.
+  auto& resources = engine::Resources::instance();
+  ASSERT_TRUE(resources.resolve("Tangram/Materials/tex0_1", engine::Resources::imageExtensions()))
+      << "the generated picture of level 0 1 is missing: build the default target first";
+  writeLevels(0, {unitPieces(2), unitPieces(3)});
+  openGame(0, 1);
+  ASSERT_EQ(livePieces(), 3);
+  const engine::TexturePtr picture = resources.loadTexture("Tangram/Materials/tex0_1");
+  ASSERT_TRUE(picture);
   for (int i = 0; i < 3; ++i) {
     auto* r = piece(i)->getComponent<engine::MeshRenderer>();
     ASSERT_TRUE(r->sharedMaterial());
     EXPECT_EQ(r->sharedMaterial()->shader(), "Ciconia Studio/Double Sided/Emissive/Diffuse");
     EXPECT_EQ(r->sharedMaterial()->getColor("_Color"), engine::Color::white());
     EXPECT_TRUE(r->sharedMaterial()->hasColor("_Color"));
-    EXPECT_EQ(r->sharedMaterial()->mainTexture() != nullptr, pictureExists);
+    EXPECT_EQ(r->sharedMaterial()->mainTexture().get(), picture.get())
+        << "piece " << i << " lacks the picture of level 0 1";
   }
 }
 
@@ -122,26 +168,45 @@ TEST_F(TangramTest, TheCellBoxAlwaysHoldsTheOriginAndTheTrayBoxIsASquareSwitched
 }
 
 TEST_F(TangramTest, CheckWinNeedsEveryPieceOnItsTargetThenLocksThePiecesAndWinsOnce) {
+  ASSERT_TRUE(engine::Resources::instance().resolve("sound/win", engine::Resources::soundExtensions()))
+      << "the generated sound \"sound/win\" is missing: build the default target first";
+  addSoundObject();
   writeLevels(0, {levelLine(2, 1, {box(1, 1, {0, 0}), box(1, 1, {1, 0})}), unitPieces(2)});
   openGame(0, 0);
+  step(2);  // the leaderboard's sign-in completes a frame after it was asked for
+  ASSERT_TRUE(Quorvel_tangram::GameManager::getInstance()->isAuthored);
+  auto& leaderboard = platform::LeaderboardService::instance();
+  const std::string& boardId = Quorvel_tangram::Const::LEADER_BOARD_ID;
+  ASSERT_EQ(leaderboard.bestScore(boardId), 0) << "the sign-in reports the solved count, none yet";
+  Quorvel_tangram::musicScript::nTick = 0;
   ASSERT_EQ(livePieces(), 2);
+  // gameWin plays "win" once per call: the count of its plays is the count of wins announced.
   data().currentStartPoses[0] = {0, 0};
   EXPECT_FALSE(board().checkWin());
   EXPECT_TRUE(piece(0)->findChild("Colliders")->activeSelf());
   EXPECT_FALSE(data().isWin);
+  EXPECT_EQ(played("win"), 0);
   data().currentStartPoses[1] = {1, 0};
   EXPECT_TRUE(board().checkWin());
+  EXPECT_EQ(played("win"), 1) << "gameWin must run exactly once";
   EXPECT_FALSE(piece(0)->findChild("Colliders")->activeSelf());
   EXPECT_FALSE(piece(1)->findChild("Colliders")->activeSelf());
   EXPECT_TRUE(data().isWin);
   EXPECT_TRUE(engine::find("panelWin") != nullptr);
   EXPECT_EQ(data().levelPass[0], 1);
   EXPECT_EQ(data().bestScore, 1);
+  // The win's other side effects: the interstitial cool-down is armed, and the new solved count goes to
+  // the leaderboard.
+  EXPECT_EQ(Quorvel_tangram::musicScript::nTick, 30);
+  step(2);
+  EXPECT_EQ(leaderboard.bestScore(boardId), 1);
+  EXPECT_EQ(played("win"), 1);
 }
 
-TEST_F(TangramTest, ClearWithoutRestartShrinksOnUnscaledTimeResetsAndBuildsNothing) {
+TEST_F(TangramTest, ClearWithoutRestartShrinksOnUnscaledTimeResetsAndBuildsNothingAndAsksForNoAd) {
   writeLevels(0, {unitPieces(3)});
   openGame(0, 0);
+  RecordingAds* ads = recordAdRequests();
   data().currentStartPoses[1] = {1, 0};
   data().isUILock = true;
   engine::Time::setTimeScale(0);  // a paused game: the shrink still runs
@@ -163,6 +228,7 @@ TEST_F(TangramTest, ClearWithoutRestartShrinksOnUnscaledTimeResetsAndBuildsNothi
   EXPECT_FALSE(engine::find("placeRect")->getComponent<engine::SpriteRenderer>()->enabled());
   step(5);
   EXPECT_EQ(livePieces(), 0);
+  EXPECT_TRUE(ads->interstitials.empty()) << "the interstitial flag has no effect without a rebuild";
 }
 
 TEST_F(TangramTest, ClearWithRestartBuildsTheSameLevelAgainInTheTray) {
@@ -212,17 +278,6 @@ TEST_F(TangramTest, ALevelThatFailsToLoadBuildsNothingAndLeavesTheBoardUnlocked)
   EXPECT_FALSE(data().isLock);
 }
 
-// Counts the requests that reach the ad implementation, with the frame each came in.
-class RecordingAds : public engine::Cloneable<RecordingAds, Pellor::AdMgrImp> {
- public:
-  std::vector<long> interstitials;
-  void Clear() override {}
-  void ShowBanner() override {}
-  void HideBanner() override {}
-  void ShowInterstitial() override { interstitials.push_back(engine::Time::frameCount()); }
-  void ShowRewardVideo() override {}
-};
-
 TEST_F(TangramTest, OnlyAClearWithRestartAndTheInterstitialFlagAsksForAnInterstitialAFrameAfterTheRebuild) {
   struct Case {
     bool restart, interstitial, asks;
@@ -232,10 +287,8 @@ TEST_F(TangramTest, OnlyAClearWithRestartAndTheInterstitialFlagAsksForAnIntersti
                  (c.interstitial ? "on" : "off"));
     writeLevels(0, {unitPieces(3)});
     openGame(0, 0);
+    RecordingAds* ads = recordAdRequests();
     Pellor::AdMgr* mgr = Pellor::AdMgr::instance();
-    auto* ads = engine::Object::create("AD", &mgr->object())->addComponent<RecordingAds>();
-    mgr->mImp = ads;
-    mgr->init = true;
     board().clear(c.restart, c.interstitial);
     int frames = 0;
     while (data().isLock && frames++ < 60) step();
