@@ -163,24 +163,35 @@ TEST(AdMgr, AfterASecondInitTheFirstImplementationsAdaptersStillRaiseTheSameList
 }
 
 TEST(AdMgr, DestroyingTheManagerDestroysTheBannerAndInterstitialOnly) {
-  AdWorld world;
-  Pellor::AdMgr& mgr = world.manager();
-  mgr.Init();
-  world.settle();
-  mgr.ShowBanner();
-  world.settle();
-  auto* imp = static_cast<AdMgrImpAdmob*>(mgr.mImp.get());
-  auto banner = imp->mBanner->mBanner;
-  auto interstitial = imp->mInterstitial->interstitial;
-  auto reward = imp->rewardAd->rewardAd;
-  ASSERT_TRUE(banner && interstitial && reward);
-  EXPECT_EQ(world.network->screen().banners.size(), 1u);
-  engine::destroy(&mgr.object());
-  world.frame();
-  EXPECT_TRUE(banner->isDestroyed());
-  EXPECT_EQ(interstitial->state(), platform::FullScreenAd::State::Destroyed);
-  EXPECT_TRUE(reward->isLoaded());
-  EXPECT_TRUE(world.network->screen().banners.empty());
+  // With its object, the adapters' objects go too (children first); alone, the manager's own clear is all
+  // that takes the banner and the interstitial down while the "AD" object and its adapters stay.
+  for (const bool wholeObject : {true, false}) {
+    SCOPED_TRACE(wholeObject ? "the manager's object destroyed" : "the manager component alone destroyed");
+    AdWorld world;
+    Pellor::AdMgr& mgr = world.manager();
+    mgr.Init();
+    world.settle();
+    mgr.ShowBanner();
+    world.settle();
+    auto* imp = static_cast<AdMgrImpAdmob*>(mgr.mImp.get());
+    engine::Ref<AdMgrImpAdmob> impAlive = imp;
+    auto banner = imp->mBanner->mBanner;
+    auto interstitial = imp->mInterstitial->interstitial;
+    auto reward = imp->rewardAd->rewardAd;
+    ASSERT_TRUE(banner && interstitial && reward);
+    EXPECT_EQ(world.network->screen().banners.size(), 1u);
+    if (wholeObject) {
+      engine::destroy(&mgr.object());
+    } else {
+      engine::destroy(&mgr);
+    }
+    world.frame();
+    EXPECT_EQ(bool(impAlive), !wholeObject);
+    EXPECT_TRUE(banner->isDestroyed());
+    EXPECT_EQ(interstitial->state(), platform::FullScreenAd::State::Destroyed);
+    EXPECT_TRUE(reward->isLoaded());
+    EXPECT_TRUE(world.network->screen().banners.empty());
+  }
 }
 
 TEST(AdMgr, MissingSettingsResourceIsLoggedAndEveryLoadFailsWithAReport) {

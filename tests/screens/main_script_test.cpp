@@ -334,7 +334,21 @@ TEST_F(MainScriptTest, FadeOutClearsTheMaskAndHidesIt) {
   EXPECT_EQ(mask->getComponent<engine::Image>()->color().a, 1.0f);
   stepSeconds(1.1);
   EXPECT_EQ(engine::find("mask"), nullptr);
-  EXPECT_EQ(screen().starGrade(), 3);  // the idle countdown: 0 seconds elapsed
+}
+
+TEST_F(MainScriptTest, TheStarGradeFollowsTheElapsedSecondsAtEachThreshold) {
+  openGame(0, 0);
+  EXPECT_EQ(screen().timeCount, 120) << "the countdown starts at 120 and is left idle";
+  struct Case {
+    int elapsed;
+    int grade;
+  };
+  // e = 120 - timeCount: 3 up to 10 s, 2 up to 15 s, 1 up to 30 s, then 0.
+  for (const Case c : {Case{0, 3}, Case{10, 3}, Case{11, 2}, Case{15, 2}, Case{16, 1}, Case{30, 1}, Case{31, 0},
+                       Case{120, 0}}) {
+    screen().timeCount = 120 - c.elapsed;
+    EXPECT_EQ(screen().starGrade(), c.grade) << c.elapsed << " s elapsed";
+  }
 }
 
 }  // namespace

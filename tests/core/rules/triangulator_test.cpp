@@ -94,11 +94,21 @@ TEST(Triangulator, RandomStarShapedPolygons) {
 TEST(Triangulator, UnfinishableOutlinesEndWithWhatWasFound) {
   // All points on one line: no ear at all.
   EXPECT_TRUE(Triangulator({{0, 0}, {1, 0}, {2, 0}, {3, 0}}).Triangulate().empty());
-  // A bow tie crossing itself: ends, with fewer than n - 2 valid triangles.
+  // A bow tie crossing itself at (1, 1): its signed area is 0, so no orientation fits it. One corner is
+  // cut, as a proper clockwise triangle; the corner left has no ear, and the clipping ends there instead
+  // of looping or emitting a flat, reversed or out-of-range triangle.
   const std::vector<Vec2> bow = {{0, 0}, {2, 2}, {2, 0}, {0, 2}};
-  const std::vector<int> idx = Triangulator(bow).Triangulate();
-  EXPECT_LE(idx.size(), 3u * 2u);
-  EXPECT_EQ(idx.size() % 3, 0u);
+  for (const auto& outline : {bow, reversed(bow)}) {
+    SCOPED_TRACE(outline == bow ? "bow tie" : "bow tie reversed");
+    const std::vector<int> idx = Triangulator(outline).Triangulate();
+    ASSERT_EQ(idx.size(), 3u) << "one triangle, then no ear is left";
+    std::vector<int> corners = idx;
+    std::sort(corners.begin(), corners.end());
+    ASSERT_TRUE(corners[0] >= 0 && corners[2] < 4 && corners[0] < corners[1] && corners[1] < corners[2])
+        << "three distinct corners of the outline";
+    EXPECT_FLOAT_EQ(signedArea(outline[idx[0]], outline[idx[1]], outline[idx[2]]), -2.0f)
+        << "a clockwise half of the 2 x 2 square";
+  }
   // Two squares meeting at one repeated corner.
   const std::vector<Vec2> touching = {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}, {0, 1}};
   const std::vector<int> t2 = Triangulator(touching).Triangulate();
