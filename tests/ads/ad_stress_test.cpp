@@ -19,7 +19,7 @@
 #include "engine/object.h"
 #include "platform/ad_test_units.h"
 #include "tests/ads/ad_world.h"
-#include "tests/test_seed.h"
+#include "tests/support/test_seed.h"
 
 namespace {
 
