@@ -42,19 +42,6 @@ void click() { GameManager::getInstance()->playSfx("click"); }
 
 }  // namespace
 
-TipPanel::TipPanel(const TipPanel& o)
-    : Cloneable(o),
-      loading(o.loading),
-      canTick(o.canTick),
-      bg(o.bg),
-      n(o.n),
-      isShowed(o.isShowed),
-      canShow(o.canShow),
-      lb_notip(o.lb_notip),
-      btnYes(o.btnYes),
-      btnNo(o.btnNo),
-      startX(o.startX) {}
-
 void TipPanel::start() {
   bg = object().findChild("bg");
   subscribe();
@@ -90,9 +77,9 @@ void TipPanel::subscribe() {
   unsubscribe();
   Pellor::AdMgr* mgr = Pellor::AdMgr::instance();
   if (!mgr) return;
-  subscribedTo_ = mgr;
+  subscriptions_->mgr = mgr;
   auto add = [this](engine::Signal<>& list, void (TipPanel::*handler)()) {
-    subscriptions_.emplace_back(&list, list.addListener([this, handler] { (this->*handler)(); }));
+    subscriptions_->ids.emplace_back(&list, list.addListener([this, handler] { (this->*handler)(); }));
   };
   add(mgr->OnAdLoaded_RewardAd, &TipPanel::OnAdLoaded_RewardAd);
   add(mgr->OnAdFailedToLoad_RewardAd, &TipPanel::OnAdFailedToLoad_RewardAd);
@@ -106,10 +93,10 @@ void TipPanel::subscribe() {
 
 void TipPanel::unsubscribe() {
   // The manager is persistent and may be destroyed before this dialog when the engine shuts down.
-  if (subscribedTo_)
-    for (auto& [list, id] : subscriptions_) list->removeListener(id);
-  subscriptions_.clear();
-  subscribedTo_ = nullptr;
+  if (subscriptions_->mgr)
+    for (auto& [list, id] : subscriptions_->ids) list->removeListener(id);
+  subscriptions_->ids.clear();
+  subscriptions_->mgr = nullptr;
 }
 
 void TipPanel::showTipPanel() {
@@ -199,15 +186,15 @@ void TipPanel::OnClick_AdForHint() {
   data->isUILock = true;
   OpenLoading();
   stopAdRequestTimeout();
-  timeoutRoutine_ = startRoutine(adRequestTimeout());
+  *timeoutRoutine_ = startRoutine(adRequestTimeout());
   if (Pellor::AdMgr* mgr = Pellor::AdMgr::instance()) mgr->ShowRewardVideo();
 }
 
 engine::Routine TipPanel::adRequestTimeout() {
   co_await engine::secondsRealtime(kAdRequestTimeoutSeconds);
   // This routine is ending: forget it first, so that CloseLoading does not stop it while it runs.
-  timeoutRoutine_.reset();
-  const Pellor::AdMgr* mgr = subscribedTo_.get();
+  timeoutRoutine_->reset();
+  const Pellor::AdMgr* mgr = subscriptions_->mgr.get();
   engine::logWarning(std::string("TipPanel: no answer to the rewarded advertisement request in 8 s (") +
                      (mgr && mgr->IsInit() ? "the ad network did not report" : "the ad network is not initialized") +
                      "); the waiting indicator closes and the pieces unlock");
@@ -215,9 +202,10 @@ engine::Routine TipPanel::adRequestTimeout() {
 }
 
 void TipPanel::stopAdRequestTimeout() {
-  if (!timeoutRoutine_) return;
-  stopRoutine(*timeoutRoutine_);
-  timeoutRoutine_.reset();
+  std::optional<engine::RoutineId>& running = *timeoutRoutine_;
+  if (!running) return;
+  stopRoutine(*running);
+  running.reset();
 }
 
 void TipPanel::OpenLoading() {

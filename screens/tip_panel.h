@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/copies_empty.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/signal.h"
@@ -49,10 +50,6 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   engine::Ref<engine::Button> btnNo;    ///< cancel, "bg"/"btnNo"
   float startX = 0;                     ///< world x of bg when it last began to slide in
 
-  TipPanel() = default;
-  /// A copy keeps the settings; it subscribes to the ad manager on its own start.
-  TipPanel(const TipPanel& o);
-
   /// Finds bg; subscribes to the ad manager's rewarded-ad callbacks.
   void start() override;
   /// Finds lb_notip; label refresh on.
@@ -60,7 +57,7 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   /// Label refresh every kRefreshFrames-th frame.
   void update() override;
   /// The engine stops this component's routines now, the request's time-out among them.
-  void onDisable() override { timeoutRoutine_.reset(); }
+  void onDisable() override { timeoutRoutine_->reset(); }
   /// Unsubscribes from the ad manager (if it still lives).
   void onDestroy() override;
 
@@ -95,7 +92,7 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   void OnUserEarnedReward();
 
   /// True while a rewarded-ad request waits for its first word from the ad network (tests, dumps).
-  bool isWaitingForAd() const { return timeoutRoutine_.has_value(); }
+  bool isWaitingForAd() const { return timeoutRoutine_->has_value(); }
 
  private:
   engine::Routine waitaframe();
@@ -104,9 +101,14 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   void subscribe();
   void unsubscribe();
 
-  engine::Ref<Pellor::AdMgr> subscribedTo_;
-  std::vector<std::pair<engine::Signal<>*, engine::Signal<>::Id>> subscriptions_;
-  std::optional<engine::RoutineId> timeoutRoutine_;
+  /// The listeners this dialog added to the ad manager's lists. A copy subscribes on its own start.
+  struct AdSubscriptions {
+    engine::Ref<Pellor::AdMgr> mgr;
+    std::vector<std::pair<engine::Signal<>*, engine::Signal<>::Id>> ids;
+  };
+  engine::CopiesEmpty<AdSubscriptions> subscriptions_;
+  /// The running request's time-out; a copy runs none.
+  engine::CopiesEmpty<std::optional<engine::RoutineId>> timeoutRoutine_;
 };
 
 /// The dialog's text for a held count: the "tipRemain" text and the count on its last line, one space

@@ -312,5 +312,32 @@ TEST_F(TipPanelTest, TheDialogFollowsTheAdManagersRewardedCallbacksOnlyWhileItLi
   EXPECT_TRUE(data().isUILock);
 }
 
+// Object::instantiate copies components: the copy keeps the dialog's settings, but neither the
+// original's listeners (its start would remove them) nor its running request.
+TEST_F(TipPanelTest, ACopyKeepsTheSettingsAndSubscribesOnItsOwnStartLeavingTheOriginalSubscribed) {
+  openGame(0, 0);
+  Pellor::AdMgr& mgr = *Pellor::AdMgr::instance();
+  tip().startX = 3.5f;
+  tip().OnClick_AdForHint();
+  ASSERT_TRUE(tip().isWaitingForAd());
+  const std::size_t listeners = mgr.OnUserEarnedReward.listenerCount();
+
+  engine::Object* original = engine::find("tipPanel");
+  engine::Object* copy = engine::Object::instantiate(*original, original->parent());
+  TipPanel& copied = *copy->getComponent<TipPanel>();
+  EXPECT_EQ(copied.startX, 3.5f);
+  EXPECT_EQ(copied.loading.get(), tip().loading.get());
+  EXPECT_FALSE(copied.isWaitingForAd());
+  step(1);
+  EXPECT_EQ(mgr.OnUserEarnedReward.listenerCount(), listeners + 1);
+
+  copy->destroy();
+  step(1);
+  EXPECT_EQ(mgr.OnUserEarnedReward.listenerCount(), listeners);
+  mgr.OnAdClosed_RewardAd.invoke();
+  EXPECT_FALSE(data().isUILock) << "the original no longer hears the ad manager";
+  EXPECT_FALSE(tip().isWaitingForAd());
+}
+
 }  // namespace
 }  // namespace game_test
