@@ -15,6 +15,7 @@
 #include "engine/tween.h"
 #include "engine/widgets.h"
 #include "screens/board_grid.h"
+#include "screens/mask_fade.h"
 #include "screens/main_script.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
@@ -367,16 +368,8 @@ void LevelMenu::loadMainScene() { engine::Scenes::loadScene("MainMenu"); }
 
 void LevelMenu::fadeIn(const std::string& sceneName) {
   if (!mask || mask->object().activeSelf()) return;
-  mask->object().setActive(true);
-  mask->setColor({0, 0, 0, 0});
-  engine::Ref<LevelMenu> self = this;
-  engine::Tweens::valueTo(&mask->object(),
-                          {.from = 0,
-                           .to = 1,
-                           .time = 1,
-                           .ignoreTimeScale = true,
-                           .onUpdate = [self](float v) { if (self) self->OnUpdateTween(v); },
-                           .onComplete = [self, sceneName] { if (self) self->fadeInOver(sceneName); }});
+  fadeScreenMask<LevelMenu>(*this, *mask, MaskFade::ToBlack, true,
+                            [sceneName](LevelMenu& screen) { screen.fadeInOver(sceneName); });
 }
 
 void LevelMenu::fadeInOver(const std::string& sceneName) {
@@ -386,24 +379,12 @@ void LevelMenu::fadeInOver(const std::string& sceneName) {
 
 void LevelMenu::fadeOut() {
   if (!mask) return;
-  mask->object().setActive(true);
-  mask->setColor({0, 0, 0, 1});
-  engine::Ref<LevelMenu> self = this;
-  engine::Tweens::valueTo(&mask->object(), {.from = 1,
-                                            .to = 0,
-                                            .time = 1,
-                                            .ignoreTimeScale = true,
-                                            .onUpdate = [self](float v) { if (self) self->OnUpdateTween(v); },
-                                            .onComplete = [self] { if (self) self->fadeOutOver(); }});
+  fadeScreenMask<LevelMenu>(*this, *mask, MaskFade::FromBlack, true, [](LevelMenu& screen) { screen.fadeOutOver(); });
 }
 
-void LevelMenu::fadeOutOver() {
-  if (mask) mask->object().setActive(false);
-}
+void LevelMenu::fadeOutOver() { hideMask(mask.get()); }
 
-void LevelMenu::OnUpdateTween(float value) {
-  if (mask) mask->setColor({0, 0, 0, value});
-}
+void LevelMenu::OnUpdateTween(float value) { setMaskOpacity(mask.get(), value); }
 
 void LevelMenu::debugtext(const std::string&) {}
 

@@ -8,6 +8,7 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
+#include "screens/mask_fade.h"
 #include "screens/win_panel.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
@@ -141,36 +142,20 @@ void MainScript::loadLevelScene() {
 
 void MainScript::fadeIn(const std::string& sceneName) {
   if (!mask || mask->object().activeSelf()) return;
-  mask->object().setActive(true);
-  mask->setColor({0, 0, 0, 0});
-  engine::Ref<MainScript> self = this;
-  engine::Tweens::valueTo(&mask->object(), {.from = 0,
-                                            .to = 1,
-                                            .time = 1,
-                                            .onUpdate = [self](float v) { if (self) self->OnUpdateTween(v); },
-                                            .onComplete = [self, sceneName] { if (self) self->fadeInOver(sceneName); }});
+  fadeScreenMask<MainScript>(*this, *mask, MaskFade::ToBlack, false,
+                             [sceneName](MainScript& screen) { screen.fadeInOver(sceneName); });
 }
 
 void MainScript::fadeInOver(const std::string& sceneName) { engine::Scenes::loadScene(sceneName); }
 
 void MainScript::fadeOut() {
   if (!mask) return;
-  mask->object().setActive(true);
-  mask->setColor({0, 0, 0, 1});
-  engine::Ref<MainScript> self = this;
-  engine::Tweens::valueTo(&mask->object(), {.from = 1,
-                                            .to = 0,
-                                            .time = 1,
-                                            .onUpdate = [self](float v) { if (self) self->OnUpdateTween(v); },
-                                            .onComplete = [self] { if (self) self->fadeOutOver(); }});
+  fadeScreenMask<MainScript>(*this, *mask, MaskFade::FromBlack, false,
+                             [](MainScript& screen) { screen.fadeOutOver(); });
 }
 
-void MainScript::fadeOutOver() {
-  if (mask) mask->object().setActive(false);
-}
+void MainScript::fadeOutOver() { hideMask(mask.get()); }
 
-void MainScript::OnUpdateTween(float value) {
-  if (mask) mask->setColor({0, 0, 0, value});
-}
+void MainScript::OnUpdateTween(float value) { setMaskOpacity(mask.get(), value); }
 
 }  // namespace Quorvel_tangram

@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
+#include "screens/mask_fade.h"
 #include "platform/store_links.h"
 #include "screens/level_menu.h"
 #include "services/const.h"
@@ -107,37 +108,19 @@ void PanelMain::OnToggle(engine::Toggle& toggle) {
 
 void PanelMain::fadeIn(const std::string& sceneName) {
   if (!mask || mask->object().activeSelf()) return;
-  mask->object().setActive(true);
-  mask->setColor({0, 0, 0, 0});
-  engine::Ref<PanelMain> self = this;
-  engine::Tweens::valueTo(&mask->object(),
-                          {.from = 0,
-                           .to = 1,
-                           .time = 1,
-                           .onUpdate = [self](float v) { if (self) self->OnUpdateTween(v); },
-                           .onComplete = [self, sceneName] { if (self) self->fadeInOver(sceneName); }});
+  fadeScreenMask<PanelMain>(*this, *mask, MaskFade::ToBlack, false,
+                            [sceneName](PanelMain& screen) { screen.fadeInOver(sceneName); });
 }
 
 void PanelMain::fadeInOver(const std::string& sceneName) { engine::Scenes::loadScene(sceneName); }
 
 void PanelMain::fadeOut() {
   if (!mask) return;
-  mask->object().setActive(true);
-  mask->setColor({0, 0, 0, 1});
-  engine::Ref<PanelMain> self = this;
-  engine::Tweens::valueTo(&mask->object(), {.from = 1,
-                                            .to = 0,
-                                            .time = 1,
-                                            .onUpdate = [self](float v) { if (self) self->OnUpdateTween(v); },
-                                            .onComplete = [self] { if (self) self->fadeOutOver(); }});
+  fadeScreenMask<PanelMain>(*this, *mask, MaskFade::FromBlack, false, [](PanelMain& screen) { screen.fadeOutOver(); });
 }
 
-void PanelMain::fadeOutOver() {
-  if (mask) mask->object().setActive(false);
-}
+void PanelMain::fadeOutOver() { hideMask(mask.get()); }
 
-void PanelMain::OnUpdateTween(float value) {
-  if (mask) mask->setColor({0, 0, 0, value});
-}
+void PanelMain::OnUpdateTween(float value) { setMaskOpacity(mask.get(), value); }
 
 }  // namespace Quorvel_tangram
