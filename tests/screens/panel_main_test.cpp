@@ -297,7 +297,7 @@ void writeEnglish(const fs::path& res, const std::string& text) {
 }
 
 TEST_F(PanelMainTest, TheQuitQuestionComesFromTheTablesWhenTheyHaveIt) {
-  for (const std::string text : {std::string("Leave the puzzles?"), std::string()}) {
+  for (const std::string& text : {std::string("Leave the puzzles?"), std::string()}) {
     SCOPED_TRACE(text);
     writeEnglish(dir_ / "res", text);
     GameData::resetForTests();

@@ -23,7 +23,7 @@ std::vector<std::uint8_t> sineWav(double seconds, int rate = 44100) {
   std::vector<std::uint8_t> out;
   auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i))); };
   auto put16 = [&](std::uint16_t v) { out.push_back(std::uint8_t(v)); out.push_back(std::uint8_t(v >> 8)); };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(t[i])); };
   tag("RIFF"); put32(36 + samples * 2); tag("WAVE");
   tag("fmt "); put32(16); put16(1); put16(1); put32(std::uint32_t(rate)); put32(std::uint32_t(rate * 2)); put16(2); put16(16);
   tag("data"); put32(samples * 2);
