@@ -21,7 +21,7 @@ class Resources;
 
 namespace Quorvel_tangram {
 
-class MainScript;
+class GameScreen;
 
 /// Game state shared by every screen, the board and the pieces. Created on first use and kept for the
 /// whole process. Main thread only. Fields are in their declared order; class-wide ones are static.
@@ -39,7 +39,7 @@ class GameData {
   static inline std::string lastWindow;  ///< not used
   std::int32_t currentScene = 0;  ///< screen in front: 0 main menu, 1 level selection, 2 game
   std::int32_t tipRemain = 0;     ///< hints the player holds; "tipRemain" (default 3) on every reset
-  engine::Ref<MainScript> main;   ///< the registered game screen; gone when its scene is unloaded
+  engine::Ref<GameScreen> main;   ///< the registered game screen; gone when its scene is unloaded
   static inline std::array<std::int32_t, kDifficulties> totalLevel{88, 72, 64, 48, 48};  ///< levels per difficulty
   std::vector<std::vector<std::int32_t>> levelStates;  ///< [d][l] = 1 when solved; empty until loaded
   static inline std::int32_t difficulty = 0;  ///< current difficulty, 0 to 4

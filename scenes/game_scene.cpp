@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "ads/ad_mgr.h"
 #include "core/components/flash_red.h"
 #include "core/components/tangram.h"
 #include "engine/camera.h"
@@ -20,6 +21,7 @@
 #include "screens/main_script.h"
 #include "screens/test_game.h"
 #include "screens/win_panel.h"
+#include "services/game_manager.h"
 
 namespace Quorvel_tangram::scenes {
 
@@ -31,6 +33,13 @@ std::vector<std::function<void(GameSceneObjects&)>>& extensions() {
 }
 
 constexpr engine::Vec2 kScreen{1080, 1920};
+
+// The board controller "Tangram", handed what it asks of the layers above the puzzle core.
+void makeBoardController() {
+  auto* board = engine::Object::create("Tangram")->addComponent<Tangram>();
+  board->starting.addListener([] { GameManager::getInstance()->init(); });
+  board->interstitialRequested.addListener([] { Pellor::AdMgr::instance()->ShowInterstitial(); });
+}
 
 // The level-complete panel pops with an elastic overshoot of about 1.37 times its size, so its body is
 // small enough to stay inside the window at the peak. It covers the tray (empty once the level is
@@ -77,7 +86,7 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
 void buildGame(engine::Scene& scene) {
   makeCamera();
   makeLocalization();
-  engine::Object::create("Tangram")->addComponent<Tangram>();
+  makeBoardController();
 
   engine::Object* canvas = scene.canvas();
   engine::Object* screen = rect("gameScreen", canvas, kScreen, {0, 0, 0});
@@ -160,7 +169,7 @@ void makeHost() {
 void buildTestGame(engine::Scene& scene) {
   makeCamera();
   makeLocalization();
-  engine::Object::create("Tangram")->addComponent<Tangram>();
+  makeBoardController();
   engine::Object* canvas = scene.canvas();
   makeBoard(canvas, gameLayout::kBoardY - 60, gameLayout::kTrayY - 80);
   makeHost();

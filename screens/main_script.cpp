@@ -140,6 +140,8 @@ void MainScript::loadLevelScene() {
   if (Tangram* t = board()) t->clear(false, false);
 }
 
+MainScript* MainScript::registered() { return dynamic_cast<MainScript*>(GameData::getInstance()->main.get()); }
+
 void MainScript::fadeIn(const std::string& sceneName) {
   if (!mask || mask->object().activeSelf()) return;
   fadeScreenMask<MainScript>(*this, *mask, MaskFade::ToBlack, false,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/components/game_screen.h"
 #include "core/components/tangram.h"
 #include "engine/component.h"
 #include "engine/handle.h"
@@ -22,8 +23,11 @@ class WinPanel;
 
 /// The component on the parent of the game panel "all_game". Standalone (no "all_level" loaded) it
 /// builds the level at once; combined, the panel waits off screen until level selection slides it in.
-class MainScript : public engine::Cloneable<MainScript>, public GameWinHandler {
+class MainScript : public engine::Cloneable<MainScript, GameScreen> {
  public:
+  /// The registered game screen (GameData::main), or nullptr.
+  static MainScript* registered();
+
   std::int32_t timeCount = 120;           ///< countdown seconds; the countdown routine is left idle
   engine::Ref<engine::Text> timeTxt;      ///< the countdown label "timeTxt"
   std::array<engine::Vec3, 4> corners{};  ///< local corners of the parent rectangle of all_game

@@ -19,7 +19,7 @@ namespace Quorvel_tangram {
 namespace {
 
 MainScript* gameScreen() {
-  if (MainScript* main = GameData::getInstance()->main.get()) return main;
+  if (MainScript* main = MainScript::registered()) return main;
   engine::Object* game = engine::find("all_game");
   return game && game->parent() ? game->parent()->getComponent<MainScript>() : nullptr;
 }

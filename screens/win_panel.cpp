@@ -96,7 +96,7 @@ void WinPanel::OnBackHandler() {
   // that loadLevelScene would refuse (isLock) is not started either: the shrink alone would leave the
   // won board with no panel on it.
   GameData* data = GameData::getInstance();
-  MainScript* screen = data->main.get();
+  MainScript* screen = MainScript::registered();
   if (!isShowed || !canShow || data->isLock || !screen) return;
   showHidePanel(0);
   leaving_ = true;

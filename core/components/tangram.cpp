@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "ads/ad_mgr.h"
 #include "core/rules/board_rules.h"
+#include "core/components/game_screen.h"
 #include "core/game_data.h"
 #include "core/components/polygon_generator.h"
 #include "core/components/touch_poly.h"
@@ -19,8 +19,6 @@
 #include "engine/resources.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
-#include "screens/main_script.h"
-#include "services/game_manager.h"
 
 namespace Quorvel_tangram {
 
@@ -35,7 +33,7 @@ void Tangram::preloadPicture(std::int32_t difficulty, std::int32_t level) {
 }
 
 void Tangram::start() {
-  GameManager::getInstance()->init();
+  starting.invoke();
   GameData::getInstance()->resetData();
   crispTemplate = engine::find("crisp");
 }
@@ -194,7 +192,7 @@ void Tangram::finishClear(bool restart, bool interstitial) {
 
 engine::Routine Tangram::showInterstitialNextFrame() {
   co_await engine::nextFrame();
-  Pellor::AdMgr::instance()->ShowInterstitial();
+  interstitialRequested.invoke();
 }
 
 void Tangram::onlyClear() {
@@ -210,18 +208,13 @@ void Tangram::initSingleMode() {
 
 bool Tangram::checkWin() {
   GameData* data = GameData::getInstance();
-  std::size_t onTarget = 0;
-  for (std::size_t i = 0; i < data->tangramPositions.size(); ++i) {
-    if (i < data->currentStartPoses.size() && samePoint(data->currentStartPoses[i], data->tangramPositions[i]))
-      ++onTarget;
-  }
-  if (onTarget != data->tangramPositions.size()) return false;
+  if (!allPiecesOnTarget(data->currentStartPoses, data->tangramPositions)) return false;
   if (crispContainer) {
     for (engine::Object* piece : crispContainer->children())
       if (engine::Object* colliders = piece->findChild("Colliders")) colliders->setActive(false);
   }
-  if (MainScript* screen = data->main.get()) {
-    static_cast<GameWinHandler*>(screen)->gameWin();
+  if (GameScreen* screen = data->main.get()) {
+    screen->gameWin();
   } else if (engine::Object* host = engine::find("3Dscene")) {
     host->broadcastMessage("tessivoWin");
   }

@@ -8,6 +8,7 @@
 #include "core/rules/vec.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/signal.h"
 #include "engine/routine.h"
 
 namespace engine {
@@ -16,15 +17,6 @@ class Material;
 }  // namespace engine
 
 namespace Quorvel_tangram {
-
-/// What the board calls on the registered game screen when the puzzle is solved. The game screen
-/// implements it; the board calls it virtually, so the puzzle core needs no link to the screens.
-class GameWinHandler {
- public:
-  virtual ~GameWinHandler() = default;
-  /// Records the win and shows the level-complete panel.
-  virtual void gameWin() = 0;
-};
 
 /// The component of the scene object "Tangram". Scene objects it relies on: "crisp" (the piece
 /// template), "crispContainer", "chessboard", "pContainer", "placeRect", optionally "btnTip" and,
@@ -44,13 +36,19 @@ class Tangram : public engine::Cloneable<Tangram> {
   bool canFade = false;                             ///< set when a clear starts; nothing reads it
   std::int32_t n = 0;                               ///< pieces still shrinking during a clear
 
+  /// What the board asks of the layers above the puzzle core; the scene that builds the board wires
+  /// them (the application manager, the ad manager). Raised first thing in start().
+  engine::Signal<> starting;
+  /// A clear with an interstitial asks for the advertisement here, a frame after the board was rebuilt.
+  engine::Signal<> interstitialRequested;
+
   /// Resource path of a level's picture material: "Tangram/Materials/tex" + d + "_" + l.
   static std::string materialPath(std::int32_t difficulty, std::int32_t level);
   /// Starts decoding a level's picture on the loader's worker, so that initGame finds it ready.
   /// Levels out of range are ignored.
   static void preloadPicture(std::int32_t difficulty, std::int32_t level);
 
-  /// Runs the application manager's init, resets the per-level state and finds the template.
+  /// Raises starting (the application manager's init), resets the per-level state, finds the template.
   void start() override;
 
   /// Loads level cLevel of difficulty and builds all its pieces in the tray. A level that fails to
@@ -64,7 +62,9 @@ class Tangram : public engine::Cloneable<Tangram> {
   void onlyClear();
   /// Single mode (a host without a game screen): reset, find the template, build the level.
   void initSingleMode();
-  /// True, and the win announced, when every piece sits on its target cell.
+  /// True, and the win announced, when every piece sits on its target cell: the pieces stop taking
+  /// touches, then the registered game screen (GameData::main) hears gameWin, or without one the
+  /// object "3Dscene" gets the broadcast "tessivoWin".
   bool checkWin();
 
  private:
