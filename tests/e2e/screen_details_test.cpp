@@ -141,20 +141,23 @@ TEST(ScreenDetails, TheLevelCompletePanelPopsUpInsideTheWindowAndLeavesTheSolved
   const auto solved = Quorvel_tangram::app::solveCurrentLevel();
   ASSERT_TRUE(solved.solved) << solved.reason;
   const engine::Rect window{0, 0, kWidth, kHeight};
+  engine::Object* panel = engine::find("panelWin");
+  ASSERT_NE(panel, nullptr);
+  engine::Object* body = panel->findChild("bg");  // the hint dialog has a "bg" of its own
+  ASSERT_NE(body, nullptr);
+  auto bodyRect = [&] { return Quorvel_tangram::app::rectOnScreen(*body).value_or(engine::Rect{}); };
   // The elastic pop overshoots its size by about a third at its peak: every frame of it stays inside.
   float widest = 0;
   for (int f = 0; f < 70; ++f) {
-    const engine::Rect bg = screenRect("bg");
+    const engine::Rect bg = bodyRect();
     widest = std::max(widest, bg.width);
     EXPECT_TRUE(inside(bg, window)) << "frame " << f << ": " << bg.x << ", " << bg.y << ", " << bg.width << " x "
                                     << bg.height;
     s.frame();
   }
-  EXPECT_GT(widest, screenRect("bg").width * 1.3f) << "the pop still overshoots";
+  EXPECT_GT(widest, bodyRect().width * 1.3f) << "the pop still overshoots";
   // Up: nothing of the panel but its body darkens the board, and presses beside the body are still swallowed.
   const engine::Rect board = screenRect("chessboard");
-  engine::Object* panel = engine::find("panelWin");
-  ASSERT_NE(panel, nullptr);
   std::vector<engine::Object*> stack{panel};
   while (!stack.empty()) {
     engine::Object* o = stack.back();
