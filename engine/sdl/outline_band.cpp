@@ -17,6 +17,25 @@ SDL_Vertex moved(const SDL_Vertex& v, float dx, float dy) {
 
 }  // namespace
 
+SDL_Vertex OutlineBand::outer(const SDL_Vertex& v, float dx, float dy, const Edge& e) const {
+  SDL_Vertex m = moved(v, dx, dy);
+  if (!wholePixels_) return m;
+  // On whole pixels a band narrower than half a pixel would mostly round away to nothing: its outer
+  // corner then steps one pixel out, along the normal's larger axis or else its smaller one, as long as
+  // it stays within a pixel of where the corner truly is (so the band's pixels do too).
+  const float rx = std::round(v.position.x), ry = std::round(v.position.y);
+  m.position = {std::round(m.position.x), std::round(m.position.y)};
+  if (m.position.x != rx || m.position.y != ry) return m;
+  const SDL_FPoint xStep{rx + (e.nx > 0 ? 1.0f : -1.0f), ry}, yStep{rx, ry + (e.ny > 0 ? 1.0f : -1.0f)};
+  const bool xFirst = std::fabs(e.nx) >= std::fabs(e.ny);
+  for (const SDL_FPoint& p : {xFirst ? xStep : yStep, xFirst ? yStep : xStep})
+    if ((p.x - rx) * e.nx + (p.y - ry) * e.ny > 0 && std::hypot(p.x - v.position.x, p.y - v.position.y) <= 1.0f) {
+      m.position = p;
+      break;
+    }
+  return m;
+}
+
 void OutlineBand::append(const std::vector<SDL_Vertex>& vertices, const int* indices, int count, float pixels,
                          std::vector<SDL_Vertex>& out) {
   keys_.clear();
@@ -60,7 +79,7 @@ void OutlineBand::append(const std::vector<SDL_Vertex>& vertices, const int* ind
     const SDL_Vertex& a = vertices[std::size_t(e.a)];
     const SDL_Vertex& b = vertices[std::size_t(e.b)];
     const float dx = e.nx * pixels, dy = e.ny * pixels;
-    const SDL_Vertex a2 = moved(a, dx, dy), b2 = moved(b, dx, dy);
+    const SDL_Vertex a2 = outer(a, dx, dy, e), b2 = outer(b, dx, dy, e);
     out.insert(out.end(), {a, b, b2, a, b2, a2});
     // Where two outline edges meet, the triangle between their strips' ends closes the corner. It lies
     // within the band's width of the corner, so even the sharpest corner grows no spike.
@@ -69,7 +88,7 @@ void OutlineBand::append(const std::vector<SDL_Vertex>& vertices, const int* ind
       const int corner = (f.a == e.a || f.b == e.a) ? e.a : (f.a == e.b || f.b == e.b) ? e.b : -1;
       if (corner < 0) continue;
       const SDL_Vertex& c = vertices[std::size_t(corner)];
-      out.insert(out.end(), {c, moved(c, dx, dy), moved(c, f.nx * pixels, f.ny * pixels)});
+      out.insert(out.end(), {c, outer(c, dx, dy, e), outer(c, f.nx * pixels, f.ny * pixels, f)});
     }
   }
 }

@@ -20,6 +20,11 @@ class OutlineBand {
   /// indices (count of them, three a triangle) the mesh's triangles; pixels the band's width. The band
   /// repeats the colour and texture coordinate of the outline point it grows from, so it shows the
   /// picture's own edge and never samples beyond it.
+  /// Whether the renderer takes positions as whole pixels. The band's outer corners are then placed on
+  /// whole pixels too, a pixel out where rounding would close the band, never more than 1 px from the
+  /// outline.
+  void setWholePixels(bool whole) { wholePixels_ = whole; }
+
   void append(const std::vector<SDL_Vertex>& vertices, const int* indices, int count, float pixels,
               std::vector<SDL_Vertex>& out);
 
@@ -28,6 +33,9 @@ class OutlineBand {
     int a, b;        // vertex indices
     float nx, ny;    // unit normal pointing away from the triangle
   };
+  SDL_Vertex outer(const SDL_Vertex& v, float dx, float dy, const Edge& e) const;
+
+  bool wholePixels_ = false;
   std::vector<std::pair<std::uint64_t, int>> keys_;  // (both vertex indices, slot) of every triangle edge
   std::vector<Edge> candidates_;                     // every triangle edge with its outward normal, by slot
   std::vector<Edge> outline_;                        // the edges that only one triangle uses

@@ -57,6 +57,7 @@ void Drawer::bindRenderer() {
   SDL_RendererInfo info{};
   wholePixels_ = boundRenderer_ && SDL_GetRendererInfo(boundRenderer_, &info) == 0 &&
                  (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  band_.setWholePixels(wholePixels_);
   text_ = std::make_unique<TextCache>(boundRenderer_, fontPath_);
 }
 

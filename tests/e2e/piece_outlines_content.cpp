@@ -1,6 +1,6 @@
 // Every shipped piece drawn by the software renderer at the reference window size, in the tray and on its
 // target cell: no lit pixel strays more than a pixel outside the piece's outline, every pixel well inside
-// it is lit, and a solved board shows none of its own background.
+// it is lit, and every solved board, at five window sizes, shows none of its own background.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -158,25 +158,35 @@ class PieceOutlines : public GameTest {
     for (const Outline& o : all) o.piece->setActive(true);
   }
 
-  // With every piece on its target, no pixel whose centre lies inside the board may keep the board's colour.
+  // With every piece on its target, no pixel whose centre lies inside the board may keep the board's colour:
+  // at the reference size, the default window's, and sizes where grid points fall between pixels (one of
+  // them letterboxed).
   void checkSolvedBoardCovered(int d, int l) {
-    const engine::sdl::ScreenMap map = engine::sdl::ScreenMap::forWindow(kWidth, kHeight);
-    double bx0 = 1e9, by0 = 1e9, bx1 = -1e9, by1 = -1e9;
-    for (engine::Vec3 c : engine::find("chessboard")->getComponent<engine::RectTransform>()->worldCorners()) {
-      const engine::Vec2 s = map.toScreen(c);
-      bx0 = std::min(bx0, double(s.x)), by0 = std::min(by0, double(s.y));
-      bx1 = std::max(bx1, double(s.x)), by1 = std::max(by1, double(s.y));
-    }
-    drawer_->draw();
-    const engine::sdl::RgbaImage img = display_->readPixels();
-    int uncovered = 0;
-    for (int y = int(by0); y <= int(by1); ++y)
-      for (int x = int(bx0); x <= int(bx1); ++x) {
-        if (x + 0.5 <= bx0 || x + 0.5 >= bx1 || y + 0.5 <= by0 || y + 0.5 >= by1) continue;
-        if (img.at(x, y) != kLit && uncovered++ < 5)
-          ADD_FAILURE() << "Tangram/" << d << " line " << l << " solved: board shows at (" << x << ", " << y << ")";
+    const int sizes[][2] = {{kWidth, kHeight}, {540, 960}, {720, 1280}, {613, 1091}, {900, 1300}};
+    for (const auto& size : sizes) {
+      const int w = size[0], h = size[1];
+      ASSERT_TRUE(display_->resize(w, h));
+      drawer_->draw();  // tells the engine the window's size before the board's place is read
+      const engine::sdl::ScreenMap map = engine::sdl::ScreenMap::forWindow(w, h);
+      double bx0 = 1e9, by0 = 1e9, bx1 = -1e9, by1 = -1e9;
+      for (engine::Vec3 c : engine::find("chessboard")->getComponent<engine::RectTransform>()->worldCorners()) {
+        const engine::Vec2 s = map.toScreen(c);
+        bx0 = std::min(bx0, double(s.x)), by0 = std::min(by0, double(s.y));
+        bx1 = std::max(bx1, double(s.x)), by1 = std::max(by1, double(s.y));
       }
-    EXPECT_EQ(uncovered, 0) << "Tangram/" << d << " line " << l;
+      const engine::sdl::RgbaImage img = display_->readPixels();
+      int uncovered = 0;
+      for (int y = int(by0); y <= int(by1); ++y)
+        for (int x = int(bx0); x <= int(bx1); ++x) {
+          if (x + 0.5 <= bx0 || x + 0.5 >= bx1 || y + 0.5 <= by0 || y + 0.5 >= by1) continue;
+          if (img.at(x, y) != kLit && uncovered++ < 5)
+            ADD_FAILURE() << "Tangram/" << d << " line " << l << " solved in " << w << "x" << h
+                          << ": board shows at (" << x << ", " << y << ")";
+        }
+      EXPECT_EQ(uncovered, 0) << "Tangram/" << d << " line " << l << " in " << w << "x" << h;
+    }
+    ASSERT_TRUE(display_->resize(kWidth, kHeight));
+    drawer_->draw();
   }
 
   std::unique_ptr<engine::sdl::Display> display_;
@@ -207,7 +217,7 @@ TEST_F(PieceOutlines, EveryShippedPieceIsDrawnTrueToItsOutlineInTheTrayAndOnTheB
         outlines.push_back(outlineOf(all[i]));
       }
       checkEach(outlines, "on the board");
-      if (l == GameData::totalLevel[d] - 1) checkSolvedBoardCovered(d, l);
+      checkSolvedBoardCovered(d, l);
       count += static_cast<int>(all.size());
     }
   std::printf("%d pieces; worst lit pixel centre %.3f px outside its outline\n", count, worst_);
