@@ -130,6 +130,7 @@ fi
 # The key: the exact source versions that are built (apt-get source fetches these pins), emscripten's, the recipe's.
 manifest="$(printf 'recipe %s\nemscripten %s\n%s\n' "$RECIPE" "$(dpkg-query -W -f='${Version}' emscripten)" "$pins")"
 key="$(echo "$manifest" | sha256sum | cut -c1-16)"
+[ -n "${XDG_CACHE_HOME:-}" ] || [ -n "${HOME:-}" ] || die "neither XDG_CACHE_HOME nor HOME is set: no cache folder"
 root="${XDG_CACHE_HOME:-$HOME/.cache}/tangram-wasm"
 prefix="$root/$key"
 
@@ -153,14 +154,15 @@ fi
 # final prefix and installed with DESTDIR into a staging root, so that their CMake and pkg-config files name
 # the final paths; the later libraries find the earlier ones through that staging root.
 work="$(mktemp -d "$root/.build-$key.XXXXXX")"
-# shellcheck disable=SC2046 # the steps still running, one pid a word
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+# Stops the steps still running (when the script ends early) and removes the work folder. `set -e` holds in
+# the trap too, so nothing in it may fail.
+trap 'jobs -p | xargs -r kill 2>/dev/null || true; rm -rf "$work"' EXIT
 for stale in "$root/.build-$key".*; do
   [ "$stale" = "$work" ] || rm -rf "$stale"   # left by a build that was killed; we hold the lock
 done
 stage="$work/stage"
 started=$SECONDS
-log "building the WebAssembly libraries into $prefix (about 4 minutes, once per machine)"
+log "building the WebAssembly libraries into $prefix (about 5 minutes, once per machine and user)"
 
 # Runs one step with its output in a log file of its own; on failure shows the end of that log. The step runs
 # as a job of its own, because `set -e` would not stop it at its first failing command inside an `if`.
