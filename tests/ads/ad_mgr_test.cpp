@@ -156,7 +156,8 @@ TEST(AdMgr, AfterASecondInitTheFirstImplementationsAdaptersStillRaiseTheSameList
             (Calls{"OnAdOpening_RewardAd", "OnUserEarnedReward", "OnAdClosed_RewardAd", "OnAdLoaded_RewardAd"}));
   first->mInterstitial->Show();
   world.settle();
-  EXPECT_EQ(world.takeCalls(), (Calls{"OnAdOpening_Interstitial", "OnAdClosed_Interstitial", "OnAdLoaded_Interstitial"}));
+  EXPECT_EQ(world.takeCalls(),
+            (Calls{"OnAdOpening_Interstitial", "OnAdClosed_Interstitial", "OnAdLoaded_Interstitial"}));
   EXPECT_TRUE(second->rewardAd->rewardAd->isLoaded()) << "the newest implementation's ads were not touched";
   EXPECT_TRUE(second->mInterstitial->interstitial->isLoaded());
   EXPECT_EQ(world.network->counters().shows, 2u);
