@@ -63,9 +63,7 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
   if (hooks.overlay) drawer.setOverlay(hooks.overlay);
 
-  std::string first = !o.scene.empty()            ? o.scene
-                      : !hooks.firstScene.empty() ? hooks.firstScene
-                                                  : std::string(app::kPlaceholderScene);
+  const std::string first = !o.scene.empty() ? o.scene : hooks.firstScene;
   if (!engine::Scenes::hasBuilder(first)) {
     std::fprintf(stderr, "tangram: no scene named \"%s\"\n", first.c_str());
     return 2;

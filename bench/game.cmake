@@ -1,6 +1,4 @@
 # The game screen's costs: building the largest shipped level, and one drag frame with software drawing.
-if(TARGET tangram_scenes AND TARGET tangram_app_lib AND TARGET tangram_engine_sdl)
-  add_executable(bench_game ${CMAKE_CURRENT_LIST_DIR}/game_bench.cpp)
-  target_link_libraries(bench_game PRIVATE tangram_app_lib tangram_scenes tangram_engine_sdl benchmark::benchmark
-                                           benchmark::benchmark_main)
-endif()
+add_executable(bench_game ${CMAKE_CURRENT_LIST_DIR}/game_bench.cpp)
+target_link_libraries(bench_game PRIVATE tangram_app_lib tangram_scenes tangram_engine_sdl benchmark::benchmark
+                                         benchmark::benchmark_main)

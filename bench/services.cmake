@@ -1,5 +1,3 @@
 # Application services: the start-up progress load, an effect play, string table parsing and lookups.
-if(TARGET tangram_services)
-  add_executable(bench_services ${CMAKE_CURRENT_LIST_DIR}/services_bench.cpp)
-  target_link_libraries(bench_services PRIVATE tangram_services benchmark::benchmark benchmark::benchmark_main)
-endif()
+add_executable(bench_services ${CMAKE_CURRENT_LIST_DIR}/services_bench.cpp)
+target_link_libraries(bench_services PRIVATE tangram_services benchmark::benchmark benchmark::benchmark_main)

@@ -5,16 +5,13 @@
 
 #include "app/driver/dump.h"
 #include "engine/object.h"
-#if HAVE_TANGRAM_ADS && HAVE_TANGRAM_SCREENS
 #include "ads/ad_mgr.h"
 #include "platform/ad_network.h"
 #include "screens/tip_panel.h"
-#endif
 
 namespace Quorvel_tangram::app {
 
 void fillAdsDump(nlohmann::json& out) {
-#if HAVE_TANGRAM_ADS && HAVE_TANGRAM_SCREENS
   // Looked up without making one: a dump must not create the persistent manager.
   const Pellor::AdMgr* mgr = Pellor::AdMgr::__instance.get();
   int implementations = 0;
@@ -30,15 +27,10 @@ void fillAdsDump(nlohmann::json& out) {
   out["hintWaitingForAd"] = tip && tip->isWaitingForAd();
   out["loadingShown"] = tip && tip->loading && tip->loading->activeInHierarchy();
   out["hintDialogOpen"] = tip && tip->isShowed;
-#else
-  out = nlohmann::json::object();
-#endif
 }
 
 void registerAdsDump() {
-#if HAVE_TANGRAM_ADS && HAVE_TANGRAM_SCREENS
   registerDumpSection("ads", fillAdsDump);
-#endif
 }
 
 }  // namespace Quorvel_tangram::app

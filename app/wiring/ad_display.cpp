@@ -3,15 +3,11 @@
 
 #include "app/wiring/window_wake.h"
 
-#if defined(HAVE_TANGRAM_PLATFORM)
 #include "engine/log.h"
 #include "platform/ad_network.h"
 #include "platform/ad_overlay.h"
-#endif
 
 namespace Quorvel_tangram::app {
-
-#if defined(HAVE_TANGRAM_PLATFORM)
 
 void wireAdDisplay(GameHooks& hooks) {
   hooks.overlay.items = [](int w, int h, std::vector<engine::sdl::OverlayItem>& out) {
@@ -54,11 +50,5 @@ void wireAdDisplay(GameHooks& hooks) {
     };
   };
 }
-
-#else
-
-void wireAdDisplay(GameHooks&) {}
-
-#endif
 
 }  // namespace Quorvel_tangram::app

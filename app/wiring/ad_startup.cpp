@@ -6,11 +6,9 @@
 #include <string>
 
 #include "engine/log.h"
-#if HAVE_TANGRAM_ADS
 #include "ads/ad_mgr.h"
 #include "ads/ad_mgr_imp.h"
 #include "ads/main_thread_queue.h"
-#endif
 
 namespace Quorvel_tangram::app {
 
@@ -21,15 +19,11 @@ bool opensGameScene(std::string_view sceneName) {
 }
 
 bool startAdsForDirectGame() {
-#if HAVE_TANGRAM_ADS
   if (Pellor::AdMgr::instance()->mImp) return false;
   engine::log("ads: the game screen opens without the main menu; starting the main-thread queue and the ad manager");
   Pellor::MainThreadQueue::Init();
   Pellor::AdMgr::instance()->Init();
   return true;
-#else
-  return false;
-#endif
 }
 
 }  // namespace Quorvel_tangram::app

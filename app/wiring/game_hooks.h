@@ -10,10 +10,9 @@
 
 namespace Quorvel_tangram::app {
 
-/// Filled by wireGame() before the first scene loads. Everything is optional: without game code the
-/// executable shows the placeholder scene.
+/// Filled by wireGame() before the first scene loads.
 struct GameHooks {
-  /// Scene loaded first when --scene is not given (empty: the placeholder scene).
+  /// Scene loaded first when --scene is not given.
   std::string firstScene;
   /// --level D L: called after the first scene loaded, between frames.
   std::function<void(int difficulty, int level)> openLevel;
@@ -38,11 +37,8 @@ struct GameHooks {
 /// The hooks of this process.
 GameHooks& gameHooks();
 
-/// Registers every scene builder and dump section of the game and fills gameHooks(). Also registers
-/// the placeholder scene. Call once, after the Engine exists.
+/// Registers every scene builder and dump section of the game and fills gameHooks(). Call once, after
+/// the Engine exists.
 void wireGame();
-
-/// Name of the placeholder scene shown until the game's scenes exist.
-inline constexpr const char* kPlaceholderScene = "Placeholder";
 
 }  // namespace Quorvel_tangram::app

@@ -11,7 +11,6 @@ namespace Quorvel_tangram::app {
 void wireGameScreen(GameHooks& hooks) {
   scenes::registerGameScenes();
   registerGameDump();
-  if (hooks.firstScene.empty()) hooks.firstScene = "Game";
   hooks.openLevel = openGameLevel;
   hooks.autoplay = autoplay;
   // Read at each frame: stepTime is filled later, when the run turns out to be scripted.

@@ -1,4 +1,4 @@
-// The tangram executable run headless with scripts: exit codes, messages, and the placeholder scene played.
+// The tangram executable run headless with scripts: exit codes, messages, and the game screen played.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,24 +51,18 @@ class TangramCli : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(TangramCli, PlaceholderIsPlayedThroughTheRealInputPath) {
+TEST_F(TangramCli, TheGameScreenIsPlayedThroughTheRealInputPath) {
   auto shot = dir / "after.png";
   auto dump = dir / "state.json";
-  // The triangle's lower-left corner starts at world (-0.75, -3.65): window (198, 830) at 540 x 960.
-  Outcome r = run("--headless --scene Placeholder --script '" +
-              script("tap @btnRetry\ntap @btnRetry\ndrag 215 815 315 515 0.5\nshot " + shot.string() + "\ndump " +
-                     dump.string() + "\n") +
-              "'");
+  // The hint control is a widget: the tap goes through the engine's queue and picking, as a finger's.
+  Outcome r = run("--headless --scene Game --level 0 0 --script '" +
+                  script("frames 5\ntap @btnTip\nframes 30\nshot " + shot.string() + "\ndump " + dump.string() + "\n") +
+                  "'");
   ASSERT_EQ(r.code, 0) << r.output;
   std::ifstream in(dump);
   nlohmann::json j = nlohmann::json::parse(in);
-  EXPECT_EQ(j["activeScene"], "Placeholder");
-  bool sawTaps = false;
-  for (auto& l : j["labels"]) sawTaps = sawTaps || l["text"] == "Taps: 2";
-  EXPECT_TRUE(sawTaps) << j["labels"].dump();
-  auto tri = j["objects"]["triangle"];
-  EXPECT_NEAR(tri["x"].get<double>(), 198 + 100, 1.0) << "moved right by the drag";
-  EXPECT_NEAR(tri["y"].get<double>() + tri["h"].get<double>(), 830.4 - 300, 1.0) << "and up by it";
+  EXPECT_EQ(j["activeScene"], "Game");
+  EXPECT_EQ(j["ads"]["hintDialogOpen"], true) << j.dump();
   auto png = engine::sdl::readPng(shot);
   ASSERT_TRUE(png);
   EXPECT_EQ(png->width, 540);
@@ -77,7 +71,7 @@ TEST_F(TangramCli, PlaceholderIsPlayedThroughTheRealInputPath) {
 
 TEST_F(TangramCli, SizeOptionSetsTheOffScreenFrame) {
   auto shot = dir / "small.png";
-  Outcome r = run("--headless --scene Placeholder --size 270x480 --script '" + script("shot " + shot.string() + "\n") + "'");
+  Outcome r = run("--headless --scene Game --size 270x480 --script '" + script("shot " + shot.string() + "\n") + "'");
   ASSERT_EQ(r.code, 0) << r.output;
   auto png = engine::sdl::readPng(shot);
   ASSERT_TRUE(png);
