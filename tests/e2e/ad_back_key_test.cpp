@@ -41,7 +41,8 @@ TEST(AdBackKey, TheBackKeyClosesAFullScreenAdAsItsCloseControlDoesAndTheGameUnde
     sim.adSeconds = c.adSeconds;
     sim.autoClose = false;  // the ad stays up until the viewer closes it
     sim.watchToEndRate = 1;
-    Session s(testDir("ad" + std::to_string(&c - cases)) / "data", sim);
+    const ScratchDir dir("ad" + std::to_string(&c - cases));
+    Session s(dir.path / "data", sim);
     Quorvel_tangram::app::gameHooks().openLevel(0, 0);  // the game screen alone, as --level opens it
     s.frame(3);
     ASSERT_EQ(engine::Scenes::activeSceneName(), "Game");

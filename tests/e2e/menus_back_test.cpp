@@ -36,8 +36,8 @@ void tapPanelsRetry(Session& s) {
 }
 
 // Stored progress that opens every level of Hard, so that Continue on the grid opens its last level.
-fs::path dataWithHardOpen(const std::string& kind) {
-  const fs::path dataDir = testDir(kind) / "data";
+fs::path dataWithHardOpen(const ScratchDir& dir) {
+  const fs::path dataDir = dir.path / "data";
   engine::Prefs::useDirectory(dataDir);
   engine::Prefs::instance().setInt("levelPassed" + std::to_string(kHard), kLastHard);
   return dataDir;
@@ -94,7 +94,8 @@ TEST(MenusBack, ThePanelsBackOrTheBackKeyDuringThePopUpDoesNothingAndBackWorksOn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Session s(dataWithHardOpen("popup" + std::to_string(&c - cases)));
+    const ScratchDir dir("popup" + std::to_string(&c - cases));
+    Session s(dataWithHardOpen(dir));
     winLastHardLevel(s);
     if (HasFatalFailure()) return;
     s.seconds(c.after);
@@ -123,7 +124,8 @@ TEST(MenusBack, BackAtOnceAfterRetryOnThePanelIsIgnoredAndTheSameLevelIsBuiltAga
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Session s(dataWithHardOpen("retry" + std::to_string(&c - cases)));
+    const ScratchDir dir("retry" + std::to_string(&c - cases));
+    Session s(dataWithHardOpen(dir));
     winLastHardLevel(s);
     if (HasFatalFailure()) return;
     s.seconds(WinPanel::kShowSeconds + 0.1);
@@ -144,7 +146,8 @@ TEST(MenusBack, BackAtOnceAfterRetryOnThePanelIsIgnoredAndTheSameLevelIsBuiltAga
 }
 
 TEST(MenusBack, TheBackKeyOnAGameScreenLoadedAloneLoadsLevelSelectionAtOnceEvenDuringThePopUp) {
-  Session s(dataWithHardOpen("alone"));
+  const ScratchDir dir("alone");
+  Session s(dataWithHardOpen(dir));
   Quorvel_tangram::app::gameHooks().openLevel(kHard, kLastHard);  // as --level opens it
   s.frame(3);
   ASSERT_EQ(engine::Scenes::activeSceneName(), "Game");
@@ -196,7 +199,8 @@ void expectFront(Session& s, const std::string& front) {
 }
 
 TEST(MenusBack, AfterTheGamesMenuButtonFadedToTheMainMenuTheBackKeyAsksToQuit) {
-  Session s(testDir("menu") / "data");
+  const ScratchDir dir("menu");
+  Session s(dir.path / "data");
   toGame(s);
   ASSERT_EQ(s.menus()["frontScreen"], "game");
   s.tap("btnMain");
@@ -227,7 +231,8 @@ TEST(MenusBack, TheBackKeyIsIgnoredWhileTheScreensSlideOrFade) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Session s(testDir("slide" + std::to_string(&c - cases)) / "data");
+    const ScratchDir dir("slide" + std::to_string(&c - cases));
+    Session s(dir.path / "data");
     c.before(s);
     if (c.press) s.tap(c.press);
     s.seconds(c.after);

@@ -158,4 +158,16 @@ inline fs::path testDir(const std::string& kind) {
   return d;
 }
 
+/// testDir(kind), removed again at the end of its scope: declare it before the Session that uses it.
+struct ScratchDir {
+  explicit ScratchDir(const std::string& kind) : path(testDir(kind)) {}
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path path;
+};
+
 }  // namespace menus_e2e
