@@ -1,5 +1,6 @@
 // The whole game headless under seeded random input (taps, drags, back keys, hints, ads with random
 // outcomes, rapid repeats) across every screen, with the invariants a player relies on checked each frame.
+// The ad network keeps the game's stepped time on one report thread, so a seed replays the same run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -18,6 +20,9 @@
 #include <vector>
 
 #include "app/wiring/game_hooks.h"
+#include "ads/ad_mgr.h"
+#include "ads/ad_mgr_imp_admob.h"
+#include "ads/ad_mob_reward_ad.h"
 #include "app/driver/game_pieces.h"
 #include "core/game_data.h"
 #include "engine/camera.h"
@@ -32,6 +37,7 @@
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "platform/ad_network.h"
+#include "platform/ad_test_units.h"
 #include "platform/leaderboard.h"
 #include "platform/store_links.h"
 #include "screens/panel_fade.h"
@@ -62,14 +68,24 @@ struct Input {
   bool back = false;
 };
 
-// The game as the executable starts it, with its stored data in dir; the simulated ad network answers at
-// once with seeded random outcomes (no fill, failed shows, skipped rewards).
+// Ad settings naming live-looking units: the network's test units always fill, these fill by the rate.
+constexpr const char* kLiveUnitSettings = R"({
+  "mReal": true,
+  "mBannerID_Real_Android": "ca-app-pub-1111111111111111/1000000001",
+  "mInterstitialID_Real_Android": "ca-app-pub-1111111111111111/1000000002",
+  "rewardAdID_Real_Android": "ca-app-pub-1111111111111111/1000000003"
+})";
+
+// The game as the executable starts it, with its stored data in dir; the simulated ad network answers
+// with seeded random outcomes (no fill, failed shows, skipped rewards) on the game's stepped time.
 class Game {
  public:
   Game(const fs::path& dir, std::uint32_t seed) {
     engine::setLogToStderr(false);
     engine::Prefs::useDirectory(dir);
-    engine::Resources::instance().setRoots({TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
+    fs::create_directories(dir / "res");
+    std::ofstream(dir / "res" / "AdMobSettings.json") << kLiveUnitSettings;
+    engine::Resources::instance().setRoots({dir / "res", TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
     engine::MainThreadQueue::instance().clear();
     GameData::resetForTests();
     Quorvel_tangram::GameManager::resetForTests();
@@ -78,13 +94,17 @@ class Game {
     platform::UrlOpener::resetForTests();
     Quorvel_tangram::PanelFade::quitRequested = false;
     platform::AdSimulation sim;
-    sim.latencySeconds = 0;
+    // A report is due a frame after its cause, never during the frame that causes it: it then runs while
+    // the next step waits for it, not alongside the main thread.
+    sim.latencySeconds = kDt;
     sim.adSeconds = 0.5;
     sim.fillRate = 0.7;
     sim.showFailureRate = 0.2;
     sim.watchToEndRate = 0.6;
     sim.seed = seed;
+    sim.threads = 1;  // one thread draws the outcomes in one order: the seed replays the run
     net_ = platform::AdNetwork::installForTest(sim);
+    net_->useSteppedTime();
     engine::EngineOptions options;
     options.windowWidth = kWidth;
     options.windowHeight = kHeight;
@@ -96,14 +116,16 @@ class Game {
     engine_.reset();
     net_.reset();
     platform::AdNetwork::install(nullptr);
+    engine::Resources::instance().setRoots({TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
   }
   void step(const Input& in) {
     if (in.pointer) engine_->queuePointer(*in.pointer);
     if (in.back) engine_->queueKey(engine::Key::Back);
+    EXPECT_TRUE(net_->advanceTime(kDt)) << "the ad network's reports of a frame never arrived";
     engine_->step(kDt);
-    net_->waitIdle();
   }
   bool fullScreenAd() const { return net_->screen().fullScreen.has_value(); }
+  platform::AdNetworkCounters adCounters() const { return net_->counters(); }
 
  private:
   std::shared_ptr<platform::AdNetwork> net_;
@@ -413,7 +435,7 @@ std::string situation(const Player& player) {
     out << " [hint dialog shown " << tip->isShowed << " canShow " << tip->canShow << "]";
   if (engine::Object* win = engine::find("panelWin")) out << " [panelWin active " << win->activeInHierarchy() << "]";
   for (const auto& s : engine::Scenes::loadedSceneNames()) out << ' ' << s;
-  out << "; level " << GameData::difficulty << ' ' << gd.cLevel << "; isLock " << gd.isLock << " isUILock "
+  out << "; screen " << gd.currentScene << "; level " << GameData::difficulty << ' ' << gd.cLevel << "; isLock " << gd.isLock << " isUILock "
       << gd.isUILock << " isWin " << gd.isWin << "; last inputs: " << player.history();
   return out.str();
 }
@@ -432,6 +454,7 @@ TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
   std::set<std::string> scenes;
   Invariants invariants;
   Player player(seed);
+  std::uint64_t adLoads = 0, adNoFills = 0;
   {
     Game game(dir, seed);
     for (long frame = 0; frame < frames; ++frame) {
@@ -450,11 +473,19 @@ TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
       ASSERT_EQ(fault, "") << "seed " << seed << ", frame " << frame << "; " << situation(player);
     }
     ASSERT_EQ(invariants.checkStored(), "") << "seed " << seed << ", at the end";
+    adLoads = game.adCounters().loads;
+    adNoFills = game.adCounters().noFills;
+    // The units in use are live ones, so the fill rate decides their loads.
+    const Pellor::AdMgr* ads = Pellor::AdMgr::__instance.get();
+    ASSERT_TRUE(ads && ads->mImp) << "the ad manager never started";
+    const auto* imp = static_cast<const AdMgrImpAdmob*>(ads->mImp.get());
+    EXPECT_FALSE(platform::ad_test_units::isTestUnit(imp->rewardAd->mID)) << imp->rewardAd->mID;
   }
   std::cout << "scenes:";
   for (const auto& s : scenes) std::cout << ' ' << s;
   std::cout << "\nstored wins " << invariants.storedWins() << ", longest lock without a dialog "
-            << invariants.lockedFramesMax() << " frames; gestures:";
+            << invariants.lockedFramesMax() << " frames; ad loads " << adLoads << ", no fill " << adNoFills
+            << "; gestures:";
   for (const auto& [k, n] : player.counts()) std::cout << ' ' << k << '=' << n;
   std::cout << '\n';
   // Random play that never leaves the first screen would prove little.
