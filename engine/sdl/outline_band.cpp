@@ -18,6 +18,16 @@ SDL_Vertex moved(const SDL_Vertex& v, float dx, float dy) {
 }  // namespace
 
 SDL_Vertex OutlineBand::outer(const SDL_Vertex& v, float dx, float dy, const Edge& e) const {
+  SDL_Vertex m = placed(v, dx, dy, e);
+  // The picture goes on across the edge as it does inside the triangle (a band whose texture collapsed
+  // onto the edge's line made SDL's software renderer show a light line along some edges).
+  const float sx = m.position.x - v.position.x, sy = m.position.y - v.position.y;
+  m.tex_coord = {std::clamp(v.tex_coord.x + e.du[0] * sx + e.du[1] * sy, 0.0f, 1.0f),
+                 std::clamp(v.tex_coord.y + e.dv[0] * sx + e.dv[1] * sy, 0.0f, 1.0f)};
+  return m;
+}
+
+SDL_Vertex OutlineBand::placed(const SDL_Vertex& v, float dx, float dy, const Edge& e) const {
   SDL_Vertex m = moved(v, dx, dy);
   if (!wholePixels_) return m;
   // On whole pixels a band narrower than half a pixel would mostly round away to nothing: its outer
@@ -48,12 +58,24 @@ void OutlineBand::append(const std::vector<SDL_Vertex>& vertices, const int* ind
     const SDL_FPoint p[3] = {vertices[std::size_t(k[0])].position, vertices[std::size_t(k[1])].position,
                              vertices[std::size_t(k[2])].position};
     const float area2 = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+    // How the texture coordinates change per pixel across the triangle (kept flat for a sliver, whose
+    // gradient would be noise).
+    float du[2] = {0, 0}, dv[2] = {0, 0};
+    if (std::fabs(area2) >= 1.0f) {
+      const SDL_FPoint t[3] = {vertices[std::size_t(k[0])].tex_coord, vertices[std::size_t(k[1])].tex_coord,
+                               vertices[std::size_t(k[2])].tex_coord};
+      const float x1 = p[1].x - p[0].x, y1 = p[1].y - p[0].y, x2 = p[2].x - p[0].x, y2 = p[2].y - p[0].y;
+      du[0] = ((t[1].x - t[0].x) * y2 - (t[2].x - t[0].x) * y1) / area2;
+      du[1] = ((t[2].x - t[0].x) * x1 - (t[1].x - t[0].x) * x2) / area2;
+      dv[0] = ((t[1].y - t[0].y) * y2 - (t[2].y - t[0].y) * y1) / area2;
+      dv[1] = ((t[2].y - t[0].y) * x1 - (t[1].y - t[0].y) * x2) / area2;
+    }
     for (int e = 0; e < 3; ++e) {
       const int a = k[e], b = k[(e + 1) % 3];
       const SDL_FPoint pa = p[e], pb = p[(e + 1) % 3];
       const float dx = pb.x - pa.x, dy = pb.y - pa.y, len = std::hypot(dx, dy);
       // A sliver's edges have no trustworthy outside; it covers (almost) nothing either.
-      Edge edge{a, b, 0, 0};
+      Edge edge{a, b, 0, 0, {du[0], du[1]}, {dv[0], dv[1]}};
       if (len > 1e-6f && std::fabs(area2) > 1e-6f) {
         // Away from the third vertex: the left normal for a triangle turning right, else the right one.
         const float s = area2 < 0 ? 1.0f : -1.0f;

@@ -18,8 +18,8 @@ class OutlineBand {
  public:
   /// Appends the band, three vertices a triangle, to out. vertices are the mesh's vertices on screen;
   /// indices (count of them, three a triangle) the mesh's triangles; pixels the band's width. The band
-  /// repeats the colour and texture coordinate of the outline point it grows from, so it shows the
-  /// picture's own edge and never samples beyond it.
+  /// carries the colour of the outline point it grows from, and the picture as it goes on beyond the edge
+  /// (kept inside the texture).
   /// Whether the renderer takes positions as whole pixels. The band's outer corners are then placed on
   /// whole pixels too, a pixel out where rounding would close the band, never more than 1 px from the
   /// outline.
@@ -32,8 +32,12 @@ class OutlineBand {
   struct Edge {
     int a, b;        // vertex indices
     float nx, ny;    // unit normal pointing away from the triangle
+    float du[2], dv[2];  // the triangle's texture coordinates' change per pixel in x and y
   };
+  // The band's outer corner for v moved by (dx, dy) off edge e, with its texture coordinate.
   SDL_Vertex outer(const SDL_Vertex& v, float dx, float dy, const Edge& e) const;
+  // Its position only: moved, and on whole pixels where the renderer wants them.
+  SDL_Vertex placed(const SDL_Vertex& v, float dx, float dy, const Edge& e) const;
 
   bool wholePixels_ = false;
   std::vector<std::pair<std::uint64_t, int>> keys_;  // (both vertex indices, slot) of every triangle edge

@@ -183,13 +183,17 @@ void Drawer::geometryExpanded(const UploadedTexture* texture, bool translucent, 
   if (t) SDL_SetTextureBlendMode(t, mode);
   else SDL_SetRenderDrawBlendMode(r, mode);
   // SDL's software renderer cuts positions down to whole pixels, which shifts every triangle by up to a
-  // pixel up and left; rounding them first halves that and centres it. Accelerated renderers keep
-  // their sub-pixel precision.
-  if (wholePixels_)
+  // pixel up and left; rounding them first halves that and centres it. It also takes a texture
+  // coordinate of 1 for the texel past the last one, which showed as a light line along the picture's
+  // bottom and right edges. Accelerated renderers keep their sub-pixel precision and clamp to the edge.
+  if (wholePixels_) {
+    const float last = std::nextafter(1.0f, 0.0f);
     for (int i = 0; i < count; ++i) {
-      SDL_FPoint& p = expanded_[std::size_t(i)].position;
-      p = {std::round(p.x), std::round(p.y)};
+      SDL_Vertex& v = expanded_[std::size_t(i)];
+      v.position = {std::round(v.position.x), std::round(v.position.y)};
+      v.tex_coord = {std::min(v.tex_coord.x, last), std::min(v.tex_coord.y, last)};
     }
+  }
   if (int(identity_.size()) < count) {
     const int from = int(identity_.size());
     identity_.resize(std::size_t(count));

@@ -550,3 +550,24 @@ TEST_F(DrawerTest, PiecesAreDrawnTrueToTheirOutlinesAtSharpCornersAndAlongInnerE
     EXPECT_GT(drawer->lastStats().outline, 0u) << "the outline's band is drawn";
   }
 }
+
+// A picture's last column and row are its own: the software renderer takes a texture coordinate of 1 for
+// the texel past the last one (the next row's first, or memory past the picture), which showed as a line
+// of wrong colour along the right and bottom edges of pieces cut from the picture's edge.
+TEST_F(DrawerTest, MeshesAtThePicturesEdgeShowItsLastTexels) {
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) rgba.insert(rgba.end(), {std::uint8_t(x ? 255 : 0), std::uint8_t(x ? 0 : 255), 0, 255});
+  auto tex = texture(64, 64, std::move(rgba));  // red, but for a green first column
+  scene([tex](engine::Scene&) { square("edge", -1, -1, 1, 1, 0, Color::white(), tex); });
+  auto img = frame();
+  int wrong = 0, red = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 56; x < img.width; ++x) {  // the right half of the square and what lies right of it
+      const std::uint32_t p = img.at(x, y);
+      red += p == kRed;
+      wrong += p != kRed && p != kBlue;
+    }
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(wrong, 0) << "pixels of neither the picture's right part nor the background";
+}
