@@ -53,11 +53,7 @@ platform::AdSimulation instantAds() {
 class HintsE2ETest : public GameTest {
  protected:
   HintsE2ETest() {
-    // The click sound needs the persistent sound object, as the start-up scene makes it.
-    Quorvel_tangram::musicScript::resetForTests();
-    engine::Object* music = engine::Object::create("music");
-    music->addComponent<Quorvel_tangram::musicScript>();
-    engine::dontDestroyOnLoad(music);
+    addSoundObject();  // the click sound needs it
     writeLevels(0, {quarters(), strips()});
     // The click is counted by its clip, which the build generates (the default target makes it).
     if (!engine::Resources::instance().resolve("sound/click", engine::Resources::soundExtensions()))

@@ -46,10 +46,7 @@ fs::path dataWithHardOpen(const ScratchDir& dir) {
 // Through the menus to the last level of Hard, solved; returns in the frame of the win.
 void winLastHardLevel(Session& s) {
   s.seconds(1.2);
-  s.tap("btnStart");
-  s.seconds(1.1);
-  s.tap("btnhard");
-  s.seconds(1.1);
+  s.openGrid("btnhard");
   s.tap("confirm");
   s.seconds(1.1);
   ASSERT_EQ(s.menus()["frontScreen"], "game");
@@ -164,15 +161,11 @@ TEST(MenusBack, TheBackKeyOnAGameScreenLoadedAloneLoadsLevelSelectionAtOnceEvenD
 void toMenu(Session& s) { s.seconds(1.2); }
 void toGrid(Session& s) {
   toMenu(s);
-  s.tap("btnStart");
-  s.seconds(1.1);
-  s.tap("btneasy");
-  s.seconds(1.1);
+  s.openGrid();
 }
 void toGame(Session& s) {
-  toGrid(s);
-  s.tap("level1");
-  s.seconds(1.1);
+  toMenu(s);
+  s.openLevel();
 }
 
 const char* panelOf(const std::string& front) {

@@ -31,6 +31,7 @@
 #include "screens/panel_fade.h"
 #include "services/game_manager.h"
 #include "services/music_script.h"
+#include "tests/support/process_state.h"
 
 namespace menus_e2e {
 
@@ -51,13 +52,7 @@ class Session {
     engine::setLogToStderr(false);
     engine::Prefs::useDirectory(dataDir);
     engine::Resources::instance().setRoots({TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
-    engine::MainThreadQueue::instance().clear();
-    GameData::resetForTests();
-    Quorvel_tangram::GameManager::resetForTests();
-    Quorvel_tangram::musicScript::resetForTests();
-    platform::LeaderboardService::resetInstance();
-    platform::UrlOpener::resetForTests();
-    Quorvel_tangram::PanelFade::quitRequested = false;
+    test_support::resetProcessState();
     net_ = platform::AdNetwork::installForTest(sim);
     engine::EngineOptions options;
     options.windowWidth = kWidth;
@@ -99,6 +94,20 @@ class Session {
     frame();
   }
   void tap(const std::string& name) { tapAt(centreOf(name)); }
+  /// From the main menu to the level grid as a player goes: Start, then the difficulty, each followed by
+  /// its one-second slide.
+  void openGrid(const std::string& difficulty = "btneasy") {
+    tap("btnStart");
+    seconds(1.1);
+    tap(difficulty);
+    seconds(1.1);
+  }
+  /// openGrid, then a tap on the level's button and its slide to the game screen.
+  void openLevel(const std::string& level = "level1", const std::string& difficulty = "btneasy") {
+    openGrid(difficulty);
+    tap(level);
+    seconds(1.1);
+  }
   /// A finger going down, moving and coming up, each followed by one frame.
   void press(engine::Vec2 p) { pointer(engine::PointerEvent::Type::Press, p); }
   void move(engine::Vec2 p) { pointer(engine::PointerEvent::Type::Move, p); }

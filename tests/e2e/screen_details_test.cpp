@@ -15,10 +15,7 @@ std::string textOf(const std::string& name) {
 // From the main menu to the grid of the easy levels.
 void openEasyGrid(Session& s) {
   s.seconds(1.2);
-  s.tap("btnStart");
-  s.seconds(1.1);
-  s.tap("btneasy");
-  s.seconds(1.1);
+  s.openGrid();
 }
 
 TEST(ScreenDetails, TheChooserReopenedFromTheGridShowsTheLevelsJustSolved) {

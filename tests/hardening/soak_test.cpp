@@ -44,6 +44,7 @@
 #include "screens/tip_panel.h"
 #include "services/game_manager.h"
 #include "services/music_script.h"
+#include "tests/support/process_state.h"
 
 namespace {
 
@@ -86,13 +87,7 @@ class Game {
     fs::create_directories(dir / "res");
     std::ofstream(dir / "res" / "AdMobSettings.json") << kLiveUnitSettings;
     engine::Resources::instance().setRoots({dir / "res", TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
-    engine::MainThreadQueue::instance().clear();
-    GameData::resetForTests();
-    Quorvel_tangram::GameManager::resetForTests();
-    Quorvel_tangram::musicScript::resetForTests();
-    platform::LeaderboardService::resetInstance();
-    platform::UrlOpener::resetForTests();
-    Quorvel_tangram::PanelFade::quitRequested = false;
+    test_support::resetProcessState();
     platform::AdSimulation sim;
     // A report is due a frame after its cause, never during the frame that causes it: it then runs while
     // the next step waits for it, not alongside the main thread.

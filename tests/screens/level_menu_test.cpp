@@ -137,10 +137,7 @@ TEST_F(LevelMenuTest, ASecondDifficultyPressDuringTheChoosersMoveIsAccepted) {
 
 TEST_F(LevelMenuTest, TheGridsDifficultyButtonBringsTheChooserBackAndHoldsTheLockWhileItMoves) {
   startUp();
-  tapObject("btnStart");
-  stepSeconds(1.1);
-  tapObject("btneasy");
-  stepSeconds(1.1);
+  openGrid();
   engine::Object* middle = engine::find("middle");
   const float shownY = levels().middlestart.y;
   ASSERT_GT(std::fabs(middle->transform().position().y - shownY), 5.0f) << "the chooser is out of view";
@@ -176,10 +173,7 @@ TEST_F(LevelMenuTest, TheGridsDifficultyButtonBringsTheChooserBackAndHoldsTheLoc
 
 TEST_F(LevelMenuTest, ClicksWhileLockedOrOnALockedLevelOnlyClick) {
   startUp();
-  tapObject("btnStart");
-  stepSeconds(1.1);
-  tapObject("btneasy");
-  stepSeconds(1.1);
+  openGrid();
   const int before = clicks();
   data().cLevel = 0;
   // A locked level: the click sound, nothing else.
@@ -225,10 +219,7 @@ TEST_F(LevelMenuTest, ContinueOpensTheHighestOpenLevelOrTheLastWhenAllAreSolved)
 TEST_F(LevelMenuTest, ContinueSlidesToTheGameOnceThoughPressedTwice) {
   startUp();
   data().levelPass[0] = 1;
-  tapObject("btnStart");
-  stepSeconds(1.1);
-  tapObject("btneasy");
-  stepSeconds(1.1);
+  openGrid();
   tapObject("confirm");
   EXPECT_EQ(data().cLevel, 1);
   EXPECT_FALSE(data().isLock) << "Continue does not hold the lock during its slide";
@@ -271,10 +262,7 @@ TEST_F(LevelMenuTest, BackFromTheSceneLoadedAloneFadesAndLoadsTheMenu) {
 
 TEST_F(LevelMenuTest, PagesMoveByArrowsAndDotsWithinRange) {
   startUp();
-  tapObject("btnStart");
-  stepSeconds(1.1);
-  tapObject("btneasy");
-  stepSeconds(1.1);
+  openGrid();
   LevelMenu& m = levels();
   ASSERT_EQ(m.pages, 5);
   EXPECT_TRUE(levelButton(20)->activeSelf());
@@ -320,10 +308,7 @@ TEST_F(LevelMenuTest, PagesMoveByArrowsAndDotsWithinRange) {
 
 TEST_F(LevelMenuTest, SwipesFlipPagesAndAShortDragReturns) {
   startUp();
-  tapObject("btnStart");
-  stepSeconds(1.1);
-  tapObject("btneasy");
-  stepSeconds(1.1);
+  openGrid();
   LevelMenu& m = levels();
   const engine::Vec2 a = toScreen(engine::find("level6")->transform().position());
   // A slow drag a third of the screen to the left flips to the next page, and opens no level.
@@ -353,12 +338,7 @@ TEST_F(LevelMenuTest, SwipesFlipPagesAndAShortDragReturns) {
 
 TEST_F(LevelMenuTest, BackFromTheGameRefreshesTheGridByMessage) {
   startUp();
-  tapObject("btnStart");
-  stepSeconds(1.1);
-  tapObject("btneasy");
-  stepSeconds(1.1);
-  tapObject("level1");
-  stepSeconds(1.1);
+  openLevel();
   data().levelPass[0] = 1;  // as a win would leave it
   data().levelStates[0][0] = 1;
   tapObject("btnMenu");
@@ -389,14 +369,9 @@ TEST_F(LevelMenuTest, PlayModeOneFadesToTheGameAndBackFadesToTheMenu) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameData::resetForTests();
-    Quorvel_tangram::GameManager::resetForTests();
-    Quorvel_tangram::musicScript::resetForTests();
+    test_support::resetProcessState();
     startUp();
-    tapObject("btnStart");
-    stepSeconds(1.1);
-    tapObject("btneasy");
-    stepSeconds(1.1);
+    openGrid();
     data().mode = 1;
     engine::LogCapture log;
     c.act(levels());

@@ -114,9 +114,8 @@ struct ProgressCase {
 TEST_F(MainScriptTest, AWinStoresProgressOnlyWhenItOpensTheNextLevelAndRecountsEverySolvedLevel) {
   for (ProgressCase c : {ProgressCase{0, 0, 1}, ProgressCase{2, 0, 2}, ProgressCase{1, 1, 2}}) {
     SCOPED_TRACE("pass " + std::to_string(c.storedPass) + " level " + std::to_string(c.level));
-    GameData::resetForTests();
+    test_support::resetProcessState();
     GameData::totalLevel[0] = 3;
-    Quorvel_tangram::GameManager::resetForTests();
     auto& prefs = engine::Prefs::instance();
     prefs.setInt("levelPassed0", c.storedPass);
     prefs.setInt("Tessivo_3_5", 1);  // a level solved in another difficulty counts too

@@ -30,9 +30,7 @@ TEST_F(PanelMainTest, StoredSwitchesShowOnTheTogglesAndAMutedPlayerHearsNoMusic)
     SCOPED_TRACE("sound " + std::to_string(c.sound) + " sfx " + std::to_string(c.sfx));
     engine::Prefs::instance().setInt("sound", c.sound);
     engine::Prefs::instance().setInt("sfx", c.sfx);
-    GameData::resetForTests();
-    GameManager::resetForTests();
-    Quorvel_tangram::musicScript::resetForTests();
+    test_support::resetProcessState();
     startUp();
     EXPECT_EQ(toggle("ToggleMusic").isOn(), c.sound == 1);
     EXPECT_EQ(toggle("ToggleSfx").isOn(), c.sfx == 1);
@@ -170,12 +168,7 @@ TEST_F(PanelMainTest, TheBackKeyActsForTheScreenInFront) {
   EXPECT_EQ(data().currentScene, 0);
   EXPECT_EQ(engine::find("quitDialog"), nullptr);
   // The game: the way back to the grid, and with the level-complete panel up, the panel's Back.
-  tapObject("btnStart");
-  stepSeconds(1.1);
-  tapObject("btneasy");
-  stepSeconds(1.1);
-  tapObject("level1");
-  stepSeconds(1.1);
+  openLevel();
   ASSERT_EQ(data().currentScene, 2);
   eng_.queueKey(engine::Key::Back);
   step();
@@ -198,12 +191,7 @@ TEST_F(PanelMainTest, TheBackKeyActsForTheScreenInFront) {
 TEST_F(PanelMainTest, TheBackKeyOnTheLevelCompletePanelLeavesThroughThePanel) {
   writeLevels(0, {levelLine(1, 1, {box(1, 1, {0, 0})}), levelLine(1, 1, {box(1, 1, {0, 0})})});
   startUp();
-  tapObject("btnStart");
-  stepSeconds(1.1);
-  tapObject("btneasy");
-  stepSeconds(1.1);
-  tapObject("level1");
-  stepSeconds(1.1);
+  openLevel();
   ASSERT_EQ(livePieces(), 1);
   dragPieceToCell(0, {0, 0});
   stepSeconds(1.2);
@@ -244,12 +232,7 @@ namespace {
 
 TEST_F(PanelMainTest, TheBackKeyClosesAnOpenHintDialogAndStaysOnTheGame) {
   startUp();
-  tapObject("btnStart");
-  stepSeconds(1.1);
-  tapObject("btneasy");
-  stepSeconds(1.1);
-  tapObject("level1");
-  stepSeconds(1.1);
+  openLevel();
   tapObject("btnTip");
   stepSeconds(0.4);
   auto* dialog = engine::find("tipPanel")->getComponent<Quorvel_tangram::TipPanel>();
@@ -300,9 +283,7 @@ TEST_F(PanelMainTest, TheQuitQuestionComesFromTheTablesWhenTheyHaveIt) {
   for (const std::string& text : {std::string("Leave the puzzles?"), std::string()}) {
     SCOPED_TRACE(text);
     writeEnglish(dir_ / "res", text);
-    GameData::resetForTests();
-    GameManager::resetForTests();
-    Quorvel_tangram::musicScript::resetForTests();
+    test_support::resetProcessState();
     startUp();
     eng_.queueKey(engine::Key::Back);
     step();

@@ -21,6 +21,7 @@
 #include "services/game_manager.h"
 #include "services/music_script.h"
 #include "services/sound_clips.h"
+#include "tests/support/process_state.h"
 
 namespace services_test {
 
@@ -64,12 +65,8 @@ class ServicesTest : public ::testing::Test {
     writeClip("jingle", 3.0);
     engine::Prefs::useDirectory(dir_ / "data");
     useResourceRoots({dir_ / "res"});
-    engine::MainThreadQueue::instance().clear();
     Quorvel_tangram::clearSoundClips();
-    Quorvel_tangram::GameData::resetForTests();
-    Quorvel_tangram::GameManager::resetForTests();
-    Quorvel_tangram::musicScript::resetForTests();
-    platform::LeaderboardService::resetInstance();
+    test_support::resetProcessState();
   }
   ~ServicesTest() override {
     platform::LeaderboardService::resetInstance();

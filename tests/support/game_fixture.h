@@ -25,6 +25,8 @@
 #include "platform/leaderboard.h"
 #include "scenes/game_scene.h"
 #include "services/game_manager.h"
+#include "services/music_script.h"
+#include "tests/support/process_state.h"
 
 namespace game_test {
 
@@ -77,10 +79,7 @@ class GameTest : public ::testing::Test {
     fs::create_directories(dir_ / "res" / "Tangram");
     engine::Prefs::useDirectory(dir_ / "data");
     engine::Resources::instance().setRoots({dir_ / "res", TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
-    engine::MainThreadQueue::instance().clear();
-    GameData::resetForTests();
-    Quorvel_tangram::GameManager::resetForTests();
-    platform::LeaderboardService::resetInstance();
+    test_support::resetProcessState();
     Quorvel_tangram::scenes::registerGameScenes();
   }
   ~GameTest() override {
@@ -89,6 +88,15 @@ class GameTest : public ::testing::Test {
     engine::Resources::instance().setRoots({TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
     std::error_code ec;
     fs::remove_all(dir_, ec);
+  }
+
+  /// The persistent sound object "music", as the start-up scene makes it, so that sound effects play
+  /// (and a silent audio device counts them).
+  static void addSoundObject() {
+    Quorvel_tangram::musicScript::resetForTests();
+    engine::Object* music = engine::Object::create("music");
+    music->addComponent<Quorvel_tangram::musicScript>();
+    engine::dontDestroyOnLoad(music);
   }
 
   /// Replaces the level resource of difficulty d by these lines.

@@ -24,11 +24,6 @@ namespace game_test {
 class MenuTest : public GameTest {
  protected:
   MenuTest() {
-    Quorvel_tangram::musicScript::resetForTests();
-    platform::UrlOpener::resetForTests();
-    Quorvel_tangram::PanelFade::quitRequested = false;
-    Quorvel_tangram::PanelFade::quitHandler = {};
-    Quorvel_tangram::LevelMenu::islock = false;
     platform::AdSimulation sim;
     sim.latencySeconds = 0;
     net_ = platform::AdNetwork::installForTest(sim);
@@ -67,6 +62,20 @@ class MenuTest : public GameTest {
   void startUp() {
     engine::Scenes::loadScene(Quorvel_tangram::scenes::kStartScene);
     stepSeconds(1.2);
+  }
+  /// From the main menu to the level grid as a player goes: Start, then the difficulty, each followed by
+  /// its one-second slide.
+  void openGrid(const char* difficulty = "btneasy") {
+    tapObject("btnStart");
+    stepSeconds(1.1);
+    tapObject(difficulty);
+    stepSeconds(1.1);
+  }
+  /// openGrid, then a tap on the level's button and its slide to the game screen.
+  void openLevel(const char* level = "level1", const char* difficulty = "btneasy") {
+    openGrid(difficulty);
+    tapObject(level);
+    stepSeconds(1.1);
   }
   /// Loads one scene alone and lets it start.
   void loadAlone(const char* scene) {

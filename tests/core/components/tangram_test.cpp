@@ -24,13 +24,6 @@ namespace {
 
 class TangramTest : public GameTest {
  protected:
-  // The persistent sound object, as the start-up scene makes it, so that sound effects play and are counted.
-  void addSoundObject() {
-    Quorvel_tangram::musicScript::resetForTests();
-    engine::Object* music = engine::Object::create("music");
-    music->addComponent<Quorvel_tangram::musicScript>();
-    engine::dontDestroyOnLoad(music);
-  }
   int played(const char* clip) {
     const auto& all = static_cast<engine::SilentAudio&>(eng_.audio()).played();
     return static_cast<int>(std::count(all.begin(), all.end(), std::string(clip)));
