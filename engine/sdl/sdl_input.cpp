@@ -22,26 +22,72 @@ void toPixels(SDL_Window* window, int x, int y, float& px, float& py) {
   py = y * float(dh) / wh;
 }
 
+// A finger's window fractions to drawable pixels.
+void fingerToPixels(SDL_Window* window, engine::Vec2 fallback, float fx, float fy, float& px, float& py) {
+  int dw = int(fallback.x), dh = int(fallback.y);
+  if (window) {
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    if (!renderer || SDL_GetRendererOutputSize(renderer, &dw, &dh) != 0) SDL_GetWindowSize(window, &dw, &dh);
+  }
+  px = fx * float(dw);
+  py = fy * float(dh);
+}
+
 }  // namespace
 
-std::optional<engine::PointerEvent> pointerEventOf(const SDL_Event& event, SDL_Window* window) {
+std::optional<engine::PointerEvent> PointerTracker::translate(const SDL_Event& event, SDL_Window* window,
+                                                              engine::Vec2 sizeWithoutWindow) {
   using Type = engine::PointerEvent::Type;
   engine::PointerEvent p;
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-      p.type = event.type == SDL_MOUSEBUTTONDOWN ? Type::Press : Type::Release;
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      if (finger_) return std::nullopt;
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (down && fingerSeen_ && event.button.timestamp - fingerUpAt_ < kTouchMouseGuardMs) return std::nullopt;
+      if (!down && !mouseHeld_ && fingerSeen_) return std::nullopt;  // the release of an echo press
+      mouseHeld_ = down;
+      p.type = down ? Type::Press : Type::Release;
       toPixels(window, event.button.x, event.button.y, p.x, p.y);
       return p;
+    }
     case SDL_MOUSEMOTION:
-      if (!(event.motion.state & SDL_BUTTON_LMASK)) return std::nullopt;
+      if (!(event.motion.state & SDL_BUTTON_LMASK) || event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+      if (finger_ || (fingerSeen_ && !mouseHeld_)) return std::nullopt;
       p.type = Type::Move;
       toPixels(window, event.motion.x, event.motion.y, p.x, p.y);
       return p;
+    case SDL_FINGERDOWN:
+      if (finger_ || mouseHeld_) return std::nullopt;
+      finger_ = event.tfinger.fingerId;
+      fingerSeen_ = true;
+      p.type = Type::Press;
+      break;
+    case SDL_FINGERMOTION:
+      if (!finger_ || *finger_ != event.tfinger.fingerId) return std::nullopt;
+      p.type = Type::Move;
+      break;
+    case SDL_FINGERUP:
+      if (!finger_ || *finger_ != event.tfinger.fingerId) return std::nullopt;
+      finger_.reset();
+      fingerUpAt_ = event.tfinger.timestamp;
+      p.type = Type::Release;
+      break;
     default:
       return std::nullopt;
   }
+  fingerToPixels(window, sizeWithoutWindow, event.tfinger.x, event.tfinger.y, p.x, p.y);
+  return p;
+}
+
+PointerTracker& pointerTracker() {
+  static PointerTracker tracker;
+  return tracker;
+}
+
+std::optional<engine::PointerEvent> pointerEventOf(const SDL_Event& event, SDL_Window* window) {
+  return pointerTracker().translate(event, window);
 }
 
 bool isBackKeyDown(const SDL_Event& event) {
@@ -50,7 +96,8 @@ bool isBackKeyDown(const SDL_Event& event) {
 }
 
 EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window* window) {
-  if (auto p = pointerEventOf(event, window)) {
+  const engine::Vec2 size{float(engine.windowWidth()), float(engine.windowHeight())};
+  if (auto p = pointerTracker().translate(event, window, size)) {
     engine.queuePointer(*p);
     return EventEffect::Input;
   }
@@ -60,6 +107,9 @@ EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
       return EventEffect::None;
     case SDL_KEYDOWN:
       if (!isBackKeyDown(event)) return EventEffect::None;
