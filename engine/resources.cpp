@@ -1,6 +1,7 @@
 // Resource lookup over ordered roots, text/JSON/bytes loading, and PNG decoding with a cache and a worker.
 #include "engine/resources.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 #include <nlohmann/json.hpp>
@@ -84,6 +85,7 @@ void Resources::setRoots(std::vector<std::filesystem::path> roots) {
   std::lock_guard lock(mutex_);
   roots_ = std::move(roots);
   textures_.clear();
+  late_.clear();
 }
 
 std::vector<std::filesystem::path> Resources::roots() const {
@@ -187,6 +189,15 @@ TexturePtr Resources::decodeTexture(const std::string& path) const {
 }
 
 TexturePtr Resources::loadTexture(std::string_view path) {
+  if (mainLoop_) {
+    const std::string key(path);
+    preload(key);
+    // On disk already: decode now rather than show the grey for a frame.
+    if (resolve(key, imageExtensions())) decodeLate(key);
+    std::lock_guard lock(mutex_);
+    auto it = textures_.find(key);
+    return it != textures_.end() ? it->second.get() : nullptr;
+  }
   Slot slot;
   std::promise<TexturePtr> promise;
   bool decodeHere = false;
@@ -209,7 +220,79 @@ TexturePtr Resources::loadTexture(std::string_view path) {
   return slot.get();
 }
 
+void Resources::decodeOnMainLoop(Fetcher fetcher) {
+  std::lock_guard lock(mutex_);
+  mainLoop_ = true;
+  fetcher_ = std::move(fetcher);
+}
+
+// The grey stand-in of a picture whose pixels have not come yet, cached under its path.
+TexturePtr Resources::placeLateLocked(const std::string& path) {
+  TexturePtr texture = makeSolidTexture(1, 1, kLatePictureGrey, kLatePictureGrey, kLatePictureGrey);
+  texture->name = path;
+  std::promise<TexturePtr> ready;
+  ready.set_value(texture);
+  textures_.emplace(path, ready.get_future().share());
+  late_.emplace(path, texture);
+  return texture;
+}
+
+void Resources::fetchOrQueue(const std::string& path) {
+  if (resolve(path, imageExtensions()) || !fetcher_) {
+    mainLoopJobs_.push_back(path);  // a missing file is logged by its decode
+    return;
+  }
+  fetcher_(path + imageExtensions().front(), [this, path](bool arrived) {
+    if (arrived) {
+      mainLoopJobs_.push_back(path);
+      return;
+    }
+    logError("Resources: picture " + quotePath(path) + " did not arrive; its pieces stay grey");
+    evict(path);  // asked again later, it is fetched again
+  });
+}
+
+void Resources::decodeLate(const std::string& path) {
+  TexturePtr texture;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = late_.find(path);
+    if (it == late_.end()) return;  // decoded already, or evicted: the level moved on
+    texture = it->second;
+    late_.erase(it);
+  }
+  TexturePtr decoded = decodeTexture(path);
+  if (!decoded) {
+    evict(path);
+    return;
+  }
+  // The same object the materials hold takes the pixels, so pieces built grey show the picture.
+  texture->width = decoded->width;
+  texture->height = decoded->height;
+  texture->rgba = std::move(decoded->rgba);
+  ++texture->version;
+  markRedraw();
+}
+
+bool Resources::runQueuedDecode() {
+  if (mainLoopJobs_.empty()) return false;
+  std::string path = std::move(mainLoopJobs_.front());
+  mainLoopJobs_.pop_front();
+  decodeLate(path);
+  return true;
+}
+
 void Resources::preload(std::string_view path) {
+  if (mainLoop_) {
+    const std::string key(path);
+    {
+      std::lock_guard lock(mutex_);
+      if (textures_.count(key)) return;
+      placeLateLocked(key);
+    }
+    fetchOrQueue(key);
+    return;
+  }
   auto promise = std::make_shared<std::promise<TexturePtr>>();
   {
     std::lock_guard lock(mutex_);
@@ -251,12 +334,15 @@ void Resources::workerLoop() {
 }
 
 void Resources::waitForPreloads() {
+  while (runQueuedDecode()) {
+  }
   std::unique_lock lock(jobsMutex_);
   idle_.wait(lock, [this] { return inFlight_ == 0; });
 }
 
 bool Resources::isReady(std::string_view path) const {
   std::lock_guard lock(mutex_);
+  if (late_.count(path)) return false;
   auto it = textures_.find(path);
   return it != textures_.end() && it->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
@@ -265,11 +351,13 @@ void Resources::evict(std::string_view path) {
   std::lock_guard lock(mutex_);
   auto it = textures_.find(path);
   if (it != textures_.end()) textures_.erase(it);
+  if (auto l = late_.find(path); l != late_.end()) late_.erase(l);
 }
 
 void Resources::clearCache() {
   std::lock_guard lock(mutex_);
   textures_.clear();
+  late_.clear();
 }
 
 }  // namespace engine

@@ -80,6 +80,20 @@ class Resources {
   /// Starts decoding path on the loader's worker thread, so a later loadTexture() finds it ready.
   /// Does nothing when the picture is cached or already being decoded.
   void preload(std::string_view path);
+
+  /// Asks for a file (a resource path with its extension, "Tangram/Materials/tex0_3.png") that is not
+  /// under any root yet, and calls done on the main thread once it is (true) or cannot come (false).
+  using Fetcher = std::function<void(const std::string& file, std::function<void(bool arrived)> done)>;
+  /// Switches to decoding on the main loop, for a build without threads (the web page): preload()
+  /// fetches a missing picture with fetcher and queues its decode for runQueuedDecode(); loadTexture()
+  /// never waits for a picture that is still being fetched: it returns a texture of one neutral colour
+  /// that takes the picture's pixels (with a new version, and a redraw) once its decode has run. A
+  /// picture already on disk but not decoded yet is decoded at once, as the desktop waits for it.
+  void decodeOnMainLoop(Fetcher fetcher);
+  /// Runs the oldest queued decode of the main-loop mode; false when none was queued. Main thread.
+  bool runQueuedDecode();
+  /// The colour a late picture shows until it arrives (opaque RGB).
+  static constexpr std::uint8_t kLatePictureGrey = 0xB8;
   /// Blocks until every preload started so far has finished (tools and tests; the game never waits).
   void waitForPreloads();
   /// True when the picture is decoded and cached (a loadTexture() now would not wait).
@@ -92,6 +106,9 @@ class Resources {
   using Slot = std::shared_future<TexturePtr>;
   TexturePtr decodeTexture(const std::string& path) const;
   void workerLoop();
+  TexturePtr placeLateLocked(const std::string& path);
+  void fetchOrQueue(const std::string& path);
+  void decodeLate(const std::string& path);
 
   mutable std::mutex mutex_;
   std::vector<std::filesystem::path> roots_;
@@ -105,6 +122,12 @@ class Resources {
   int inFlight_ = 0;  // queued plus running jobs
   bool stopping_ = false;
   std::thread worker_;
+
+  // The main-loop mode: pictures handed out before their pixels came, and decodes waiting their turn.
+  bool mainLoop_ = false;
+  Fetcher fetcher_;
+  std::map<std::string, TexturePtr, std::less<>> late_;
+  std::deque<std::string> mainLoopJobs_;
 };
 
 }  // namespace engine

@@ -9,6 +9,8 @@
 #include <stb_image_write.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -178,6 +180,97 @@ TEST_F(ResourcesTest, TexturesAreCachedUntilEvicted) {
   EXPECT_TRUE(res.loadTexture("late"));
   res.clearCache();
   EXPECT_FALSE(res.isReady("late"));
+}
+
+// The web build's mode: no worker thread, pictures fetched on demand into a root, decoded on the main loop.
+class MainLoopResourcesTest : public ResourcesTest {
+ protected:
+  struct Fetch {
+    std::string file;
+    std::function<void(bool)> done;
+  };
+  void SetUp() override {
+    ResourcesTest::SetUp();
+    res_ = std::make_unique<engine::Resources>(std::vector<fs::path>{content_, generated_});
+    res_->decodeOnMainLoop([this](const std::string& file, std::function<void(bool)> done) {
+      fetches_.push_back({file, std::move(done)});
+    });
+  }
+  // The fetch of file completes: the server's copy lands in the generated root first.
+  void arrive(size_t i, std::uint8_t tag) {
+    writePng(generated_ / fetches_.at(i).file, 3, 2, 4, tag);
+    fetches_.at(i).done(true);
+  }
+  std::unique_ptr<engine::Resources> res_;
+  std::vector<Fetch> fetches_;
+};
+
+TEST_F(MainLoopResourcesTest, ALatePictureIsGreyUntilItArrivesThenTheSameTextureTakesItsPixels) {
+  res_->preload("Tangram/Materials/tex0_4");
+  ASSERT_EQ(fetches_.size(), 1u);
+  EXPECT_EQ(fetches_[0].file, "Tangram/Materials/tex0_4.png");
+  res_->preload("Tangram/Materials/tex0_4");
+  EXPECT_EQ(fetches_.size(), 1u) << "a picture on its way is not asked for twice";
+
+  engine::TexturePtr t = res_->loadTexture("Tangram/Materials/tex0_4");
+  ASSERT_TRUE(t) << "a level is built while its picture is still on its way";
+  EXPECT_FALSE(res_->isReady("Tangram/Materials/tex0_4"));
+  ASSERT_EQ(t->rgba.size(), 4u);
+  EXPECT_EQ(t->rgba[0], engine::Resources::kLatePictureGrey);
+  EXPECT_EQ(t->rgba[3], 255);
+  const auto greyVersion = t->version;
+  EXPECT_FALSE(res_->runQueuedDecode()) << "nothing to decode before the file is there";
+
+  arrive(0, 5);
+  EXPECT_EQ(t->width, 1) << "the decode waits for the main loop's turn";
+  EXPECT_TRUE(res_->runQueuedDecode());
+  EXPECT_TRUE(res_->isReady("Tangram/Materials/tex0_4"));
+  EXPECT_EQ(t->width, 3);
+  EXPECT_EQ(t->height, 2);
+  EXPECT_NE(t->version, greyVersion) << "the backend uploads the new pixels";
+  EXPECT_EQ(t->rgba[(1 * 3 + 2) * 4 + 1], pixelValue(2, 1, 1, 5));
+  EXPECT_EQ(res_->loadTexture("Tangram/Materials/tex0_4"), t);
+  EXPECT_FALSE(res_->runQueuedDecode());
+}
+
+TEST_F(MainLoopResourcesTest, APictureOnDiskIsDecodedAheadOrAtOnceAndNeverFetched) {
+  writePng(content_ / "a.png", 2, 2, 4, 1);
+  writePng(content_ / "b.png", 2, 2, 4, 2);
+  res_->preload("a");
+  EXPECT_FALSE(res_->isReady("a"));
+  EXPECT_TRUE(res_->runQueuedDecode());
+  EXPECT_TRUE(res_->isReady("a"));
+  engine::TexturePtr b = res_->loadTexture("b");
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->width, 2) << "a picture on disk is not shown grey";
+  EXPECT_TRUE(fetches_.empty());
+  const auto version = b->version;
+  res_->runQueuedDecode();
+  EXPECT_EQ(b->version, version) << "b's queued decode found it done and decoded nothing twice";
+  EXPECT_FALSE(res_->runQueuedDecode());
+}
+
+TEST_F(MainLoopResourcesTest, APictureThatCannotComeStaysGreyWithALogLineAndIsAskedForAgainLater) {
+  engine::LogCapture capture;
+  engine::TexturePtr t = res_->loadTexture("Tangram/Materials/tex1_0");
+  ASSERT_EQ(fetches_.size(), 1u);
+  fetches_[0].done(false);
+  EXPECT_EQ(capture.count("picture \"Tangram/Materials/tex1_0\" did not arrive"), 1);
+  EXPECT_EQ(t->width, 1);
+  res_->preload("Tangram/Materials/tex1_0");
+  ASSERT_EQ(fetches_.size(), 2u);
+  arrive(1, 7);
+  EXPECT_TRUE(res_->runQueuedDecode());
+  EXPECT_TRUE(res_->isReady("Tangram/Materials/tex1_0"));
+}
+
+TEST_F(MainLoopResourcesTest, AnEvictedPictureArrivingLateIsNotDecoded) {
+  res_->preload("p");
+  res_->evict("p");
+  arrive(0, 1);
+  EXPECT_TRUE(res_->runQueuedDecode());
+  EXPECT_FALSE(res_->isReady("p")) << "the level moved on: the decode is skipped";
+  EXPECT_EQ(res_->loadTexture("p")->width, 3) << "asked for again, the arrived file decodes at once";
 }
 
 TEST(ResourcesGlobal, DefaultRootsAreContentThenGenerated) {
