@@ -91,6 +91,9 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   void holdReports(bool held) { threads_.hold(held); }
   /// True on one of the network's report threads.
   bool isReportThread() const;
+  /// Delivers the reports that are due when the network has no report threads (the web build, whose
+  /// main loop calls this every frame); returns how many ran.
+  std::size_t runDueReports() { return threads_.runDue(); }
 
   /// Scripted and autoplayed runs step game time without sleeping: from now on the network's time (report
   /// latency, the countdown of a full-screen ad, the simulated viewer's watching) stands still between

@@ -6,7 +6,10 @@
 namespace platform {
 
 AdReportThreads::AdReportThreads(int count) : state_(std::make_shared<State>()) {
-  const int n = std::clamp(count, 1, 64);
+#ifdef __EMSCRIPTEN__
+  count = 0;  // the web build has no threads: runDue() on the main loop delivers
+#endif
+  const int n = std::clamp(count, 0, 64);
   threads_.reserve(n);
   for (int i = 0; i < n; ++i) threads_.emplace_back(&AdReportThreads::work, state_);
 }
@@ -95,19 +98,61 @@ void AdReportThreads::work(std::shared_ptr<State> state) {
     task.run();
     task.run = nullptr;  // release what the task held before taking the lock again
     lock.lock();
-    auto done = state->strands.find(key);
-    if (done != state->strands.end()) {
-      done->second.running = false;
-      if (done->second.tasks.empty()) state->strands.erase(done);
+    state->finished(key);
+  }
+}
+
+void AdReportThreads::State::finished(std::uint64_t key) {
+  auto done = strands.find(key);
+  if (done != strands.end()) {
+    done->second.running = false;
+    if (done->second.tasks.empty()) strands.erase(done);
+  }
+  ++tasksRun;
+  if (pending > 0) --pending;
+  idle.notify_all();  // waitIdle and waitDue look again
+  wake.notify_all();  // the strand's next task may now run on another thread
+}
+
+std::size_t AdReportThreads::runDue() {
+  if (!threads_.empty() || runningDue_) return 0;
+  std::size_t ran = 0;
+  for (;;) {
+    std::uint64_t key = 0;
+    Task task;
+    {
+      std::lock_guard lock(state_->mutex);
+      auto it = state_->held || state_->stopping ? state_->strands.end() : state_->nextStrand();
+      if (it == state_->strands.end() || it->second.tasks.front().due > state_->now()) return ran;
+      key = it->first;
+      task = std::move(it->second.tasks.front());
+      it->second.tasks.pop_front();
+      it->second.running = true;
     }
-    ++state->tasksRun;
-    if (state->pending > 0) --state->pending;
-    state->idle.notify_all();  // waitIdle and waitDue look again
-    state->wake.notify_all();  // the strand's next task may now run on another thread
+    runningDue_ = true;
+    task.run();
+    task.run = nullptr;
+    runningDue_ = false;
+    std::lock_guard lock(state_->mutex);
+    state_->finished(key);
+    ++ran;
   }
 }
 
 bool AdReportThreads::waitIdle(std::chrono::nanoseconds timeout) {
+  if (threads_.empty()) {
+    // No thread will run them: deliver here, looking again every millisecond until the last one ran.
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+      runDue();
+      {
+        std::lock_guard lock(state_->mutex);
+        if (state_->pending == 0) return true;
+      }
+      if (Clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   std::unique_lock lock(state_->mutex);
   return state_->idle.wait_for(lock, timeout, [this] { return state_->pending == 0; });
 }
@@ -153,11 +198,13 @@ std::chrono::nanoseconds AdReportThreads::now() const {
 }
 
 bool AdReportThreads::waitDue(std::chrono::nanoseconds timeout) {
+  if (threads_.empty()) runDue();
   std::unique_lock lock(state_->mutex);
   return state_->idle.wait_for(lock, timeout, [this] { return !state_->anythingDue(); });
 }
 
 bool AdReportThreads::isReportThread() const {
+  if (threads_.empty()) return runningDue_;
   const auto self = std::this_thread::get_id();
   return std::any_of(threads_.begin(), threads_.end(), [&](const std::thread& t) { return t.get_id() == self; });
 }

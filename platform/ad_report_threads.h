@@ -18,11 +18,13 @@ namespace platform {
 /// initialization) run one at a time and in the order they were posted, as one ad's reports arrive in
 /// order; tasks of different strands may run at once on different threads. Time is the steady clock, or
 /// stepped time that only advance() moves (see useSteppedTime).
+/// With no threads (a count of 0, and always in a build without threads such as the web page) the tasks
+/// wait until runDue() runs them on the main loop, in the same order.
 class AdReportThreads {
  public:
   using Clock = std::chrono::steady_clock;
 
-  /// Starts `count` threads (at least one).
+  /// Starts `count` threads (0 to 64; none in a build without threads).
   explicit AdReportThreads(int count);
   /// Stops the threads; tasks not yet run are dropped.
   ~AdReportThreads();
@@ -41,8 +43,15 @@ class AdReportThreads {
   /// several calls before any report of theirs arrives. Releasing lets the waiting tasks run.
   void hold(bool held);
 
-  /// True when the calling thread is one of these report threads.
+  /// True when the calling thread is one of these report threads (without threads: while runDue() runs
+  /// a task).
   bool isReportThread() const;
+
+  /// Without threads: runs every task that is due, strand by strand in due order, tasks posted meanwhile
+  /// included once due; returns how many ran. Does nothing while held or when the pool has threads.
+  std::size_t runDue();
+  /// True when the pool has no threads of its own.
+  bool onMainLoop() const { return threads_.empty(); }
 
   /// From now on time stands still until advance() moves it, so that delays follow a driver's stepped game
   /// time rather than the wall clock. Tasks already waiting keep what was left of their delay.
@@ -88,12 +97,15 @@ class AdReportThreads {
     std::map<std::uint64_t, Strand>::iterator nextStrand();
     /// A task is running, or one that may start is due. Needs mutex.
     bool anythingDue() const;
+    /// The strand of a task that ran is free again; counts the task and wakes the waiters. Needs mutex.
+    void finished(std::uint64_t key);
   };
 
   static void work(std::shared_ptr<State> state);
 
   std::shared_ptr<State> state_;
   std::vector<std::thread> threads_;
+  bool runningDue_ = false;  // without threads: runDue() is running a task
 };
 
 }  // namespace platform

@@ -730,6 +730,50 @@ TEST(AdReportThreadsTest, SteppedTimeStartsTasksOnlyWhenAdvancedAndWaitDueCovers
   EXPECT_TRUE(threads.waitIdle(5s));
 }
 
+// Without threads (the web build) the tasks wait for runDue() on the calling thread, in the same order.
+TEST(AdReportThreadsTest, WithoutThreadsRunDueDeliversInStrandAndDueOrderOnTheCallingThread) {
+  AdReportThreads threads(0);
+  ASSERT_TRUE(threads.onMainLoop());
+  const auto main = std::this_thread::get_id();
+  std::vector<int> order;
+  bool elsewhere = false;
+  auto note = [&](int n) {
+    return [&, n] {
+      if (std::this_thread::get_id() != main || !threads.isReportThread()) elsewhere = true;
+      order.push_back(n);
+    };
+  };
+  threads.post(1, 0ns, note(1));
+  threads.post(1, 0ns, note(2));
+  threads.post(2, 0ns, [&] {
+    order.push_back(3);
+    threads.post(1, 0ns, note(4));  // posted by a task: runs in the same pass once due
+  });
+  threads.post(3, 1h, note(99));
+  EXPECT_TRUE(order.empty()) << "nothing runs before the main loop asks";
+  EXPECT_FALSE(threads.isReportThread());
+  threads.hold(true);
+  EXPECT_EQ(threads.runDue(), 0u);
+  threads.hold(false);
+  EXPECT_EQ(threads.runDue(), 4u);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4})) << "by due time, as posted";
+  EXPECT_FALSE(elsewhere);
+  EXPECT_EQ(threads.runDue(), 0u) << "the task due in an hour waits";
+  EXPECT_FALSE(threads.waitIdle(10ms));
+}
+
+TEST(AdReportThreadsTest, WithoutThreadsWaitIdleDeliversDelayedTasksItself) {
+  AdReportThreads threads(0);
+  int ran = 0;
+  threads.post(1, 20ms, [&] {
+    ++ran;
+    threads.post(2, 10ms, [&] { ++ran; });
+  });
+  ASSERT_TRUE(threads.waitIdle(5s));
+  EXPECT_EQ(ran, 2);
+  EXPECT_EQ(threads.tasksRun(), 2u);
+}
+
 TEST(AdNetworkCurrentTest, CurrentIsMadeOnceAndReplacedByInstall) {
   AdNetwork::install(nullptr);
   auto first = AdNetwork::current();
