@@ -28,6 +28,11 @@ std::unique_ptr<Prefs>& globalPrefs() {
   return p;
 }
 
+std::function<void()>& writeListener() {
+  static std::function<void()> listener;
+  return listener;
+}
+
 std::string timestamp() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -51,8 +56,11 @@ std::filesystem::path asideName(const std::filesystem::path& file) {
 }  // namespace
 
 Prefs::Prefs(const std::filesystem::path& dir) : dir_(dir), path_(dir / kFileName) {
-  std::lock_guard lock(mutex_);
-  openLocked();
+  {
+    std::lock_guard lock(mutex_);
+    openLocked();
+  }
+  wrote();  // a new file, or a damaged one set aside
 }
 
 Prefs::~Prefs() = default;
@@ -80,6 +88,12 @@ std::filesystem::path Prefs::defaultDataDir() {
 }
 
 std::filesystem::path Prefs::file() const { return db_.file(); }
+
+void Prefs::setWriteListener(std::function<void()> listener) { writeListener() = std::move(listener); }
+
+void Prefs::wrote() {
+  if (writeListener()) writeListener()();
+}
 
 void Prefs::openLocked() {
   std::error_code ec;
@@ -148,15 +162,23 @@ int Prefs::guardedLocked(const std::function<int(SqliteDatabase&)>& fn) {
 }
 
 int Prefs::withDatabase(const std::function<int(SqliteDatabase&)>& fn) {
-  std::lock_guard lock(mutex_);
-  return guardedLocked(fn);
+  int rc;
+  {
+    std::lock_guard lock(mutex_);
+    rc = guardedLocked(fn);
+  }
+  wrote();
+  return rc;
 }
 
 void Prefs::ensureSchema(std::string sql) {
-  std::lock_guard lock(mutex_);
-  int rc = guardedLocked([&](SqliteDatabase& db) { return db.exec(sql); });
-  if (rc != SQLITE_OK) logError("Prefs: schema statement failed (" + db_.lastError() + "): " + sql);
-  schema_.push_back(std::move(sql));
+  {
+    std::lock_guard lock(mutex_);
+    int rc = guardedLocked([&](SqliteDatabase& db) { return db.exec(sql); });
+    if (rc != SQLITE_OK) logError("Prefs: schema statement failed (" + db_.lastError() + "): " + sql);
+    schema_.push_back(std::move(sql));
+  }
+  wrote();
 }
 
 int Prefs::getInt(std::string_view key, int def) {
@@ -199,36 +221,37 @@ bool Prefs::hasKey(std::string_view key) {
 }
 
 void Prefs::setInt(std::string_view key, int value) {
-  std::lock_guard lock(mutex_);
-  int rc = guardedLocked([&](SqliteDatabase& db) {
+  int rc = withDatabase([&](SqliteDatabase& db) {
     SqliteStatement s = db.prepare(kUpsert);
     return s.bind(1, key).bind(2, value).run();
   });
-  if (rc != SQLITE_DONE) logError("Prefs: cannot store key \"" + std::string(key) + "\": " + db_.lastError());
+  if (rc != SQLITE_DONE) logError("Prefs: cannot store key \"" + std::string(key) + "\": " + lastError());
 }
 
 void Prefs::setString(std::string_view key, std::string_view value) {
-  std::lock_guard lock(mutex_);
-  int rc = guardedLocked([&](SqliteDatabase& db) {
+  int rc = withDatabase([&](SqliteDatabase& db) {
     SqliteStatement s = db.prepare(kUpsert);
     return s.bind(1, key).bind(2, value).run();
   });
-  if (rc != SQLITE_DONE) logError("Prefs: cannot store key \"" + std::string(key) + "\": " + db_.lastError());
+  if (rc != SQLITE_DONE) logError("Prefs: cannot store key \"" + std::string(key) + "\": " + lastError());
 }
 
 void Prefs::deleteKey(std::string_view key) {
-  std::lock_guard lock(mutex_);
-  int rc = guardedLocked([&](SqliteDatabase& db) {
+  int rc = withDatabase([&](SqliteDatabase& db) {
     SqliteStatement s = db.prepare("DELETE FROM prefs WHERE key = ?1");
     return s.bind(1, key).run();
   });
-  if (rc != SQLITE_DONE) logError("Prefs: cannot delete key \"" + std::string(key) + "\": " + db_.lastError());
+  if (rc != SQLITE_DONE) logError("Prefs: cannot delete key \"" + std::string(key) + "\": " + lastError());
 }
 
 void Prefs::deleteAll() {
+  int rc = withDatabase([](SqliteDatabase& db) { return db.exec("DELETE FROM prefs"); });
+  if (rc != SQLITE_OK) logError("Prefs: cannot delete all keys: " + lastError());
+}
+
+std::string Prefs::lastError() {
   std::lock_guard lock(mutex_);
-  int rc = guardedLocked([](SqliteDatabase& db) { return db.exec("DELETE FROM prefs"); });
-  if (rc != SQLITE_OK) logError("Prefs: cannot delete all keys: " + db_.lastError());
+  return db_.lastError();
 }
 
 }  // namespace engine

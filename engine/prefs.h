@@ -52,13 +52,21 @@ class Prefs {
   void ensureSchema(std::string sql);
   /// Runs fn on the connection under the store's lock. When fn returns a damage code (SQLITE_CORRUPT,
   /// SQLITE_NOTADB), the file is set aside, a fresh one opened, and fn runs once more. Returns fn's code.
+  /// Counts as a write (see setWriteListener): fn may change the file.
   int withDatabase(const std::function<int(SqliteDatabase&)>& fn);
+
+  /// Called after every write to the files of any store (a set, a delete, a schema statement, a
+  /// damaged file set aside), outside the store's lock: the web build copies the files to the browser's
+  /// storage then. Empty: nothing is called.
+  static void setWriteListener(std::function<void()> listener);
 
  private:
   void openLocked();
   bool applySchemaLocked();
   void setAsideLocked(const std::string& reason);
   int guardedLocked(const std::function<int(SqliteDatabase&)>& fn);
+  static void wrote();
+  std::string lastError();
 
   std::filesystem::path dir_;
   std::filesystem::path path_;

@@ -57,7 +57,8 @@ class SqliteStatement {
 };
 
 /// One connection to a database file, opened for durable commits: WAL journal with synchronous=FULL,
-/// so a commit that returned survives the process being killed right after. Move-only.
+/// so a commit that returned survives the process being killed right after (the web build uses a
+/// rollback journal: see configure()). Move-only.
 class SqliteDatabase {
  public:
   SqliteDatabase() = default;

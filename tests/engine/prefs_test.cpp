@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -194,6 +195,53 @@ TEST_F(PrefsTest, GarbageFileIsKeptAsideAndDefaultsAreServed) {
   prefs.setInt("sound", 1);
   EXPECT_EQ(prefs.getInt("sound", 0), 1);
   EXPECT_EQ(prefs.file(), dbFile());
+}
+
+// The web build copies the files to the browser's storage from this listener: it must hear of every
+// write (the file itself complete by then) and of no read.
+TEST_F(PrefsTest, TheWriteListenerHearsEveryWriteWithTheCommitInTheFile) {
+  int writes = 0;
+  int valueInFile = -1;
+  engine::Prefs::setWriteListener([&] {
+    ++writes;
+    // A second connection reads what the file holds at this moment.
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(dbFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key='sound'", -1, &st, nullptr) == SQLITE_OK &&
+          sqlite3_step(st) == SQLITE_ROW)
+        valueInFile = sqlite3_column_int(st, 0);
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+  });
+  struct Reset {
+    ~Reset() { engine::Prefs::setWriteListener({}); }
+  } reset;
+  engine::Prefs prefs(dir_);
+  EXPECT_EQ(writes, 1) << "creating the file is a write";
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int writesAfter;
+  };
+  const Step steps[] = {
+      {"setInt", [&] { prefs.setInt("sound", 1); }, 2},
+      {"getInt", [&] { (void)prefs.getInt("sound"); }, 2},
+      {"hasKey", [&] { (void)prefs.hasKey("sound"); }, 2},
+      {"getString", [&] { (void)prefs.getString("x"); }, 2},
+      {"setString", [&] { prefs.setString("name", "a"); }, 3},
+      {"deleteKey", [&] { prefs.deleteKey("name"); }, 4},
+      {"ensureSchema", [&] { prefs.ensureSchema("CREATE TABLE IF NOT EXISTS t(a)"); }, 5},
+      {"deleteAll", [&] { prefs.deleteAll(); }, 6},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(writes, step.writesAfter) << step.what;
+    if (std::string(step.what) == "setInt") {
+      EXPECT_EQ(valueInFile, 1) << "the commit is in the file";
+    }
+  }
 }
 
 TEST_F(PrefsTest, SecondDamageDoesNotOverwriteTheFirstAsideFile) {
