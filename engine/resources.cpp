@@ -61,7 +61,7 @@ const std::vector<std::string>& Resources::imageExtensions() {
   return *e;
 }
 const std::vector<std::string>& Resources::soundExtensions() {
-  static const auto* e = new std::vector<std::string>{".wav"};
+  static const auto* e = new std::vector<std::string>{".wav", ".ogg"};
   return *e;
 }
 

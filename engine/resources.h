@@ -43,7 +43,7 @@ class Resources {
   static const std::vector<std::string>& textExtensions();   // .txt, .json
   static const std::vector<std::string>& jsonExtensions();   // .json, .txt
   static const std::vector<std::string>& imageExtensions();  // .jpg, then .png
-  static const std::vector<std::string>& soundExtensions();  // .wav
+  static const std::vector<std::string>& soundExtensions();  // .wav, .ogg
 
   /// A loader over these roots (most important first).
   explicit Resources(std::vector<std::filesystem::path> roots);

@@ -1,6 +1,7 @@
 // Sound clips by resource path, loaded once and shared.
 #include "services/sound_clips.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,39 @@ float wavLength(std::string_view h) {
   return -1.0f;
 }
 
+float oggVorbisLength(std::string_view head, std::string_view tail) {
+  if (head.substr(0, 4) != "OggS") return -1.0f;
+  const size_t id = head.find(std::string_view("\x01vorbis", 7));
+  if (id == std::string_view::npos || id + 16 > head.size()) return -1.0f;
+  const std::uint32_t rate = le32(head, id + 12);
+  // The last page's granule position is the number of samples in the stream.
+  const size_t page = tail.rfind("OggS");
+  if (rate == 0 || page == std::string_view::npos || page + 14 > tail.size()) return -1.0f;
+  const std::uint64_t samples = std::uint64_t(le32(tail, page + 6)) | std::uint64_t(le32(tail, page + 10)) << 32;
+  if (samples >> 63) return -1.0f;  // -1: a page that ends no packet
+  return float(double(samples) / rate);
+}
+
+namespace {
+
+// The first and the last bytes of a file, at most `size` each.
+void readEnds(const std::filesystem::path& file, size_t size, std::string& head, std::string& tail) {
+  std::ifstream in(file, std::ios::binary);
+  head.assign(size, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(size));
+  head.resize(static_cast<size_t>(in.gcount()));
+  in.clear();
+  in.seekg(0, std::ios::end);
+  const std::streamoff end = in.tellg();
+  const std::streamoff from = std::max<std::streamoff>(0, end - std::streamoff(size));
+  in.seekg(from);
+  tail.assign(static_cast<size_t>(end - from), '\0');
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<size_t>(in.gcount()));
+}
+
+}  // namespace
+
 engine::AudioClipPtr loadSoundClip(std::string_view path) {
   engine::Resources& resources = engine::Resources::instance();
   ClipCache& c = cache();
@@ -66,14 +100,12 @@ engine::AudioClipPtr loadSoundClip(std::string_view path) {
   if (!file) {
     engine::logWarning("sound clip not found: \"" + std::string(path) + "\"; it plays as silence");
   } else {
-    std::string header(65536, '\0');
-    std::ifstream in(*file, std::ios::binary);
-    in.read(header.data(), static_cast<std::streamsize>(header.size()));
-    header.resize(static_cast<size_t>(in.gcount()));
-    float length = wavLength(header);
+    std::string head, tail;
+    readEnds(*file, 65536, head, tail);
+    float length = head.substr(0, 4) == "OggS" ? oggVorbisLength(head, tail) : wavLength(head);
     if (length < 0.0f) {
       engine::logWarning("sound clip \"" + std::string(path) + "\" (" + file->string() +
-                         ") is not a PCM WAV file; it plays as silence");
+                         ") is not a PCM WAV or Ogg Vorbis file; it plays as silence");
     } else {
       auto made = std::make_shared<engine::AudioClip>();
       const size_t slash = path.find_last_of('/');
@@ -85,6 +117,10 @@ engine::AudioClipPtr loadSoundClip(std::string_view path) {
   }
   c.clips.emplace(std::string(path), clip);
   return clip;
+}
+
+void forgetSoundClip(std::string_view path) {
+  if (auto it = cache().clips.find(path); it != cache().clips.end()) cache().clips.erase(it);
 }
 
 void clearSoundClips() {

@@ -5,7 +5,9 @@
 
 namespace {
 
+using Quorvel_tangram::forgetSoundClip;
 using Quorvel_tangram::loadSoundClip;
+using Quorvel_tangram::oggVorbisLength;
 using Quorvel_tangram::wavLength;
 using services_test::ServicesTest;
 using services_test::wavBytes;
@@ -34,7 +36,58 @@ TEST(WavLength, HeadersOfEveryShape) {
   }
 }
 
+// An Ogg page header with the given granule position (the sample count at its end).
+std::string oggPage(std::uint64_t granule, std::string_view body) {
+  std::string page = "OggS";
+  page += std::string("\0\0", 2);
+  for (int i = 0; i < 8; ++i) page += char((granule >> (8 * i)) & 0xff);
+  page += std::string(12, '\x11');  // serial, sequence, checksum, segment count: not read
+  return page + std::string(body);
+}
+
+// The first page of a Vorbis stream: the identification header with the sample rate.
+std::string vorbisHead(std::uint32_t rate) {
+  std::string id("\x01vorbis\0\0\0\0\x02", 12);
+  for (int i = 0; i < 4; ++i) id += char((rate >> (8 * i)) & 0xff);
+  return oggPage(0, id + std::string(13, '\0'));
+}
+
+TEST(OggVorbisLength, FromTheRateAndTheLastGranule) {
+  const std::string head = vorbisHead(44100);
+  struct Case {
+    const char* what;
+    std::string head, tail;
+    float seconds;
+  };
+  const Case cases[] = {
+      {"two seconds", head, oggPage(88200, "audio") + oggPage(44100 * 3, "last"), 3.0f},
+      {"the last page counts, not the largest", head, oggPage(44100 * 9, "") + oggPage(44100, ""), 1.0f},
+      {"not Ogg", "RIFF" + head.substr(4), oggPage(44100, ""), -1.0f},
+      {"no identification header", oggPage(0, "theora"), oggPage(44100, ""), -1.0f},
+      {"zero rate", vorbisHead(0), oggPage(44100, ""), -1.0f},
+      {"no last page", head, "just bytes", -1.0f},
+      {"a last page that ends no packet", head, oggPage(~0ull, ""), -1.0f},
+      {"empty", "", "", -1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FLOAT_EQ(oggVorbisLength(c.head, c.tail), c.seconds);
+  }
+}
+
 class SoundClipsTest : public ServicesTest {};
+
+TEST_F(SoundClipsTest, AnOggClipArrivingLaterIsFoundOnceForgotten) {
+  EXPECT_EQ(loadSoundClip("sound/late"), nullptr);
+  std::ofstream(dir_ / "res" / "sound" / "late.ogg", std::ios::binary)
+      << vorbisHead(22050) << std::string(100000, 'x') << oggPage(22050 * 4, "end");
+  EXPECT_EQ(loadSoundClip("sound/late"), nullptr) << "a missing clip is looked up once";
+  forgetSoundClip("sound/late");
+  engine::AudioClipPtr late = loadSoundClip("sound/late");
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->name, "late");
+  EXPECT_NEAR(late->length, 4.0f, 1e-3f);
+}
 
 TEST_F(SoundClipsTest, ClipsAreNamedByTheirPathAndLoadedOnce) {
   engine::AudioClipPtr click = loadSoundClip("sound/click");
@@ -55,7 +108,7 @@ TEST_F(SoundClipsTest, MissingAndBrokenClipsAreNullAndReportedOnce) {
   }
   EXPECT_EQ(log.count("sound clip not found: \"sound/none\""), 1);
   EXPECT_EQ(log.count("sound clip \"sound/broken\""), 1);
-  EXPECT_EQ(log.count("not a PCM WAV file"), 1);
+  EXPECT_EQ(log.count("not a PCM WAV or Ogg Vorbis file"), 1);
 }
 
 TEST_F(SoundClipsTest, OtherResourceRootsAreLookedUpAfresh) {
