@@ -77,6 +77,7 @@ FrameWake WindowFrame::step() {
   engine_.step(std::max(dt, 0.0f));
   const bool drew = drawer_.drawIfNeeded();
   if (drew) display_.present();
+  wake.drew = drew;
   if (shot) saveScreenshot(display_, drawer_, screenshotDir_);
   quietFrames_ = (drew || gotInput) ? 0 : std::min(quietFrames_ + 1, kIdleAfterFrames);
 

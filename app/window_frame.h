@@ -24,6 +24,8 @@ struct FrameWake {
   bool busy = true;
   /// When not busy: milliseconds until the engine's next timed wake-up; SDL events end the wait earlier.
   int idleTimeoutMs = 0;
+  /// This frame drew and presented (something visible had changed).
+  bool drew = false;
 };
 
 /// The body of the window loop, one call a frame, so that a loop of our own (runWindowLoop) and a host

@@ -6,6 +6,7 @@
 #include "app/driver/dump.h"
 #include "app/driver/game_pieces.h"
 #include "core/game_data.h"
+#include "engine/camera.h"
 #include "engine/object.h"
 
 namespace Quorvel_tangram::app {
@@ -33,11 +34,16 @@ void fillGameDump(nlohmann::json& out) {
   if (engine::Object* board = engine::find("chessboard"))
     if (auto r = rectOnScreen(*board)) out["board"] = rectJson(*r);
   nlohmann::json pieces = nlohmann::json::array();
+  const engine::CameraMapping cam = engine::CameraMapping::current();
   for (const PieceView& p : currentPieces()) {
     nlohmann::json j;
     j["id"] = p.id;
     j["cell"] = pointJson(p.cell);
     j["target"] = pointJson(p.target);
+    // Where the origin lies on screen once the piece sits on its target (a drag moves it by the finger's way).
+    const engine::Vec2 targetWorld = gridPointWorld(p.target);
+    const engine::Vec3 targetScreen = cam.worldToScreen({targetWorld.x, targetWorld.y, p.originWorld.z});
+    j["targetOrigin"] = pointJson({targetScreen.x, targetScreen.y});
     j["origin"] = pointJson(p.originScreen);
     j["depth"] = p.originWorld.z;
     j["bounds"] = rectJson(p.screenBounds);
