@@ -1,0 +1,20 @@
+// The content the page fetches after start-up: each level's picture on demand, and the music.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace Quorvel_tangram::web {
+
+/// Where fetched files land in the page's file system: the second resource root, after the preloaded
+/// content.
+inline constexpr const char* kFetchedRoot = "/remote";
+
+/// The picture fetcher of engine::Resources: fetches file (relative to the page, so the page works
+/// from any folder of a web server) into kFetchedRoot and calls done on the main thread.
+void fetchPicture(const std::string& file, std::function<void(bool arrived)> done);
+
+/// Fetches the music (Ogg Vorbis) into kFetchedRoot; once it is there the music starts if it is on.
+void fetchMusic();
+
+}  // namespace Quorvel_tangram::web

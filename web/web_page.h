@@ -1,0 +1,31 @@
+// The page around the game: saved data on the browser's storage, links, the back button, leaving.
+#pragma once
+
+#include <string>
+
+namespace Quorvel_tangram::web {
+
+/// Where the saved data lives in the page's file system (kept on IndexedDB).
+inline constexpr const char* kDataDir = "/data";
+
+/// Mounts kDataDir on IndexedDB and loads what the browser kept; calls tangramStorageReady when done.
+void mountStorage();
+/// Copies kDataDir to IndexedDB (the prefs' write listener). Writes during a copy are copied right after.
+void syncStorage();
+
+/// The canvas's size in CSS pixels.
+void viewportSize(int& width, int& height);
+/// Opens url in a new tab of the browser; the game keeps running in this one.
+bool openInNewTab(const std::string& url);
+
+/// The page's part of the game's wiring: a confirmed quit on the main menu goes back to the page
+/// before this one, or, with none, closes the question and stays on the menu.
+void wirePage();
+
+/// Something came from outside the frames (a fetch completed, the back button): the next browser
+/// frame runs even when the game is idle.
+void notePageNews();
+/// Whether news came since the last call.
+bool takePageNews();
+
+}  // namespace Quorvel_tangram::web
