@@ -1,0 +1,268 @@
+// The web page played by touch in headless Chromium on a 360 × 780 phone: mute the music, Play → Easy →
+// level 1, a piece dropped half off the board returns to the tray, the level solved with touch drags from
+// the page's state dump, then a reload keeps the progress and the muted switch. A screenshot of each screen
+// goes to the screenshot folder; the figures (load to the first menu frame, drag frame, first-frame bytes,
+// wasm size) are printed at the end.
+//   node web/test/browser_test.mjs SITE_DIR SHOT_DIR
+import {mkdtempSync, rmSync, statSync, mkdirSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import puppeteer from 'puppeteer-core';
+import {serve} from '../serve.mjs';
+
+const [siteDir, shotDir] = process.argv.slice(2);
+if (!siteDir || !shotDir) {
+  console.error('usage: node browser_test.mjs SITE_DIR SHOT_DIR');
+  process.exit(2);
+}
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const PHONE = {width: 360, height: 780, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+const STEP_TIMEOUT_MS = 20000;
+
+const problems = [];  // the page's console errors, uncaught exceptions and failed requests
+const figures = {};
+let page;
+
+function fail(message) {
+  const tail = problems.length ? `\nthe page reported:\n  ${problems.join('\n  ')}` : '\n(the page reported no errors)';
+  throw new Error(message + tail);
+}
+
+const sleep = ms => new Promise(done => setTimeout(done, ms));
+const nextFrame = () => page.evaluate(() => new Promise(done => requestAnimationFrame(() => done())));
+
+async function dump() {
+  return JSON.parse(await page.evaluate(() => Module.tangramDump()));
+}
+
+// Polls the dump until test(d) holds; fails naming what was awaited, with the last dump's key facts.
+async function waitFor(what, test, timeoutMs = STEP_TIMEOUT_MS) {
+  const end = Date.now() + timeoutMs;
+  let d;
+  for (;;) {
+    d = await dump();
+    if (test(d)) return d;
+    if (Date.now() > end) {
+      const facts = {activeScene: d.activeScene, panels: d.panels, menus: d.menus && {
+        frontScreen: d.menus.frontScreen, chooserShown: d.menus.chooserShown, isLock: d.menus.isLock}};
+      fail(`timed out waiting for ${what}; last state ${JSON.stringify(facts)}`);
+    }
+    await sleep(150);
+  }
+}
+
+// Waits until the object's screen rectangle has stopped moving (slides bounce for a second), and returns
+// the dump then.
+async function waitStill(name, what) {
+  const rectOf = typeof name === 'function' ? name : d => d.objects[name];
+  let last = null;
+  return waitFor(what, d => {
+    const r = rectOf(d);
+    const same = r && last && JSON.stringify(r) === JSON.stringify(last);
+    last = r;
+    return same;
+  });
+}
+
+// Drawable pixels of the dump to the page's CSS pixels.
+async function toPage(p) {
+  const m = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return {left: r.left, top: r.top, sx: r.width / Module.canvas.width, sy: r.height / Module.canvas.height};
+  });
+  return {x: m.left + p[0] * m.sx, y: m.top + p[1] * m.sy};
+}
+
+const centre = r => [r.x + r.w / 2, r.y + r.h / 2];
+
+async function tapAt(p) {
+  const at = await toPage(p);
+  await page.touchscreen.tap(at.x, at.y);
+  await nextFrame();
+}
+
+async function tapObject(d, name) {
+  const r = d.objects[name];
+  if (!r) fail(`no object "${name}" on screen`);
+  await tapAt(centre(r));
+}
+
+// A touch drag from a to b (drawable pixels) in `moves` steps, one browser frame each.
+async function drag(a, b, moves = 12, beforeRelease) {
+  const from = await toPage(a);
+  const to = await toPage(b);
+  await page.touchscreen.touchStart(from.x, from.y);
+  await nextFrame();
+  for (let k = 1; k <= moves; ++k) {
+    const t = k / moves;
+    await page.touchscreen.touchMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+    await nextFrame();
+  }
+  if (beforeRelease) await beforeRelease();
+  await page.touchscreen.touchEnd();
+  await nextFrame();
+}
+
+async function shot(name) {
+  await nextFrame();
+  await page.screenshot({path: join(shotDir, name)});
+}
+
+// Loads the page and waits for its first drawn main menu frame; returns the milliseconds from navigation.
+async function load(how) {
+  await how();
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.firstMenuFrameMs !== undefined,
+                             {timeout: 60000}).catch(() => fail('the main menu never drew'));
+  return page.evaluate(() => Module.firstMenuFrameMs);
+}
+
+async function menuIdle(d) {
+  return d.menus && d.menus.frontScreen === 'mainMenu' && !d.menus.isLock;
+}
+
+async function run(url, served) {
+  // ---- main menu: mute the music ----
+  figures.loadMs = await load(() => page.goto(url));
+  const firstFrameFiles = ['/index.html', '/tangram.js', '/tangram.wasm', '/tangram.data'];
+  figures.firstFrameBytes = firstFrameFiles.reduce((sum, f) => sum + (served.get(f) || 0), 0);
+  for (const f of firstFrameFiles) if (!served.get(f)) fail(`the first frame came without ${f}`);
+  let d = await waitFor('the main menu', d => d.menus && d.menus.frontScreen === 'mainMenu' && d.objects.ToggleMusic);
+  if (d.window.width !== PHONE.width * PHONE.deviceScaleFactor)
+    fail(`the canvas draws ${d.window.width} pixels wide, not the device's ${PHONE.width * PHONE.deviceScaleFactor}`);
+  if (d.menus.musicMuted) fail('a fresh profile starts with the music muted');
+  await sleep(1200);  // the menu's fade from black
+  await tapObject(d, 'ToggleMusic');
+  d = await waitFor('the music switch to mute', d => d.menus.musicMuted && d.menus.toggles.ToggleMusic.isOn);
+  await shot('01-main-menu.png');
+
+  // An idle page draws nothing.
+  await sleep(1500);
+  await page.evaluate(() => Module.tangramFrameStats());
+  await sleep(2000);
+  const idle = await page.evaluate(() => Module.tangramFrameStats());
+  figures.idleSteps = idle.stepped;
+  if (idle.drew !== 0) fail(`the idle main menu drew ${idle.drew} frames in 2 s`);
+
+  // ---- Play → Easy → level 1 ----
+  await tapObject(d, 'btnStart');
+  await waitFor('the difficulty chooser', d => d.menus.currentScene === 1 && d.menus.chooserShown && !d.menus.isLock);
+  d = await waitStill('btneasy', 'the level screen to slide in');
+  await shot('02-difficulties.png');
+  await tapObject(d, 'btneasy');
+  await waitFor('the level grid of Easy', d => !d.menus.chooserShown && d.menus.difficulty === 0 &&
+                d.menus.levels && d.menus.levels[0] && d.menus.levels[0].shown && !d.menus.isLock);
+  d = await waitStill(d => d.menus.levels[0].rect, 'the level grid to settle');
+  if (d.menus.levels[0].solved || !d.menus.levels[1].locked) fail('a fresh profile has level 1 open and 2 locked');
+  await shot('03-level-grid.png');
+  await tapAt(centre(d.menus.levels[0].rect));
+  await waitFor('level 1 on the board', d => d.game && d.game.currentScene === 2 && d.game.cLevel === 0 &&
+                d.game.pieces.length > 0 && d.game.pieces.every(p => p.pickable) && !d.game.isLock);
+  d = await waitStill('chessboard', 'the game screen to slide in');
+  await shot('04-level-1.png');
+
+  // ---- a piece dropped half off the board goes back to the tray ----
+  const board = d.game.board;
+  const widest = d.game.pieces.reduce((a, b) => (b.bounds.w > a.bounds.w ? b : a));
+  const before = widest.origin;
+  let held;
+  await drag(widest.grab, [widest.grab[0], board.y + board.h / 2], 10, async () => {
+    // Held at full size: move it so that its middle lies on the board's right edge.
+    held = (await dump()).game.pieces.find(p => p.id === widest.id);
+    const b = held.bounds;
+    const finger = [widest.grab[0], board.y + board.h / 2];
+    const to = await toPage([finger[0] + (board.x + board.w - (b.x + b.w / 2)), finger[1]]);
+    await page.touchscreen.touchMove(to.x, to.y);
+    await nextFrame();
+    await nextFrame();
+    await shot('05-piece-half-off.png');
+  });
+  d = await waitFor('the piece back in the tray', d => {
+    const p = d.game.pieces.find(p => p.id === widest.id);
+    return p.cell[0] === -1 && Math.abs(p.origin[0] - before[0]) < 1 && Math.abs(p.origin[1] - before[1]) < 1;
+  });
+  await shot('06-piece-returned.png');
+
+  // ---- solve level 1 with touch drags ----
+  await page.evaluate(() => Module.tangramFrameStats());
+  for (const id of d.game.pieces.map(p => p.id)) {
+    const p = (await dump()).game.pieces.find(p => p.id === id);
+    // The press keeps the origin's offset from the finger: the finger travels as far as the origin must.
+    const end = [Math.round(p.grab[0] + p.targetOrigin[0] - p.origin[0]),
+                 Math.round(p.grab[1] + p.targetOrigin[1] - p.origin[1])];
+    await drag(p.grab, end, 20);
+    await waitFor(`piece ${id} on its target`, d => {
+      const q = d.game.pieces.find(q => q.id === id);
+      return q && q.cell[0] === q.target[0] && q.cell[1] === q.target[1];
+    }, 5000);
+  }
+  const dragFrames = (await page.evaluate(() => Module.tangramFrameStats())).drawnMs.sort((a, b) => a - b);
+  figures.dragFrameMs = dragFrames[Math.floor(dragFrames.length / 2)];
+  figures.dragFrames = dragFrames.length;
+  d = await waitFor('the level-complete panel', d => d.game.isWin && d.panels.includes('panelWin'));
+  await sleep(1500);
+  await shot('07-level-complete.png');
+
+  // ---- reload: level 1 solved, level 2 open, the music still muted ----
+  await page.waitForFunction(() => !Module.tangramStorageBusy(), {timeout: 10000})
+    .catch(() => fail('the saved data never reached IndexedDB'));
+  await load(() => page.reload());
+  d = await waitFor('the main menu after the reload', d => d.menus && d.menus.frontScreen === 'mainMenu');
+  if (!d.menus.musicMuted || !d.menus.toggles.ToggleMusic.isOn) fail('the muted music switch came back on');
+  await sleep(1200);
+  await tapObject(d, 'btnStart');
+  await waitFor('the difficulty chooser', d => d.menus.currentScene === 1 && d.menus.chooserShown && !d.menus.isLock);
+  d = await waitStill('btneasy', 'the level screen to slide in');
+  await tapObject(d, 'btneasy');
+  await waitFor('the level grid after the reload', d => !d.menus.chooserShown && d.menus.levels &&
+                d.menus.levels[1] && d.menus.levels[1].shown && !d.menus.isLock);
+  d = await waitStill(d => d.menus.levels[1].rect, 'the level grid to settle');
+  if (!d.menus.levels[0].solved) fail('level 1 is not solved after the reload');
+  if (d.menus.levels[1].locked) fail('level 2 is still locked after the reload');
+  await shot('08-level-grid-after-reload.png');
+
+  // ---- landscape: the portrait layout letterboxed ----
+  await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width});
+  d = await waitFor('the canvas to follow the rotation', d => d.window.width === PHONE.height * PHONE.deviceScaleFactor &&
+                    d.window.height === PHONE.width * PHONE.deviceScaleFactor);
+  await sleep(500);
+  await shot('09-landscape.png');
+}
+
+async function main() {
+  mkdirSync(shotDir, {recursive: true});
+  const {server, url, sent} = await serve(siteDir);
+  const profile = mkdtempSync(join(tmpdir(), 'tangram-chromium-'));
+  const args = ['--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`];
+  // Chromium refuses to start as root inside its sandbox.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args});
+  const started = Date.now();
+  try {
+    page = await browser.newPage();
+    page.on('console', m => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+    page.on('pageerror', e => problems.push(`uncaught: ${e.message}`));
+    page.on('requestfailed', r => problems.push(`request failed: ${r.url()} (${r.failure()?.errorText})`));
+    page.on('response', r => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
+    await page.emulate({viewport: PHONE, userAgent: await browser.userAgent()});
+    await run(url, sent);
+    if (problems.length) fail('the page reported errors');
+  } finally {
+    await browser.close();
+    server.close();
+    rmSync(profile, {recursive: true, force: true});
+  }
+  figures.wasmBytes = statSync(join(siteDir, 'tangram.wasm')).size;
+  const mb = n => (n / 1e6).toFixed(2) + ' MB';
+  console.log(`browser test passed in ${((Date.now() - started) / 1000).toFixed(1)} s; screenshots in ${shotDir}`);
+  console.log(`page load to the first drawn menu frame: ${figures.loadMs.toFixed(0)} ms`);
+  console.log(`drag frame (input, engine step, draw; median of ${figures.dragFrames}): ${figures.dragFrameMs.toFixed(2)} ms`);
+  console.log(`bytes of the first menu frame (page, script, wasm, preloaded data): ${mb(figures.firstFrameBytes)}`);
+  console.log(`wasm: ${mb(figures.wasmBytes)}; idle main menu: ${figures.idleSteps} steps and no draw in 2 s`);
+  if (figures.firstFrameBytes > 6e6) throw new Error(`the first menu frame needs ${mb(figures.firstFrameBytes)}, over 6 MB`);
+}
+
+main().catch(e => {
+  console.error(`browser test FAILED: ${e.message}`);
+  process.exit(1);
+});
