@@ -237,14 +237,19 @@ TexturePtr Resources::placeLateLocked(const std::string& path) {
   return texture;
 }
 
-void Resources::fetchOrQueue(const std::string& path) {
+void Resources::fetchOrQueue(const std::string& path, std::size_t extension) {
   if (resolve(path, imageExtensions()) || !fetcher_) {
     mainLoopJobs_.push_back(path);  // a missing file is logged by its decode
     return;
   }
-  fetcher_(path + imageExtensions().front(), [this, path](bool arrived) {
+  // The picture's file may have any of the extensions: they are asked for in the loader's order.
+  fetcher_(path + imageExtensions()[extension], [this, path, extension](bool arrived) {
     if (arrived) {
       mainLoopJobs_.push_back(path);
+      return;
+    }
+    if (extension + 1 < imageExtensions().size()) {
+      fetchOrQueue(path, extension + 1);
       return;
     }
     logError("Resources: picture " + quotePath(path) + " did not arrive; its pieces stay grey");

@@ -81,7 +81,7 @@ class Resources {
   /// Does nothing when the picture is cached or already being decoded.
   void preload(std::string_view path);
 
-  /// Asks for a file (a resource path with its extension, "Tangram/Materials/tex0_3.png") that is not
+  /// Asks for a file (a resource path with its extension, "Tangram/Materials/tex0_3.jpg") that is not
   /// under any root yet, and calls done on the main thread once it is (true) or cannot come (false).
   using Fetcher = std::function<void(const std::string& file, std::function<void(bool arrived)> done)>;
   /// Switches to decoding on the main loop, for a build without threads (the web page): preload()
@@ -107,7 +107,7 @@ class Resources {
   TexturePtr decodeTexture(const std::string& path) const;
   void workerLoop();
   TexturePtr placeLateLocked(const std::string& path);
-  void fetchOrQueue(const std::string& path);
+  void fetchOrQueue(const std::string& path, std::size_t extension = 0);
   void decodeLate(const std::string& path);
 
   mutable std::mutex mutex_;

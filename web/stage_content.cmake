@@ -30,17 +30,24 @@ foreach(effect click win)
 endforeach()
 file(COPY "${FONT}" DESTINATION "${PRELOAD}/fonts")
 
-# Pictures: hard links into the page's folder where the file systems allow, copies elsewhere.
+# Pictures: hard links into the page's folder where the file systems allow, copies elsewhere. The folder is
+# made afresh, so that a picture gone from the sources is gone from the page too.
+file(REMOVE_RECURSE "${SITE}/Tangram/Materials")
 file(MAKE_DIRECTORY "${SITE}/Tangram/Materials")
-file(GLOB generated_pictures "${GENERATED}/Tangram/Materials/*.png")
-file(GLOB shipped_pictures "${CONTENT}/Tangram/Materials/*.png")
+file(GLOB generated_pictures "${GENERATED}/Tangram/Materials/*.jpg" "${GENERATED}/Tangram/Materials/*.png")
+file(GLOB shipped_pictures "${CONTENT}/Tangram/Materials/*.jpg" "${CONTENT}/Tangram/Materials/*.png")
 list(LENGTH generated_pictures count)
 if(count EQUAL 0)
   message(FATAL_ERROR "no pictures in ${GENERATED}/Tangram/Materials: build the host generators first")
 endif()
 foreach(p ${generated_pictures} ${shipped_pictures})
   get_filename_component(name "${p}" NAME)
-  file(REMOVE "${SITE}/Tangram/Materials/${name}")
+  get_filename_component(stem "${p}" NAME_WE)
+  # A shipped picture replaces the generated one of its level, whatever either's extension.
+  file(GLOB same_level "${SITE}/Tangram/Materials/${stem}.*")
+  if(same_level)
+    file(REMOVE ${same_level})
+  endif()
   file(CREATE_LINK "${p}" "${SITE}/Tangram/Materials/${name}" COPY_ON_ERROR)
 endforeach()
 file(TOUCH "${STAMP}")

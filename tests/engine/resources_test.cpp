@@ -208,7 +208,7 @@ class MainLoopResourcesTest : public ResourcesTest {
 TEST_F(MainLoopResourcesTest, ALatePictureIsGreyUntilItArrivesThenTheSameTextureTakesItsPixels) {
   res_->preload("Tangram/Materials/tex0_4");
   ASSERT_EQ(fetches_.size(), 1u);
-  EXPECT_EQ(fetches_[0].file, "Tangram/Materials/tex0_4.png");
+  EXPECT_EQ(fetches_[0].file, "Tangram/Materials/tex0_4.jpg") << "the first of the picture extensions";
   res_->preload("Tangram/Materials/tex0_4");
   EXPECT_EQ(fetches_.size(), 1u) << "a picture on its way is not asked for twice";
 
@@ -255,11 +255,15 @@ TEST_F(MainLoopResourcesTest, APictureThatCannotComeStaysGreyWithALogLineAndIsAs
   engine::TexturePtr t = res_->loadTexture("Tangram/Materials/tex1_0");
   ASSERT_EQ(fetches_.size(), 1u);
   fetches_[0].done(false);
+  ASSERT_EQ(fetches_.size(), 2u) << "a missing .jpg is asked for as .png next";
+  EXPECT_EQ(fetches_[1].file, "Tangram/Materials/tex1_0.png");
+  EXPECT_EQ(capture.count("did not arrive"), 0);
+  fetches_[1].done(false);
   EXPECT_EQ(capture.count("picture \"Tangram/Materials/tex1_0\" did not arrive"), 1);
   EXPECT_EQ(t->width, 1);
   res_->preload("Tangram/Materials/tex1_0");
-  ASSERT_EQ(fetches_.size(), 2u);
-  arrive(1, 7);
+  ASSERT_EQ(fetches_.size(), 3u);
+  arrive(2, 7);
   EXPECT_TRUE(res_->runQueuedDecode());
   EXPECT_TRUE(res_->isReady("Tangram/Materials/tex1_0"));
 }
