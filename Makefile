@@ -15,7 +15,12 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD := build/fuzz
 FUZZERS := level_line string_table ad_settings play_script prefs_file
 
-.PHONY: deps configure build play package test test-dev test-asan test-tsan fuzz web-deps clean
+# make web: the WebAssembly page in $(WEB_BUILD)/site, served on HOST:PORT.
+WEB_BUILD := build/web
+HOST ?= 127.0.0.1
+PORT ?= 8080
+
+.PHONY: deps configure build play package test test-dev test-asan test-tsan test-web web web-build web-deps fuzz clean
 
 deps:
 	@bash tools/setup/install-deps.sh
@@ -28,6 +33,29 @@ build: configure
 
 play: build
 	$(BUILD)/app/tangram $(ARGS)
+
+# The page needs emscripten, oggenc for the music, node for the server and the test, and the libraries built
+# for wasm once per machine (make web-deps; the script prints their prefix last). The host build makes the
+# pictures and sounds the page is given.
+web-build: configure
+	@bash tools/setup/install-deps.sh emscripten vorbis-tools
+	@command -v node >/dev/null || bash tools/setup/install-deps.sh nodejs
+	@cmake --build $(BUILD) -j $(JOBS) --target tangram_pictures_generated tangram_sounds_generated
+	@prefix="$$(JOBS=$(JOBS) bash tools/setup/build-wasm-libs.sh | tail -n 1)" && test -d "$$prefix" && \
+	 cmake --preset web -DTANGRAM_WASM_PREFIX="$$prefix" >/dev/null
+	@cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web: web-build
+	@node web/serve.mjs $(WEB_BUILD)/site $(HOST) $(PORT)
+
+# The page in headless Chromium by touch (puppeteer-core from web/test/package-lock.json; no browser download).
+test-web: web-build
+	@bash tools/setup/install-deps.sh chromium
+	@command -v npm >/dev/null || bash tools/setup/install-deps.sh npm
+	@cd web/test && { cmp -s package-lock.json node_modules/.installed-lock.json || \
+	   { PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null && \
+	     cp package-lock.json node_modules/.installed-lock.json; }; }
+	@node web/test/browser_test.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
 
 # The Debian package tangram_<version>_<arch>.deb, into $(BUILD)/package/.
 package: build
