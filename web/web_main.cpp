@@ -96,7 +96,7 @@ void startGame() {
   g.drawer = std::make_unique<engine::sdl::Drawer>(*g.display, TANGRAM_FONT);
   const app::GameHooks& hooks = app::gameHooks();
   if (hooks.overlay) g.drawer->setOverlay(hooks.overlay);
-  const std::string first = hooks.firstScene.empty() ? std::string(app::kPlaceholderScene) : hooks.firstScene;
+  const std::string first = hooks.firstScene;
   if (app::opensGameScene(first)) app::startAdsForDirectGame();
   engine::Scenes::loadScene(first);
   g.frame = std::make_unique<app::WindowFrame>(g.engine, *g.display, *g.drawer, "/screenshots", hooks.pressFilter);
