@@ -7,6 +7,7 @@
 #include "ads/ad_mgr.h"
 #include "core/components/flash_red.h"
 #include "core/components/tangram.h"
+#include "core/scene_names.h"
 #include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/mesh.h"
@@ -36,7 +37,7 @@ constexpr engine::Vec2 kScreen{1080, 1920};
 
 // The board controller "Tangram", handed what it asks of the layers above the puzzle core.
 void makeBoardController() {
-  auto* board = engine::Object::create("Tangram")->addComponent<Tangram>();
+  auto* board = engine::Object::create(sceneNames::kBoardController)->addComponent<Tangram>();
   board->starting.addListener([] { GameManager::getInstance()->init(); });
   board->interstitialRequested.addListener([] { Pellor::AdMgr::instance()->ShowInterstitial(); });
 }
@@ -52,7 +53,7 @@ static_assert(kWinBody.x * kWinPeakScale <= kScreen.x, "the pop's overshoot leav
 static_assert(kWinBodyY - kWinBody.y / 2 * kWinPeakScale >= -kScreen.y / 2, "the pop's overshoot leaves the window");
 
 engine::Object* makeWinPanel(engine::Object* overlay) {
-  engine::Object* panelWin = panel("panelWin", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+  engine::Object* panelWin = panel(sceneNames::kWinPanel, overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
   const engine::Color dim{0, 0, 0, 0.25f};
   const float ppu = engine::kReferencePixelsPerUnit;
   const float boardHalfW = layout::kBoardWidth * ppu / 2, boardHalfH = layout::kBoardHeight * ppu / 2;
@@ -64,7 +65,7 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
   panel("dimRight", panelWin, {side, boardTop - boardBottom}, {boardHalfW + side / 2, gameLayout::kBoardY, 0}, dim);
   auto* win = panelWin->addComponent<WinPanel>();
   engine::Ref<WinPanel> w = win;
-  engine::Object* bg = panel("bg", panelWin, kWinBody, {0, kWinBodyY, 0}, {0.20f, 0.24f, 0.31f, 1});
+  engine::Object* bg = panel(sceneNames::kDialogBody, panelWin, kWinBody, {0, kWinBodyY, 0}, {0.20f, 0.24f, 0.31f, 1});
 
   label("txtComplete", bg, {700, 100}, {0, 155, 0}, 64, "Level complete!");
   engine::Object* bar = engine::Object::create("particle", bg);
@@ -76,9 +77,15 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
 
   const engine::Color go{0.30f, 0.70f, 0.40f, 1};
   const engine::Vec2 size{330, 140};
-  button("btnRetry", bg, size, {-185, -100, 0}, palette::kButton, "btnRetry", [w] { if (w) w->OnRetryEventHandler(); });
-  button("btnConti", bg, size, {185, -100, 0}, go, "btnConti", [w] { if (w) w->OnContinueEventHandler(); });
-  button("btnBack", bg, size, {185, -100, 0}, go, "btnBack", [w] { if (w) w->OnBackHandler(); });
+  button(sceneNames::kRetryButton, bg, size, {-185, -100, 0}, palette::kButton, "btnRetry", [w] {
+    if (w) w->OnRetryEventHandler();
+  });
+  button(sceneNames::kNextLevelButton, bg, size, {185, -100, 0}, go, "btnConti", [w] {
+    if (w) w->OnContinueEventHandler();
+  });
+  button(sceneNames::kBackButton, bg, size, {185, -100, 0}, go, "btnBack", [w] {
+    if (w) w->OnBackHandler();
+  });
   panelWin->setActive(false);
   return panelWin;
 }
@@ -92,17 +99,19 @@ void buildGame(engine::Scene& scene) {
   engine::Object* screen = rect("gameScreen", canvas, kScreen, {0, 0, 0});
   auto* main = screen->addComponent<MainScript>();
   engine::Ref<MainScript> m = main;
-  engine::Object* game = rect("all_game", screen, kScreen, {0, 0, 0});
+  engine::Object* game = rect(sceneNames::kGamePanel, screen, kScreen, {0, 0, 0});
 
   makeBoard(game, gameLayout::kBoardY, gameLayout::kTrayY);
   // The placement highlight pulses while it shows; hidden, its changes cost no frame.
-  engine::find("placeRect")->addComponent<tessivo::flashRed>();
+  engine::find(sceneNames::kPlaceRect)->addComponent<tessivo::flashRed>();
 
   // Top row: back to the levels, the level number, the main menu; then the (idle) clock and the hint.
   const float top = gameLayout::kTopRowY;
-  engine::Object* btnMenu = button("btnMenu", game, {250, 120}, {-385, top, 0}, palette::kButtonQuiet, "btnMenu", {});
+  engine::Object* btnMenu =
+      button(sceneNames::kToLevelsButton, game, {250, 120}, {-385, top, 0}, palette::kButtonQuiet, "btnMenu", {});
   btnMenu->getComponent<engine::Button>()->onClick.addListener([m] { if (m) m->loadLevelScene(); });
-  engine::Object* btnMain = button("btnMain", game, {250, 120}, {385, top, 0}, palette::kButtonQuiet, "btnMain", {});
+  engine::Object* btnMain =
+      button(sceneNames::kToMainMenuButton, game, {250, 120}, {385, top, 0}, palette::kButtonQuiet, "btnMain", {});
   engine::Ref<engine::Object> mainButton = btnMain;
   btnMain->getComponent<engine::Button>()->onClick.addListener([m, mainButton] {
     if (m && mainButton) m->buttonHandler(*mainButton);
@@ -116,11 +125,12 @@ void buildGame(engine::Scene& scene) {
   // hint dialog, the hint for a video.
   const float bottom = gameLayout::kBottomRowY;
   const float rowWidth = tipLayout::kRowButtonWidth;
-  button("btnRetry", game, {rowWidth, 150}, {tipLayout::kRowRetryX, bottom, 0}, palette::kButton, "btnRetry", [m] {
-    if (m) m->OnRetryClick();
-  });
-  engine::Object* btnTip =
-      button("btnTip", game, {rowWidth, 150}, {tipLayout::kRowTipX, bottom, 0}, palette::kButton, "btnTip", {});
+  button(sceneNames::kRetryButton, game, {rowWidth, 150}, {tipLayout::kRowRetryX, bottom, 0}, palette::kButton,
+         "btnRetry", [m] {
+           if (m) m->OnRetryClick();
+         });
+  engine::Object* btnTip = button(sceneNames::kHintButton, game, {rowWidth, 150}, {tipLayout::kRowTipX, bottom, 0},
+                                  palette::kButton, "btnTip", {});
   // The count's badge sits in the button's top-right corner, the caption moves left to make room.
   constexpr float kBadge = 72, kBadgeInset = 10;
   engine::Object* badge = panel("btnTip1", btnTip, {kBadge, kBadge},
@@ -152,7 +162,7 @@ void buildGame(engine::Scene& scene) {
 
 // A flat square that the player presses to start a random level.
 void makeHost() {
-  engine::Object* host = engine::Object::create("3Dscene");
+  engine::Object* host = engine::Object::create(sceneNames::kSingleModeHost);
   host->transform().setPosition({-0.6f, 4.05f, 0});
   auto mesh = std::make_shared<engine::Mesh>();
   mesh->setVertices({{0, 0, 0}, {0, 0.9f, 0}, {1.2f, 0.9f, 0}, {1.2f, 0, 0}});
@@ -182,8 +192,8 @@ void addGameSceneExtension(std::function<void(GameSceneObjects&)> extension) {
 }
 
 void registerGameScenes() {
-  engine::Scenes::registerBuilder("Game", buildGame);
-  engine::Scenes::registerBuilder("TestGame", buildTestGame);
+  engine::Scenes::registerBuilder(sceneNames::kGameScene, buildGame);
+  engine::Scenes::registerBuilder(sceneNames::kTestGameScene, buildTestGame);
 }
 
 }  // namespace Quorvel_tangram::scenes

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/scene.h"
@@ -58,7 +59,7 @@ void buildLevelMenu(engine::Scene& scene) {
   menu->columns = levelLayout::kColumns;
   menu->cellSize = {levelLayout::kCell, levelLayout::kCell};
 
-  engine::Object* all = panel("all_level", screen, kScreen, {0, 0, 0}, palette::kBackground);
+  engine::Object* all = panel(sceneNames::kLevelPanel, screen, kScreen, {0, 0, 0}, palette::kBackground);
   all->getComponent<engine::Image>()->raycastTarget = false;
 
   // Header: back to the menu, the heading, and the difficulty (which reopens the chooser).
@@ -77,7 +78,7 @@ void buildLevelMenu(engine::Scene& scene) {
   menu->pageLabel = label("pageRange", all, {400, 60}, {0, 755, 0}, 40, "")->getComponent<engine::Text>();
 
   // The grid: "mainContainer" holds the pages' parent "levelGrid", which holds the buttons.
-  engine::Object* container = rect("mainContainer", all, {1080, 1220}, {0, levelLayout::kGridY, 0});
+  engine::Object* container = rect(sceneNames::kLevelGrid, all, {1080, 1220}, {0, levelLayout::kGridY, 0});
   engine::Object* grid = rect("levelGrid", container, {1080, 1220}, {0, 0, 0});
   menu->levelButton = makeLevelButton(grid);
   menu->gContainer = grid;
@@ -93,12 +94,12 @@ void buildLevelMenu(engine::Scene& scene) {
   engine::Object* right = panel("btnRight", all, {130, 110}, {440, -640, 0}, palette::kButtonQuiet);
   label("btnRightText", right, {130, 110}, {0, 0, 0}, 60, ">");
   right->addComponent<engine::Button>()->onClick.addListener([m] { if (m) m->GoRight(); });
-  button("confirm", all, {600, 150}, {0, -810, 0}, palette::kButton, "continue", [m] {
+  button(sceneNames::kContinueButton, all, {600, 150}, {0, -810, 0}, palette::kButton, "continue", [m] {
     if (m) m->continueLevel();
   });
 
   // The difficulty chooser, drawn over the grid (later in the tree) and swallowing presses.
-  engine::Object* middle = blocker("middle", all, kScreen, {0, 0, 0}, palette::kBackground);
+  engine::Object* middle = blocker(sceneNames::kDifficultyChooser, all, kScreen, {0, 0, 0}, palette::kBackground);
   label("txttitle", middle, {1000, 110}, {0, 640, 0}, 76, "", "levelTitle");
   const char* names[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
   for (int d = 0; d < GameData::kDifficulties; ++d) {
@@ -122,6 +123,6 @@ void buildLevelMenu(engine::Scene& scene) {
 
 }  // namespace
 
-void registerLevelMenuScene() { engine::Scenes::registerBuilder("LevelMenu", buildLevelMenu); }
+void registerLevelMenuScene() { engine::Scenes::registerBuilder(sceneNames::kLevelMenuScene, buildLevelMenu); }
 
 }  // namespace Quorvel_tangram::scenes

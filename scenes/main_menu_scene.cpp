@@ -1,4 +1,5 @@
 // The main menu scene: title, buttons, sound switches, the back key's receiver and the fade mask.
+#include "core/scene_names.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/widgets.h"
@@ -52,7 +53,7 @@ void buildMainMenu(engine::Scene& scene) {
   engine::Object* screen = rect("mainMenuScreen", canvas, kScreen, {0, 0, 0});
   auto* menu = screen->addComponent<PanelMain>();
   engine::Ref<PanelMain> m = menu;
-  engine::Object* all = panel("all_mainMenu", screen, kScreen, {0, 0, 0}, palette::kBackground);
+  engine::Object* all = panel(sceneNames::kMainMenuPanel, screen, kScreen, {0, 0, 0}, palette::kBackground);
   all->getComponent<engine::Image>()->raycastTarget = false;
 
   label("title", all, {1000, 200}, {0, 640, 0}, 150, "Tangram", "title");
@@ -66,13 +67,13 @@ void buildMainMenu(engine::Scene& scene) {
       if (m && self) m->OnClick(*self);
     });
   };
-  menuButton("btnStart", {640, 170}, -40, palette::kButton);
+  menuButton(sceneNames::kStartButton, {640, 170}, -40, palette::kButton);
   menuButton("btnGC", {640, 140}, -240, palette::kButtonQuiet);
   menuButton("btnReview", {640, 140}, -410, palette::kButtonQuiet);
   menuButton("btnMore", {640, 140}, -580, palette::kButtonQuiet);
 
-  engine::Object* music = soundSwitch("ToggleMusic", all, {-230, -800, 0}, "ToggleMusic");
-  engine::Object* sfx = soundSwitch("ToggleSfx", all, {230, -800, 0}, "ToggleSfx");
+  engine::Object* music = soundSwitch(sceneNames::kMusicToggle, all, {-230, -800, 0}, "ToggleMusic");
+  engine::Object* sfx = soundSwitch(sceneNames::kSfxToggle, all, {230, -800, 0}, "ToggleSfx");
   menu->toggleMusic = music->getComponent<engine::Toggle>();
   menu->toggleSFX = sfx->getComponent<engine::Toggle>();
   for (engine::Object* t : {music, sfx}) {
@@ -84,7 +85,7 @@ void buildMainMenu(engine::Scene& scene) {
 
   // Over everything: the back key's receiver with its quit confirmation, then the fade mask.
   engine::Object* overlay = overlayCanvas("menuOverlay", canvas, 20);
-  engine::Object* fade = rect("PanelFade", overlay, kScreen, {0, 0, 0});
+  engine::Object* fade = rect(sceneNames::kBackKeyReceiver, overlay, kScreen, {0, 0, 0});
   auto* receiver = fade->addComponent<PanelFade>();
   receiver->quitDialog = makeQuitDialog(fade, receiver);
   engine::Object* mask = panel("menuMask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
@@ -94,6 +95,6 @@ void buildMainMenu(engine::Scene& scene) {
 
 }  // namespace
 
-void registerMainMenuScene() { engine::Scenes::registerBuilder("MainMenu", buildMainMenu); }
+void registerMainMenuScene() { engine::Scenes::registerBuilder(sceneNames::kMainMenuScene, buildMainMenu); }
 
 }  // namespace Quorvel_tangram::scenes

@@ -1,10 +1,11 @@
 // The scenes before the game: start-up (sound object and splash), "MainMenu" and "LevelMenu".
 #pragma once
+#include "core/scene_names.h"
 
 namespace Quorvel_tangram::scenes {
 
 /// Name of the start-up scene, the executable's first scene.
-inline constexpr const char* kStartScene = "Start";
+inline constexpr const char* kStartScene = sceneNames::kStartScene;
 
 /// Registers the builders of the start-up scene, "MainMenu" and "LevelMenu".
 void registerMenuScenes();

@@ -3,6 +3,7 @@
 
 #include "core/components/polygon_generator.h"
 #include "core/components/touch_poly.h"
+#include "core/scene_names.h"
 #include "engine/camera.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
@@ -50,7 +51,7 @@ engine::Object* button(const std::string& name, engine::Object* parent, engine::
 }
 
 engine::Object* makeCamera() {
-  engine::Object* cam = engine::Object::create("gameCam");
+  engine::Object* cam = engine::Object::create(sceneNames::kCamera);
   cam->transform().setPosition({0, 0, -10});
   auto* camera = cam->addComponent<engine::Camera>();
   camera->setOrthographicSize(5);
@@ -66,20 +67,20 @@ engine::Object* makeLocalization() {
 
 void makeBoard(engine::Object* parent, float boardY, float trayY) {
   const float ppu = engine::kReferencePixelsPerUnit;
-  engine::Object* board = panel("chessboard", parent, {layout::kBoardWidth * ppu, layout::kBoardHeight * ppu},
+  engine::Object* board = panel(sceneNames::kBoard, parent, {layout::kBoardWidth * ppu, layout::kBoardHeight * ppu},
                                 {0, boardY, 0}, palette::kBoard);
   board->getComponent<engine::Image>()->raycastTarget = false;
   board->addComponent<BoardGrid>();
-  engine::Object* tray = panel("pContainer", parent, {layout::kTrayWidth * ppu, layout::kTrayHeight * ppu},
+  engine::Object* tray = panel(sceneNames::kTray, parent, {layout::kTrayWidth * ppu, layout::kTrayHeight * ppu},
                                {0, trayY, 0}, palette::kTray);
   tray->getComponent<engine::Image>()->raycastTarget = false;
 
   // Pieces are children of the container, so their local units are the board's (reference pixels).
-  engine::Object::create("crispContainer", parent);
+  engine::Object::create(sceneNames::kPieceContainer, parent);
 
   // The highlight: a plain 1 x 1 sprite with its origin at its lower-left corner, scaled over the
   // snapped box's cells; drawn over the placed pieces (same depth, later in the tree).
-  engine::Object* highlight = engine::Object::create("placeRect", parent);
+  engine::Object* highlight = engine::Object::create(sceneNames::kPlaceRect, parent);
   auto* sprite = highlight->addComponent<engine::SpriteRenderer>();
   engine::Sprite s;
   s.pivot = {0, 0};
@@ -89,7 +90,7 @@ void makeBoard(engine::Object* parent, float boardY, float trayY) {
   highlight->transform().setPosition({0, -1000, 0});
 
   // The piece template: copied once per piece; it has no mesh of its own, so it draws nothing.
-  engine::Object* crisp = engine::Object::create("crisp", parent);
+  engine::Object* crisp = engine::Object::create(sceneNames::kPieceTemplate, parent);
   crisp->transform().setLocalPosition({-5000, 0, 0});
   crisp->addComponent<engine::MeshFilter>();
   crisp->addComponent<engine::MeshRenderer>();

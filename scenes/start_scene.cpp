@@ -1,4 +1,5 @@
 // The start-up scene: the sound object that outlives every scene, and the splash that opens the menu.
+#include "core/scene_names.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "scenes/menu_scenes.h"
@@ -20,7 +21,7 @@ void buildStart(engine::Scene& scene) {
   splash->addComponent<StartSplash>();
   makeCamera();
   makeLocalization();
-  engine::Object::create("music")->addComponent<musicScript>();
+  engine::Object::create(sceneNames::kSoundObject)->addComponent<musicScript>();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "scenes/tip_dialog.h"
 
 #include "core/components/flash_red.h"
+#include "core/scene_names.h"
 #include "engine/handle.h"
 #include "engine/object.h"
 #include "engine/renderers.h"
@@ -36,19 +37,24 @@ engine::Object* makeLoading(engine::Object* overlay) {
 }  // namespace
 
 void makeTipDialog(engine::Object* game, engine::Object* overlay) {
-  engine::Object* dialog = rect("tipPanel", overlay, {1080, 1920}, {0, 0, 0});
+  engine::Object* dialog = rect(sceneNames::kHintDialog, overlay, {1080, 1920}, {0, 0, 0});
   auto* tip = dialog->addComponent<TipPanel>();
   engine::Ref<TipPanel> t = tip;
 
-  engine::Object* bg = panel("bg", dialog, {920, 600}, {tipLayout::kClosedX, tipLayout::kDialogY, 0}, kDialog);
+  engine::Object* bg =
+      panel(sceneNames::kDialogBody, dialog, {920, 600}, {tipLayout::kClosedX, tipLayout::kDialogY, 0}, kDialog);
   label("lb_tipTitle", bg, {860, 90}, {0, 235, 0}, 64, "Hint", "tipTitle");
-  label("lb_notip", bg, {860, 250}, {0, 55, 0}, 46, "");
-  button("btnNo", bg, {400, 150}, {-220, -195, 0}, palette::kButtonQuiet, "btnNo", [t] { if (t) t->noHandler(); });
-  button("btnYes", bg, {400, 150}, {220, -195, 0}, kGo, "btnYes", [t] { if (t) t->yesHandler(); });
+  label(sceneNames::kHintCountLabel, bg, {860, 250}, {0, 55, 0}, 46, "");
+  button(sceneNames::kNoButton, bg, {400, 150}, {-220, -195, 0}, palette::kButtonQuiet, "btnNo", [t] {
+    if (t) t->noHandler();
+  });
+  button(sceneNames::kYesButton, bg, {400, 150}, {220, -195, 0}, kGo, "btnYes", [t] {
+    if (t) t->yesHandler();
+  });
 
   tip->loading = makeLoading(overlay);
 
-  if (engine::Object* btnTip = game->findChild("btnTip"))
+  if (engine::Object* btnTip = game->findChild(sceneNames::kHintButton))
     if (auto* b = btnTip->getComponent<engine::Button>()) b->onClick.addListener([t] { if (t) t->showTipPanel(); });
 
   engine::Object* adHint = button("btnAdHint", game, {tipLayout::kRowButtonWidth, 150},

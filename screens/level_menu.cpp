@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/game_data.h"
 #include "core/components/tangram.h"
+#include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/camera.h"
 #include "engine/ease.h"
 #include "engine/log.h"
@@ -15,8 +16,8 @@
 #include "engine/tween.h"
 #include "engine/widgets.h"
 #include "screens/board_grid.h"
-#include "screens/mask_fade.h"
 #include "screens/main_script.h"
+#include "screens/mask_fade.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
 
@@ -68,14 +69,14 @@ void LevelMenu::awake() {
 }
 
 void LevelMenu::onEnable() {
-  if (engine::Object* middle = engine::find("middle")) {
+  if (engine::Object* middle = engine::find(sceneNames::kDifficultyChooser)) {
     difficultPanel = middle;
     middlestart = middle->transform().position();
   }
-  mainContainer = engine::find("mainContainer");
-  all_mainMenu = engine::find("all_mainMenu");
-  all_level = engine::find("all_level");
-  all_game = engine::find("all_game");
+  mainContainer = engine::find(sceneNames::kLevelGrid);
+  all_mainMenu = engine::find(sceneNames::kMainMenuPanel);
+  all_level = engine::find(sceneNames::kLevelPanel);
+  all_game = engine::find(sceneNames::kGamePanel);
   if (all_mainMenu && all_level) all_level->transform().translateSelf({engine::kReferenceWidth, 0, 0});
   startRoutine(setUp());
 }
@@ -91,8 +92,8 @@ engine::Routine LevelMenu::setUp() {
   if (all_mainMenu && all_level)
     all_level->transform().setLocalPosition({moveX, all_level->transform().localPosition().y, 0});
   co_await engine::endOfFrame();
-  all_game = engine::find("all_game");
-  if (!all_game) engine::Scenes::loadScene("Game", engine::LoadMode::Additive);
+  all_game = engine::find(sceneNames::kGamePanel);
+  if (!all_game) engine::Scenes::loadScene(sceneNames::kGameScene, engine::LoadMode::Additive);
 }
 
 void LevelMenu::start() {
@@ -139,7 +140,8 @@ void LevelMenu::buildButtons() {
       });
     if (engine::Image* lock = childLock(*b)) lock->setEnabled(false);
   }
-  if (engine::Object* confirm = engine::find("confirm")) setChildrenText(confirm, Localization::Get("continue"));
+  if (engine::Object* confirm = engine::find(sceneNames::kContinueButton))
+    setChildrenText(confirm, Localization::Get("continue"));
 
   // One page anchor per page of the largest difficulty, and one dot each.
   const std::int32_t most = (n + std::max(perpage, 1) - 1) / std::max(perpage, 1);
@@ -249,7 +251,7 @@ void LevelMenu::refreshLevel() {
 }
 
 BoardGrid* LevelMenu::boardGrid() {
-  engine::Object* board = engine::find("chessboard");
+  engine::Object* board = engine::find(sceneNames::kBoard);
   return board ? board->getComponent<BoardGrid>() : nullptr;
 }
 
@@ -296,7 +298,7 @@ void LevelMenu::continueLevel() {
 
 void LevelMenu::slideToGame(bool inWorld) {
   GameData* data = GameData::getInstance();
-  all_game = engine::find("all_game");
+  all_game = engine::find(sceneNames::kGamePanel);
   if (!all_game || !all_level) {
     engine::logWarning("LevelMenu: no game panel loaded yet; level " + std::to_string(data->cLevel + 1) +
                        " waits");
@@ -344,7 +346,7 @@ void LevelMenu::backMain() {
   if (islock) return;
   GameManager::getInstance()->playSfx("click");
   if (!all_mainMenu || data->mode == 1) {
-    fadeIn("MainMenu");
+    fadeIn(sceneNames::kMainMenuScene);
     return;
   }
   const engine::Vec3 levelEnd{moveX, all_level ? all_level->transform().localPosition().y : 0.0f, 0};
@@ -363,8 +365,8 @@ void LevelMenu::backMain() {
   if (all_level) engine::Tweens::moveLocal(all_level.get(), levelEnd, 1.0f).setEase(engine::Ease::OutBounce);
 }
 
-void LevelMenu::loadGameScene() { engine::Scenes::loadScene("Game"); }
-void LevelMenu::loadMainScene() { engine::Scenes::loadScene("MainMenu"); }
+void LevelMenu::loadGameScene() { engine::Scenes::loadScene(sceneNames::kGameScene); }
+void LevelMenu::loadMainScene() { engine::Scenes::loadScene(sceneNames::kMainMenuScene); }
 
 void LevelMenu::fadeIn(const std::string& sceneName) {
   if (!mask || mask->object().activeSelf()) return;

@@ -2,6 +2,7 @@
 #include "screens/main_script.h"
 
 #include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/ease.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
@@ -18,7 +19,7 @@ namespace Quorvel_tangram {
 namespace {
 
 Tangram* board() {
-  engine::Object* o = engine::find("Tangram");
+  engine::Object* o = engine::find(sceneNames::kBoardController);
   return o ? o->getComponent<Tangram>() : nullptr;
 }
 
@@ -31,8 +32,8 @@ void setLabel(engine::Object* o, const std::string& text) {
 
 void MainScript::start() {
   refreshView();
-  all_game = engine::find("all_game");
-  all_level = engine::find("all_level");
+  all_game = engine::find(sceneNames::kGamePanel);
+  all_level = engine::find(sceneNames::kLevelPanel);
   if (all_game && all_game->parent())
     if (auto* rect = all_game->parent()->getComponent<engine::RectTransform>()) {
       corners = rect->localCorners();
@@ -96,22 +97,24 @@ void MainScript::gameWin() {
 
 void MainScript::buttonHandler(engine::Object& control) {
   GameManager::getInstance()->playSfx("click");
-  if (control.name() == "btnMain") fadeIn("MainMenu");
-  else if (control.name() == "btnMenu") fadeIn("LevelMenu");
+  if (control.name() == sceneNames::kToMainMenuButton)
+    fadeIn(sceneNames::kMainMenuScene);
+  else if (control.name() == sceneNames::kToLevelsButton)
+    fadeIn(sceneNames::kLevelMenuScene);
 }
 
 void MainScript::loadMainScene() {
   if (engine::Object* particle = engine::find("particle")) particle->setActive(false);
-  engine::Scenes::loadScene("MainMenu");
+  engine::Scenes::loadScene(sceneNames::kMainMenuScene);
 }
 
 void MainScript::loadLevelScene() {
   GameData* data = GameData::getInstance();
   if (data->isLock) return;
   GameManager::getInstance()->playSfx("click");
-  all_level = engine::find("all_level");
+  all_level = engine::find(sceneNames::kLevelPanel);
   if (!all_level) {
-    engine::Scenes::loadScene("LevelMenu");
+    engine::Scenes::loadScene(sceneNames::kLevelMenuScene);
     return;
   }
   data->isLock = true;
@@ -129,7 +132,7 @@ void MainScript::loadLevelScene() {
         if (level) level->transform().setLocalPosition(levelEnd);
         if (self && self->all_game) self->all_game->transform().setLocalPosition(gameEnd);
       });
-  all_game = engine::find("all_game");
+  all_game = engine::find(sceneNames::kGamePanel);
   if (all_game) {
     data->isLock = true;
     engine::Tweens::moveLocal(all_game.get(), gameEnd, 1.0f)

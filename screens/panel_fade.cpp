@@ -2,6 +2,7 @@
 #include "screens/panel_fade.h"
 
 #include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/tween.h"
@@ -20,17 +21,17 @@ namespace {
 
 MainScript* gameScreen() {
   if (MainScript* main = MainScript::registered()) return main;
-  engine::Object* game = engine::find("all_game");
+  engine::Object* game = engine::find(sceneNames::kGamePanel);
   return game && game->parent() ? game->parent()->getComponent<MainScript>() : nullptr;
 }
 
 LevelMenu* levelScreen() {
-  engine::Object* level = engine::find("all_level");
+  engine::Object* level = engine::find(sceneNames::kLevelPanel);
   return level && level->parent() ? level->parent()->getComponent<LevelMenu>() : nullptr;
 }
 
 PanelMain* menuScreen() {
-  engine::Object* menu = engine::find("all_mainMenu");
+  engine::Object* menu = engine::find(sceneNames::kMainMenuPanel);
   return menu && menu->parent() ? menu->parent()->getComponent<PanelMain>() : nullptr;
 }
 
@@ -39,7 +40,7 @@ bool fading(const engine::Ref<engine::Image>& mask) { return mask && engine::Twe
 }  // namespace
 
 bool PanelFade::transitionRunning() {
-  for (const char* panel : {"all_mainMenu", "all_level", "all_game"})
+  for (const char* panel : {sceneNames::kMainMenuPanel, sceneNames::kLevelPanel, sceneNames::kGamePanel})
     if (engine::Tweens::isTweening(engine::find(panel))) return true;
   const PanelMain* menu = menuScreen();
   const LevelMenu* levels = levelScreen();
@@ -63,7 +64,7 @@ void PanelFade::exit() {
     case 2: {
       // An open hint dialog closes, as its "no" would; while it slides or an advertisement is being
       // fetched or shown, the key does nothing.
-      if (engine::Object* tip = engine::find("tipPanel"))
+      if (engine::Object* tip = engine::find(sceneNames::kHintDialog))
         if (auto* dialog = tip->getComponent<TipPanel>(); dialog && dialog->isShowed) {
           if (dialog->canShow && !dialog->isWaitingForAd()) dialog->noHandler();
           return;
@@ -71,7 +72,7 @@ void PanelFade::exit() {
       if (data->isUILock) return;
       // The level-complete panel, while drawn, takes the key as its Back, which does nothing while
       // the panel pops up or shrinks.
-      if (engine::Object* panel = engine::find("panelWin"))
+      if (engine::Object* panel = engine::find(sceneNames::kWinPanel))
         if (auto* win = panel->getComponent<WinPanel>()) {
           win->OnBackHandler();
           return;

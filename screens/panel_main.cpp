@@ -4,6 +4,7 @@
 #include "ads/ad_mgr.h"
 #include "ads/main_thread_queue.h"
 #include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/ease.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -12,15 +13,15 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
-#include "screens/mask_fade.h"
 #include "platform/store_links.h"
 #include "screens/level_menu.h"
+#include "screens/mask_fade.h"
 #include "services/const.h"
 #include "services/game_manager.h"
 
 namespace Quorvel_tangram {
 
-void PanelMain::onEnable() { all_mainMenu = engine::find("all_mainMenu"); }
+void PanelMain::onEnable() { all_mainMenu = engine::find(sceneNames::kMainMenuPanel); }
 
 void PanelMain::start() {
   GameData* data = GameData::getInstance();
@@ -42,7 +43,7 @@ void PanelMain::start() {
   GameManager::getInstance()->startMenuMusic();
   Pellor::MainThreadQueue::Init();
   Pellor::AdMgr::instance()->Init();
-  if (!all_level) engine::Scenes::loadScene("LevelMenu", engine::LoadMode::Additive);
+  if (!all_level) engine::Scenes::loadScene(sceneNames::kLevelMenuScene, engine::LoadMode::Additive);
 }
 
 void PanelMain::OnClick(engine::Object& g) {
@@ -50,7 +51,7 @@ void PanelMain::OnClick(engine::Object& g) {
   if (data->isLock) return;
   GameManager* manager = GameManager::getInstance();
   const std::string& name = g.name();
-  if (name == "btnStart") {
+  if (name == sceneNames::kStartButton) {
     manager->playSfx("click");
     if (data->mode == 1) fadeIn("levelMenu");
     else goToLevels();
@@ -68,7 +69,7 @@ void PanelMain::OnClick(engine::Object& g) {
 
 void PanelMain::goToLevels() {
   GameData* data = GameData::getInstance();
-  all_level = engine::find("all_level");
+  all_level = engine::find(sceneNames::kLevelPanel);
   if (!all_level) {
     engine::logWarning("PanelMain: level selection is not loaded yet");
     return;
@@ -92,12 +93,12 @@ void PanelMain::OnToggle(engine::Toggle& toggle) {
   GameManager* manager = GameManager::getInstance();
   engine::Prefs& prefs = engine::Prefs::instance();
   const std::string& name = toggle.object().name();
-  if (name == "ToggleMusic") {
+  if (name == sceneNames::kMusicToggle) {
     data->isSoundOn = toggle.isOn() ? 1 : 0;
     if (toggle.isOn()) manager->stopBGMusic();
     else manager->playMusic("bgmusic", false);
     prefs.setInt("sound", data->isSoundOn);
-  } else if (name == "ToggleSfx") {
+  } else if (name == sceneNames::kSfxToggle) {
     data->isSfxOn = toggle.isOn() ? 1 : 0;
     if (toggle.isOn()) manager->stopAllSFX();
     prefs.setInt("sfx", data->isSfxOn);

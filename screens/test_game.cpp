@@ -1,8 +1,9 @@
 // The single-mode host's press and win handling.
 #include "screens/test_game.h"
 
-#include "core/game_data.h"
 #include "core/components/tangram.h"
+#include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/object.h"
 #include "engine/random.h"
 #include "engine/renderers.h"
@@ -11,7 +12,7 @@
 namespace Quorvel_tangram {
 
 void TestGame::awake() {
-  onMessage("tessivoWin", [this] { setColour(engine::Color::red()); });
+  onMessage(sceneNames::kWinMessage, [this] { setColour(engine::Color::red()); });
 }
 
 void TestGame::start() { GameManager::getInstance()->init(); }
@@ -22,7 +23,7 @@ void TestGame::setColour(engine::Color c) {
 
 void TestGame::press() {
   setColour(engine::Color::white());
-  engine::Object* host = engine::find("Tangram");
+  engine::Object* host = engine::find(sceneNames::kBoardController);
   Tangram* board = host ? host->getComponent<Tangram>() : nullptr;
   if (!board) return;
   board->onlyClear();

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "ads/ad_mgr.h"
-#include "core/game_data.h"
 #include "core/components/touch_poly.h"
+#include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/collider.h"
 #include "engine/ease.h"
 #include "engine/log.h"
@@ -43,13 +44,13 @@ void click() { GameManager::getInstance()->playSfx("click"); }
 }  // namespace
 
 void TipPanel::start() {
-  bg = object().findChild("bg");
+  bg = object().findChild(sceneNames::kDialogBody);
   subscribe();
 }
 
 void TipPanel::onEnable() {
-  engine::Object* body = object().findChild("bg");
-  engine::Object* label = body ? body->findChild("lb_notip") : nullptr;
+  engine::Object* body = object().findChild(sceneNames::kDialogBody);
+  engine::Object* label = body ? body->findChild(sceneNames::kHintCountLabel) : nullptr;
   lb_notip = label ? label->getComponent<engine::Text>() : nullptr;
   canTick = true;
 }
@@ -144,7 +145,7 @@ void TipPanel::OnShowCompleted() {
 void TipPanel::OnHideCompleted() {
   isShowed = false;
   canShow = true;
-  if (engine::Object* retry = engine::find("btnRetry"))
+  if (engine::Object* retry = engine::find(sceneNames::kRetryButton))
     if (auto* button = retry->getComponent<engine::Button>()) button->setInteractable(true);
   startRoutine(waitaframe());
 }
@@ -158,8 +159,8 @@ engine::Routine TipPanel::waitaframe() {
 
 void TipPanel::checkUI() {
   engine::Object* body = bg.get();
-  engine::Object* yes = body ? body->findChild("btnYes") : nullptr;
-  engine::Object* no = body ? body->findChild("btnNo") : nullptr;
+  engine::Object* yes = body ? body->findChild(sceneNames::kYesButton) : nullptr;
+  engine::Object* no = body ? body->findChild(sceneNames::kNoButton) : nullptr;
   btnYes = yes ? yes->getComponent<engine::Button>() : nullptr;
   btnNo = no ? no->getComponent<engine::Button>() : nullptr;
 }
@@ -229,9 +230,9 @@ void TipPanel::OnUserEarnedReward() {
 }
 
 void TipPanel::showTip() {
-  engine::Object* container = engine::find("crispContainer");
-  engine::Object* board = engine::find("chessboard");
-  engine::Object* placeRect = engine::find("placeRect");
+  engine::Object* container = engine::find(sceneNames::kPieceContainer);
+  engine::Object* board = engine::find(sceneNames::kBoard);
+  engine::Object* placeRect = engine::find(sceneNames::kPlaceRect);
   GameData* data = GameData::getInstance();
   if (!container || !board || !placeRect) {
     engine::logWarning("TipPanel: no board to place a hint on");
@@ -270,7 +271,7 @@ void TipPanel::showTip() {
     engine::Object* piece = *it;
     // The last hint the level allows: the control goes off, this hint still places its piece.
     if (data->tipRemain >= 1 && data->tipUsed >= total - 2)
-      if (engine::Object* tip = engine::find("btnTip"))
+      if (engine::Object* tip = engine::find(sceneNames::kHintButton))
         if (auto* button = tip->getComponent<engine::Button>()) button->setInteractable(false);
     if (isCorrect(b)) continue;
     auto* touch = piece->getComponent<TouchPoly>();
@@ -279,7 +280,7 @@ void TipPanel::showTip() {
     correct.push_back(b);
     piece->transform().setLocalScale({1, 1, 1});
     // Fixed in place: no collider is left to pick it up by.
-    if (engine::Object* colliders = piece->findChild("Colliders")) colliders->setActive(false);
+    if (engine::Object* colliders = piece->findChild(sceneNames::kColliders)) colliders->setActive(false);
     if (auto* trayBox = piece->getComponent<engine::BoxCollider>()) trayBox->setEnabled(false);
     const Vec2 target = data->tangramPositions[static_cast<std::size_t>(b)];
     const engine::Vec3 origin = board->transform().position();

@@ -1,8 +1,9 @@
 // The level-complete panel: activation, pop-up and shrink animations, and its three buttons.
 #include "screens/win_panel.h"
 
-#include "core/game_data.h"
 #include "core/components/tangram.h"
+#include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/ease.h"
 #include "engine/object.h"
 #include "engine/tween.h"
@@ -16,7 +17,7 @@ namespace Quorvel_tangram {
 namespace {
 
 engine::Object* bgChild(engine::Object& panel, std::string_view name) {
-  engine::Object* bg = panel.findChild("bg");
+  engine::Object* bg = panel.findChild(sceneNames::kDialogBody);
   return bg ? bg->findChild(name) : nullptr;
 }
 
@@ -27,16 +28,16 @@ void WinPanel::onEnable() {
     if (auto* label = title->getComponentInChildren<engine::Text>()) label->setText(Localization::Get("levelComplete"));
   GameData* data = GameData::getInstance();
   const std::int32_t last = GameData::totalLevel[GameData::difficulty] - 1;
-  btnBack = bgChild(object(), "btnBack");
+  btnBack = bgChild(object(), sceneNames::kBackButton);
   if (btnBack) btnBack->setActive(data->cLevel >= last);
-  btnConti = bgChild(object(), "btnConti");
+  btnConti = bgChild(object(), sceneNames::kNextLevelButton);
   if (btnConti) btnConti->setActive(data->cLevel < last);
-  btnRetry = bgChild(object(), "btnRetry");
+  btnRetry = bgChild(object(), sceneNames::kRetryButton);
 }
 
 void WinPanel::showHidePanel(std::int32_t) {
   if (!canShow) return;
-  engine::Object* bg = object().findChild("bg");
+  engine::Object* bg = object().findChild(sceneNames::kDialogBody);
   if (!bg) return;
   engine::Ref<WinPanel> self = this;
   if (isShowed) {
@@ -67,9 +68,9 @@ void WinPanel::OnHideCompleted() {
   canShow = true;
   GameData* data = GameData::getInstance();
   if (!data->isWin || leaving_) return;
-  if (engine::Object* t = engine::find("Tangram"))
+  if (engine::Object* t = engine::find(sceneNames::kBoardController))
     if (auto* board = t->getComponent<Tangram>()) board->clear(true, false);
-  if (engine::Object* game = engine::find("all_game"))
+  if (engine::Object* game = engine::find(sceneNames::kGamePanel))
     if (engine::Object* parent = game->parent())
       if (auto* screen = parent->getComponent<MainScript>()) screen->refreshView();
 }

@@ -2,6 +2,7 @@
 #include "services/game_manager.h"
 
 #include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -28,7 +29,7 @@ void collectByName(engine::Object* object, const std::string& name, engine::Obje
 GameManager* GameManager::getInstance() {
   if (!instance) {
     instance.reset(new GameManager());
-    if (engine::Engine::hasCurrent()) instance->music = engine::find("music");
+    if (engine::Engine::hasCurrent()) instance->music = engine::find(sceneNames::kSoundObject);
   }
   return instance.get();
 }

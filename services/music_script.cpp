@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/scene_names.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -25,7 +26,7 @@ bool sameSceneName(const std::string& a, const char* b) { return strcasecmp(a.c_
 void musicScript::start() {
   if (loaded) return;
   engine::dontDestroyOnLoad(&object());
-  engine::Scenes::loadSceneAsync("MainMenu", engine::LoadMode::Single);
+  engine::Scenes::loadSceneAsync(sceneNames::kMainMenuScene, engine::LoadMode::Single);
   loaded = true;
   asgroups.clear();
   runsRoutines_ = true;
@@ -113,14 +114,14 @@ void musicScript::update() {
   engine::Time::setTimeScale(1.0f);
   const std::string scene = engine::Scenes::activeSceneName();
   engine::log(scene);
-  if (sameSceneName(scene, "Game")) {
+  if (sameSceneName(scene, sceneNames::kGameScene)) {
     GameManager::getInstance()->stopAllSFX();
-    engine::Scenes::loadScene("LevelMenu", engine::LoadMode::Single);
-  } else if (sameSceneName(scene, "LevelMenu")) {
+    engine::Scenes::loadScene(sceneNames::kLevelMenuScene, engine::LoadMode::Single);
+  } else if (sameSceneName(scene, sceneNames::kLevelMenuScene)) {
     GameManager::getInstance()->stopAllSFX();
-    engine::Scenes::loadScene("MainMenu", engine::LoadMode::Single);
-  } else if (sameSceneName(scene, "MainMenu")) {
-    if (engine::Object* fade = engine::find("PanelFade")) fade->sendMessage("exit");
+    engine::Scenes::loadScene(sceneNames::kMainMenuScene, engine::LoadMode::Single);
+  } else if (sameSceneName(scene, sceneNames::kMainMenuScene)) {
+    if (engine::Object* fade = engine::find(sceneNames::kBackKeyReceiver)) fade->sendMessage("exit");
   }
 }
 

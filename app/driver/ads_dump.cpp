@@ -3,9 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/driver/dump.h"
-#include "engine/object.h"
 #include "ads/ad_mgr.h"
+#include "app/driver/dump.h"
+#include "core/scene_names.h"
+#include "engine/object.h"
 #include "platform/ad_network.h"
 #include "screens/tip_panel.h"
 
@@ -22,7 +23,7 @@ void fillAdsDump(nlohmann::json& out) {
   const platform::AdScreen screen = platform::AdNetwork::current()->screen();
   out["fullScreenAd"] = screen.fullScreen.has_value();
   out["banners"] = screen.banners.size();
-  const engine::Object* dialog = engine::find("tipPanel");
+  const engine::Object* dialog = engine::find(sceneNames::kHintDialog);
   const TipPanel* tip = dialog ? dialog->getComponent<TipPanel>() : nullptr;
   out["hintWaitingForAd"] = tip && tip->isWaitingForAd();
   out["loadingShown"] = tip && tip->loading && tip->loading->activeInHierarchy();

@@ -8,8 +8,9 @@
 #include <utility>
 
 #include "app/driver/game_pieces.h"
-#include "core/game_data.h"
 #include "core/components/tangram.h"
+#include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -59,7 +60,7 @@ bool waitFor(Pred pred, int& frames) {
 }
 
 WinPanel* panel() {
-  engine::Object* o = engine::find("panelWin");
+  engine::Object* o = engine::find(sceneNames::kWinPanel);
   return o ? o->getComponent<WinPanel>() : nullptr;
 }
 
@@ -81,14 +82,14 @@ void openGameLevel(int difficulty, int level) {
   // The start-up scene leads to the menus through background loads, which would replace a game scene
   // loaded now; let them land (the level screen adds the game scene last), then open the game alone.
   int frames = 0;
-  for (int i = 0; i < kMaxWaitFrames && !engine::Scenes::isLoaded("Game") &&
-                  engine::Scenes::activeSceneName() != "TestGame";
+  for (int i = 0; i < kMaxWaitFrames && !engine::Scenes::isLoaded(sceneNames::kGameScene) &&
+                  engine::Scenes::activeSceneName() != sceneNames::kTestGameScene;
        ++i)
     frame(frames);
   GameData::difficulty = difficulty;
   GameData::getInstance()->cLevel = level;
   Tangram::preloadPicture(difficulty, level);
-  engine::Scenes::loadScene("Game");
+  engine::Scenes::loadScene(sceneNames::kGameScene);
 }
 
 AutoplayResult solveCurrentLevel() {
@@ -175,7 +176,13 @@ int autoplay(int difficulty, std::optional<int> level) {
     if (r.solved && l < last) {
       // Continue on the level-complete panel builds the next level, as a player would go on.
       int f = 0;
-      if (waitFor([] { WinPanel* p = panel(); return p && p->isShowed; }, f) && tap("btnConti", f))
+      if (waitFor(
+              [] {
+                WinPanel* p = panel();
+                return p && p->isShowed;
+              },
+              f) &&
+          tap(sceneNames::kNextLevelButton, f))
         onBoard = waitFor([l] { return GameData::getInstance()->cLevel == l + 1 && boardReady(); }, f);
     }
   }

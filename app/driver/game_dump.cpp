@@ -6,6 +6,7 @@
 #include "app/driver/dump.h"
 #include "app/driver/game_pieces.h"
 #include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/camera.h"
 #include "engine/object.h"
 
@@ -31,7 +32,7 @@ void fillGameDump(nlohmann::json& out) {
   out["gridSizeY"] = data->gridSizeY;
   out["levelPass"] = data->levelPass;
   out["bestScore"] = data->bestScore;
-  if (engine::Object* board = engine::find("chessboard"))
+  if (engine::Object* board = engine::find(sceneNames::kBoard))
     if (auto r = rectOnScreen(*board)) out["board"] = rectJson(*r);
   nlohmann::json pieces = nlohmann::json::array();
   const engine::CameraMapping cam = engine::CameraMapping::current();

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "core/rules/board_rules.h"
-#include "core/game_data.h"
 #include "core/components/touch_poly.h"
+#include "core/game_data.h"
+#include "core/rules/board_rules.h"
+#include "core/scene_names.h"
 #include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/mesh.h"
@@ -53,14 +54,14 @@ std::vector<engine::Vec3> candidatePoints(const engine::Mesh& mesh) {
 
 engine::Vec2 gridPointWorld(engine::Vec2 cell) {
   GameData* data = GameData::getInstance();
-  engine::Object* board = engine::find("chessboard");
+  engine::Object* board = engine::find(sceneNames::kBoard);
   const engine::Vec3 b = board ? board->transform().position() : engine::Vec3{};
   return gridPointToWorld(cell, b.xy(), data->cheesBoardSize, data->gridSizeX, data->gridSizeY);
 }
 
 std::vector<PieceView> currentPieces() {
   std::vector<PieceView> out;
-  engine::Object* container = engine::find("crispContainer");
+  engine::Object* container = engine::find(sceneNames::kPieceContainer);
   if (!container) return out;
   GameData* data = GameData::getInstance();
   const engine::CameraMapping cam = engine::CameraMapping::current();

@@ -8,6 +8,7 @@
 #include "app/driver/dump.h"
 #include "app/driver/game_pieces.h"
 #include "core/game_data.h"
+#include "core/scene_names.h"
 #include "engine/object.h"
 #include "engine/widgets.h"
 #include "platform/store_links.h"
@@ -76,7 +77,7 @@ void fillMenuDump(nlohmann::json& out) {
   out["currentScene"] = data->currentScene;
   out["difficulty"] = GameData::difficulty;
   out["isLock"] = data->isLock;
-  if (engine::Object* level = engine::find("all_level"))
+  if (engine::Object* level = engine::find(sceneNames::kLevelPanel))
     if (LevelMenu* menu = level->parent() ? level->parent()->getComponent<LevelMenu>() : nullptr) {
       const engine::Object* middle = menu->difficultPanel.get();
       // The chooser covers the grid while its centre is on the screen's height.
@@ -88,13 +89,13 @@ void fillMenuDump(nlohmann::json& out) {
       out["levels"] = levelButtons(*menu);
     }
   nlohmann::json toggles = nlohmann::json::object();
-  for (const char* name : {"ToggleMusic", "ToggleSfx"})
+  for (const char* name : {sceneNames::kMusicToggle, sceneNames::kSfxToggle})
     if (engine::Object* o = engine::find(name))
       if (auto* t = o->getComponent<engine::Toggle>()) toggles[name] = {{"isOn", t->isOn()}, {"muted", t->isOn()}};
   out["toggles"] = toggles;
   out["musicMuted"] = data->isSoundOn != 0;
   out["sfxMuted"] = data->isSfxOn != 0;
-  engine::Object* fade = engine::find("PanelFade");
+  engine::Object* fade = engine::find(sceneNames::kBackKeyReceiver);
   PanelFade* receiver = fade ? fade->getComponent<PanelFade>() : nullptr;
   out["quitConfirmation"] = receiver && receiver->asking();
   out["quitRequested"] = PanelFade::quitRequested;

@@ -6,8 +6,9 @@
 
 #include <memory>
 
-#include "app/wiring/game_hooks.h"
 #include "app/driver/menu_dump.h"
+#include "app/wiring/game_hooks.h"
+#include "core/scene_names.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "scenes/menu_scenes.h"
@@ -24,7 +25,7 @@ void markFirstMenuFrame(GameHooks& hooks) {
   auto logged = std::make_shared<bool>(false);
   hooks.overlay.items = [previous, logged](int w, int h, std::vector<engine::sdl::OverlayItem>& out) {
     if (previous) previous(w, h, out);
-    if (*logged || strcasecmp(engine::Scenes::activeSceneName().c_str(), "MainMenu") != 0) return;
+    if (*logged || strcasecmp(engine::Scenes::activeSceneName().c_str(), sceneNames::kMainMenuScene) != 0) return;
     *logged = true;
     engine::log("first main menu frame drawn");
   };

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/scene_names.h"
 #include "engine/collider.h"
 #include "engine/component.h"
 
@@ -31,7 +32,7 @@ class NewMeshCollider : public engine::Cloneable<NewMeshCollider> {
   /// Name of the temporary parent that makes the object's local space world space during a build.
   static constexpr const char* kTempParentName = "Temp_CompoundColliderParent";
   /// Name of the collider child.
-  static constexpr const char* kCollidersName = "Colliders";
+  static constexpr const char* kCollidersName = sceneNames::kColliders;
 
   /// Builds the colliders of this component's object. The object's parent, transform, layer and rigid
   /// body flags are restored on every exit; a failure inside the build is passed on after that.

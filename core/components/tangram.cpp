@@ -5,11 +5,12 @@
 #include <cmath>
 #include <memory>
 
-#include "core/rules/board_rules.h"
 #include "core/components/game_screen.h"
-#include "core/game_data.h"
 #include "core/components/polygon_generator.h"
 #include "core/components/touch_poly.h"
+#include "core/game_data.h"
+#include "core/rules/board_rules.h"
+#include "core/scene_names.h"
 #include "engine/collider.h"
 #include "engine/log.h"
 #include "engine/material.h"
@@ -35,7 +36,7 @@ void Tangram::preloadPicture(std::int32_t difficulty, std::int32_t level) {
 void Tangram::start() {
   starting.invoke();
   GameData::getInstance()->resetData();
-  crispTemplate = engine::find("crisp");
+  crispTemplate = engine::find(sceneNames::kPieceTemplate);
 }
 
 std::shared_ptr<engine::Material> Tangram::levelMaterial(const std::string& path) {
@@ -57,14 +58,14 @@ void Tangram::initGame() {
     // The container is still found, so that a restart or a clear from this empty board works.
     engine::logWarning("Tangram.initGame: level " + std::to_string(data->cLevel) + " of difficulty " +
                        std::to_string(GameData::difficulty) + " not built");
-    crispContainer = engine::find("crispContainer");
+    crispContainer = engine::find(sceneNames::kPieceContainer);
     return;
   }
-  if (engine::Object* tip = engine::find("btnTip"))
+  if (engine::Object* tip = engine::find(sceneNames::kHintButton))
     if (auto* button = tip->getComponent<engine::Button>()) button->setInteractable(true);
 
-  placerect = engine::find("placeRect");
-  engine::Object* board = engine::find("chessboard");
+  placerect = engine::find(sceneNames::kPlaceRect);
+  engine::Object* board = engine::find(sceneNames::kBoard);
   auto* boardRect = board ? board->getComponent<engine::RectTransform>() : nullptr;
   if (boardRect && board->getComponent<engine::Image>()) {
     const engine::Rect r = boardRect->rect();
@@ -74,8 +75,8 @@ void Tangram::initGame() {
 
   polygons.clear();
   polygonPosition.clear();
-  crispContainer = engine::find("crispContainer");
-  engine::Object* tray = engine::find("pContainer");
+  crispContainer = engine::find(sceneNames::kPieceContainer);
+  engine::Object* tray = engine::find(sceneNames::kTray);
   auto* trayRect = tray ? tray->getComponent<engine::RectTransform>() : nullptr;
   if (!boardRect || !trayRect || !crispContainer || !crispTemplate) {
     engine::logError("Tangram.initGame: the scene lacks the board, the tray, the container or the template");
@@ -202,7 +203,7 @@ void Tangram::onlyClear() {
 
 void Tangram::initSingleMode() {
   GameData::getInstance()->resetData();
-  crispTemplate = engine::find("crisp");
+  crispTemplate = engine::find(sceneNames::kPieceTemplate);
   initGame();
 }
 
@@ -211,12 +212,12 @@ bool Tangram::checkWin() {
   if (!allPiecesOnTarget(data->currentStartPoses, data->tangramPositions)) return false;
   if (crispContainer) {
     for (engine::Object* piece : crispContainer->children())
-      if (engine::Object* colliders = piece->findChild("Colliders")) colliders->setActive(false);
+      if (engine::Object* colliders = piece->findChild(sceneNames::kColliders)) colliders->setActive(false);
   }
   if (GameScreen* screen = data->main.get()) {
     screen->gameWin();
-  } else if (engine::Object* host = engine::find("3Dscene")) {
-    host->broadcastMessage("tessivoWin");
+  } else if (engine::Object* host = engine::find(sceneNames::kSingleModeHost)) {
+    host->broadcastMessage(sceneNames::kWinMessage);
   }
   return true;
 }

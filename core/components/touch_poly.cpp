@@ -1,10 +1,11 @@
 // Piece dragging: press, drag with snapping and the placement highlight, release with the overlap test.
 #include "core/components/touch_poly.h"
 
-#include "core/rules/board_rules.h"
-#include "core/game_data.h"
-#include "core/rules/overlap_test.h"
 #include "core/components/tangram.h"
+#include "core/game_data.h"
+#include "core/rules/board_rules.h"
+#include "core/rules/overlap_test.h"
+#include "core/scene_names.h"
 #include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/object.h"
@@ -21,9 +22,9 @@ engine::SpriteRenderer* spriteOf(const engine::Ref<engine::Object>& o) {
 }  // namespace
 
 void TouchPoly::start() {
-  if (engine::Object* t = engine::find("Tangram")) tangram = t->getComponent<Tangram>();
-  placerect = engine::find("placeRect");
-  chessBoard = engine::find("chessboard");
+  if (engine::Object* t = engine::find(sceneNames::kBoardController)) tangram = t->getComponent<Tangram>();
+  placerect = engine::find(sceneNames::kPlaceRect);
+  chessBoard = engine::find(sceneNames::kBoard);
   startRoutine(readPlaceRectBound());
 }
 
@@ -70,7 +71,7 @@ bool TouchPoly::checkIntersection() {
 void TouchPoly::press(Vec2 finger) {
   GameData* data = GameData::getInstance();
   if (data->isUILock) return;
-  engine::Object* camObject = engine::find("gameCam");
+  engine::Object* camObject = engine::find(sceneNames::kCamera);
   cam = camObject ? camObject->getComponent<engine::Camera>() : nullptr;
   if (!cam) return;
   engine::Transform& t = transform();
@@ -108,7 +109,7 @@ void TouchPoly::release() {
   placed = true;
   if (myId >= 0 && static_cast<std::size_t>(myId) < data->currentStartPoses.size())
     data->currentStartPoses[myId] = cGridPos;
-  if (engine::Object* board = engine::find("Tangram"))
+  if (engine::Object* board = engine::find(sceneNames::kBoardController))
     if (auto* controller = board->getComponent<Tangram>()) controller->checkWin();
 }
 
