@@ -75,6 +75,7 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   driver.setPressFilter(hooks.pressFilter);
   driver.setBackKeyFilter(hooks.backKeyFilter);
   driver.setBeforeStep(hooks.stepTime);
+  driver.setSolver(hooks.solveLevel);
   driver.frame();  // scene loads complete at the end of a frame: let the first one land
   if (o.difficulty) {
     if (hooks.openLevel) hooks.openLevel(*o.difficulty, *o.level);
@@ -96,7 +97,7 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
       std::fprintf(stderr, "tangram: %s\n", driver.error().c_str());
       return 1;
     }
-    return 0;
+    if (!driver.wentLive()) return 0;
   }
   return app::runWindowLoop(eng, *display, drawer, dataDir, hooks.pressFilter, hooks.backKeyFilter);
 }

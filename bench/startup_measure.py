@@ -1,16 +1,28 @@
 #!/usr/bin/env python3
-"""Start-up, memory and idle CPU of the tangram executable, measured from outside the process.
+"""Start-up against the floor of the stack, idle CPU on every screen and peak memory of tangram,
+measured from outside the process.
 
-Usage: bench/startup_measure.py TANGRAM_EXECUTABLE [--runs N]
-Needs an X display for the window runs (for example `Xvfb :99 -screen 0 1080x1920x24 &` and
-DISPLAY=:99). Every run gets a fresh data folder. Reports the median of N runs (5 by default):
-  first frame   time from process start to the log line "first main menu frame drawn" on stderr
-                (the window's first frame of the main menu; the menu then fades in over 1 s), split
-                at the log line "display: ..." (SDL, audio device and window set up)
-  peak memory   VmHWM of /proc/<pid>/status once `--headless --autoplay 0` has solved ten levels
-  idle menu     CPU (utime + stime of /proc/<pid>/stat) over 10 s on the main menu, no input
-  idle level    the same over 10 s on level 1 (`--level 0 0`, 3 s after the game scene loaded), no input,
-                and (with xdotool) on level 1 reached by tapping Play, Easy and level 1
+Usage: bench/startup_measure.py TANGRAM BARE [--runs N] [--only startup,idle,memory]
+  TANGRAM  the game's executable
+  BARE     the bare SDL2 program (bench/startup_bare.c): a 540 x 960 window with a renderer that
+           presents one cleared frame
+Window measurements need an X display (for example `Xvfb :141 -screen 0 1080x1920x24 &` and
+DISPLAY=:141) and xev (x11-utils). Audio is left as the machine has it: no SDL_AUDIODRIVER is set.
+Every game run gets a fresh data folder. Each figure is the median of N runs (5 by default).
+
+  start-up  After one warm-up round, N rounds, each running the bare program, the game and (when
+            installed) gtans one after the other. "Window visible" is the X server's MapNotify of the
+            process's first top-level window, seen by `xev -root -event substructure`, from the
+            moment the process is spawned. The game's first menu frame is its log line "first main
+            menu frame drawn" (written after the menu, under its black fade-in mask, is presented).
+            Prints the medians, the ratios to the bare program's window (and to gtans's), and the
+            game's start-up timeline: the median arrival of each of its first log lines.
+  idle      CPU (utime + stime of /proc/PID/stat) over 10 s with no input, 3 s after the screen was
+            reached, on the main menu, the level grid, level 1 with no piece held, the level-complete
+            panel and the hint dialog. The screens are reached by a play script that ends in `live`.
+  memory    Peak resident memory (ru_maxrss of the ended process, the same as VmHWM): headless
+            autoplay of all 48 Expert levels (`--headless --autoplay 4`), and a window run whose
+            script plays the first ten Easy levels through the menus and the level-complete panel.
 """
 import os
 import shutil
@@ -21,43 +33,61 @@ import tempfile
 import threading
 import time
 
-MARK = "first main menu frame drawn"
+FIRST_FRAME = "first main menu frame drawn"
+LIVE = "script: live from line"
 TICK = os.sysconf("SC_CLK_TCK")
+GTANS = shutil.which("gtans") or ("/usr/games/gtans" if os.path.exists("/usr/games/gtans") else None)
+# The game's log lines whose arrival makes the start-up timeline (prefixes).
+TIMELINE = ["audio:", "display:", "Scene 'Start' loaded", "Scene 'MainMenu' loaded", FIRST_FRAME,
+            "bestScore is:", "Scene 'LevelMenu' loaded", "Scene 'Game' loaded"]
+
+
+class MapWatcher:
+    """Times every MapNotify of a top-level window on the display, as xev reports them."""
+
+    def __init__(self):
+        self.maps = []
+        self.cond = threading.Condition()
+        self.proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        threading.Thread(target=self._read, daemon=True).start()
+        time.sleep(0.5)  # xev selects its events before the first program starts
+
+    def _read(self):
+        for raw in iter(self.proc.stdout.readline, b""):
+            if raw.startswith(b"MapNotify event"):
+                with self.cond:
+                    self.maps.append(time.monotonic())
+                    self.cond.notify_all()
+
+    def first_after(self, t0, timeout=20):
+        """The first map at or after t0 (monotonic seconds), or None."""
+        end = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                later = [t for t in self.maps if t >= t0]
+                if later:
+                    return later[0]
+                left = end - time.monotonic()
+                if left <= 0:
+                    return None
+                self.cond.wait(left)
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
 
 
 def cpu_ms(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    # After the command: state is field 3, utime field 14, stime field 15 (1-based, whole line).
+    # After the command: utime and stime are fields 14 and 15 of the whole line.
     return (int(fields[11]) + int(fields[12])) * 1000.0 / TICK
 
 
-def wait_for_line(stream, text, timeout):
-    """Reads lines until one contains text; returns the monotonic time it arrived, or None."""
-    found = {}
-
-    def reader():
-        for raw in iter(stream.readline, b""):
-            if text in raw.decode(errors="replace") and "t" not in found:
-                found["t"] = time.monotonic()
-                return
-
-    t = threading.Thread(target=reader, daemon=True)
-    t.start()
-    t.join(timeout)
-    return found.get("t")
-
-
-def drain(stream):
-    threading.Thread(target=lambda: [None for _ in iter(stream.readline, b"")], daemon=True).start()
-
-
-def start(exe, data, *args, out=subprocess.DEVNULL, err=subprocess.PIPE):
-    return subprocess.Popen([exe, "--data-dir", data, *args], stdout=out, stderr=err)
-
-
 def stop(p):
-    p.terminate()
+    if p.poll() is None:
+        p.terminate()
     try:
         p.wait(5)
     except subprocess.TimeoutExpired:
@@ -65,37 +95,132 @@ def stop(p):
         p.wait()
 
 
-def first_frame(exe, phases):
-    """Milliseconds to the first menu frame; phases gets the arrival of the display line too."""
-    with tempfile.TemporaryDirectory() as data:
-        t0 = time.monotonic()
-        p = start(exe, data)
-        seen = {}
-        for raw in iter(p.stderr.readline, b""):
-            line = raw.decode(errors="replace")
-            now = (time.monotonic() - t0) * 1000.0
-            if line.startswith("display:") and "display" not in seen:
-                seen["display"] = now
-            if MARK in line:
-                seen["mark"] = now
-                break
-        drain(p.stderr)
-        stop(p)
-        if "mark" not in seen:
-            raise RuntimeError("no first main menu frame")
-        if "display" in seen:
-            phases.append((seen["display"], seen["mark"] - seen["display"]))
-        return seen["mark"]
+class Lines:
+    """Reads a stream in a thread, timing each line; wait() blocks until a line holds some text."""
+
+    def __init__(self, stream):
+        self.lines = []
+        self.cond = threading.Condition()
+        threading.Thread(target=self._read, args=(stream,), daemon=True).start()
+
+    def _read(self, stream):
+        for raw in iter(stream.readline, b""):
+            with self.cond:
+                self.lines.append((time.monotonic(), raw.decode(errors="replace")))
+                self.cond.notify_all()
+
+    def wait(self, text, timeout):
+        end = time.monotonic() + timeout
+        with self.cond:
+            while True:
+                for t, line in self.lines:
+                    if text in line:
+                        return t
+                left = end - time.monotonic()
+                if left <= 0:
+                    return None
+                self.cond.wait(left)
+
+    def first_with_prefix(self, prefix):
+        with self.cond:
+            return next((t for t, line in self.lines if line.startswith(prefix)), None)
 
 
-def idle(exe, *args, mark=MARK, settle):
+def window_run(cmd, watcher, ready=None, env=None):
+    """Spawns cmd; returns (ms to its first mapped window, ms to the line `ready`, timeline dict)."""
+    t0 = time.monotonic()
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+    lines = Lines(p.stderr)
+    mapped = watcher.first_after(t0)
+    ready_t = lines.wait(ready, 20) if ready else None
+    timeline = {}
+    if ready:
+        for prefix in TIMELINE:
+            t = lines.wait(prefix, 3) if prefix != FIRST_FRAME else ready_t
+            if t is not None:
+                timeline[prefix] = (t - t0) * 1000.0
+    stop(p)
+    if mapped is None:
+        raise RuntimeError(f"{cmd[0]}: no window within 20 s")
+    if ready and ready_t is None:
+        raise RuntimeError(f"{cmd[0]}: no line \"{ready}\" within 20 s")
+    return (mapped - t0) * 1000.0, (ready_t - t0) * 1000.0 if ready_t else None, timeline
+
+
+def startup(exe, bare, runs):
+    watcher = MapWatcher()
+    results = {"bare": [], "game window": [], "game first menu frame": [], "gtans": []}
+    timelines = []
+    gtans_home = tempfile.mkdtemp()
+    try:
+        for r in range(runs + 1):  # round 0 warms the caches and is not counted
+            b, _, _ = window_run([bare], watcher)
+            with tempfile.TemporaryDirectory() as data:
+                w, f, tl = window_run([exe, "--data-dir", data], watcher, ready=FIRST_FRAME)
+            g = None
+            if GTANS:
+                g, _, _ = window_run([GTANS], watcher, env=dict(os.environ, HOME=gtans_home))
+            if r == 0:
+                continue
+            results["bare"].append(b)
+            results["game window"].append(w)
+            results["game first menu frame"].append(f)
+            if g is not None:
+                results["gtans"].append(g)
+            timelines.append(tl)
+    finally:
+        watcher.close()
+        shutil.rmtree(gtans_home, ignore_errors=True)
+    med = {k: statistics.median(v) for k, v in results.items() if v}
+    out = []
+    for k, v in results.items():
+        if v:
+            out.append(f"start-up, {k} (ms): median {med[k]:.1f}   [{', '.join(f'{x:.1f}' for x in v)}]")
+    out.append(f"ratio game window / bare window: {med['game window'] / med['bare']:.2f}  (goal <= 1.2)")
+    out.append(f"ratio game first menu frame / bare window: {med['game first menu frame'] / med['bare']:.2f}"
+               "  (goal <= 1.5)")
+    if "gtans" in med:
+        out.append(f"ratio game window / gtans window: {med['game window'] / med['gtans']:.2f}")
+        out.append(f"ratio game first menu frame / gtans window: {med['game first menu frame'] / med['gtans']:.2f}")
+    else:
+        out.append("gtans is not installed (apt-get install gtans): no ratio to it")
+    out.append("game start-up timeline, median ms from spawn to each log line:")
+    for prefix in TIMELINE:
+        vals = [tl[prefix] for tl in timelines if prefix in tl]
+        if vals:
+            out.append(f"  {statistics.median(vals):7.1f}  {prefix}")
+    return out
+
+
+IDLE_SCREENS = [
+    ("main menu", None),
+    ("level grid", "wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\nlive\n"),
+    ("level 1, no piece held", "wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\ntap @level1\nwait 2\nlive\n"),
+    ("level-complete panel", "wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\ntap @level1\nwait 2\n"
+                             "solve\nwait 2\nlive\n"),
+    ("hint dialog", "wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\ntap @level1\nwait 2\n"
+                    "tap @btnTip\nwait 1\nlive\n"),
+]
+
+
+def idle_once(exe, script):
     with tempfile.TemporaryDirectory() as data:
-        p = start(exe, data, *args)
-        if wait_for_line(p.stderr, mark, 20) is None:
+        args = [exe, "--data-dir", data]
+        mark = FIRST_FRAME
+        if script:
+            path = os.path.join(data, "reach.txt")
+            with open(path, "w") as f:
+                f.write(script)
+            args += ["--script", path]
+            mark = LIVE
+        p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        lines = Lines(p.stderr)
+        if lines.wait(mark, 30) is None:
             stop(p)
-            raise RuntimeError(f"no line \"{mark}\" within 20 s")
-        drain(p.stderr)
-        time.sleep(settle)
+            raise RuntimeError(f"no line \"{mark}\" within 30 s: {' '.join(args)}")
+        time.sleep(3.0)
+        if p.poll() is not None:
+            raise RuntimeError(f"the game ended before the idle measurement: {' '.join(args)}")
         before = cpu_ms(p.pid)
         time.sleep(10)
         used = cpu_ms(p.pid) - before
@@ -103,78 +228,85 @@ def idle(exe, *args, mark=MARK, settle):
         return used
 
 
-def tap(window, x, y):
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y)], check=True)
-    subprocess.run(["xdotool", "mousedown", "1"], check=True)
-    time.sleep(0.05)
-    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+def idle(exe, runs):
+    out = []
+    for name, script in IDLE_SCREENS:
+        v = [idle_once(exe, script) for _ in range(runs)]
+        out.append(f"idle CPU over 10 s, {name} (ms): median {statistics.median(v):.1f}   "
+                   f"[{', '.join(f'{x:.0f}' for x in v)}]")
+    return out
 
 
-def idle_level_through_menus(exe):
-    """Idle CPU on level 1 reached as a player does: Play, Easy, level 1 (window 540 x 960)."""
-    with tempfile.TemporaryDirectory() as data:
-        p = start(exe, data)
-        if wait_for_line(p.stderr, MARK, 20) is None:
-            stop(p)
-            raise RuntimeError("no first main menu frame within 20 s")
-        drain(p.stderr)
-        window = ""
-        for _ in range(50):
-            r = subprocess.run(["xdotool", "search", "--pid", str(p.pid)], capture_output=True, text=True)
-            window = r.stdout.split()[0] if r.stdout.split() else ""
-            if window:
-                break
-            time.sleep(0.1)
-        time.sleep(1.5)  # the fade from black
-        for x, y, wait in ((270, 500, 1.5), (230, 290, 1.5), (92, 213, 3.0)):  # Play, Easy, level 1
-            tap(window, x, y)
-            time.sleep(wait)
-        before = cpu_ms(p.pid)
-        time.sleep(10)
-        used = cpu_ms(p.pid) - before
-        stop(p)
-        return used
+def peak_mib(args, timeout):
+    """Runs to the end; the ended process's peak resident memory in MiB."""
+    p = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    end = time.monotonic() + timeout
+    while True:
+        pid, status, usage = os.wait4(p.pid, os.WNOHANG)
+        if pid:
+            break
+        if time.monotonic() > end:
+            p.kill()
+            raise RuntimeError(f"no end within {timeout} s: {' '.join(args)}")
+        time.sleep(0.05)
+    p.returncode = os.waitstatus_to_exitcode(status)
+    if p.returncode != 0:
+        raise RuntimeError(f"exit code {p.returncode}: {' '.join(args)}")
+    return usage.ru_maxrss / 1024.0
 
 
-def peak_after_ten_levels(exe):
-    with tempfile.TemporaryDirectory() as data:
-        p = start(exe, data, "--headless", "--autoplay", "0", out=subprocess.PIPE, err=subprocess.DEVNULL)
-        t = wait_for_line(p.stdout, "level 0 9: solved", 120)
-        kb = None
-        if t is not None:
-            with open(f"/proc/{p.pid}/status") as f:
-                for line in f:
-                    if line.startswith("VmHWM:"):
-                        kb = int(line.split()[1])
-        stop(p)
-        if kb is None:
-            raise RuntimeError("ten levels were not solved")
-        return kb / 1024.0
+TEN_LEVELS = ("wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\ntap @level1\nwait 2\n" +
+              "solve\nwait 2\ntap @btnConti\nwait 1\n" * 9 + "solve\nwait 2\n")
+
+
+def memory(exe, runs, window):
+    out = []
+    v = []
+    for _ in range(runs):
+        with tempfile.TemporaryDirectory() as data:
+            v.append(peak_mib([exe, "--data-dir", data, "--headless", "--autoplay", "4"], 600))
+    out.append(f"peak memory, headless autoplay of the 48 Expert levels (MiB): median {statistics.median(v):.1f}   "
+               f"[{', '.join(f'{x:.1f}' for x in v)}]")
+    if window:
+        v = []
+        for _ in range(runs):
+            with tempfile.TemporaryDirectory() as data:
+                path = os.path.join(data, "ten.txt")
+                with open(path, "w") as f:
+                    f.write(TEN_LEVELS)
+                v.append(peak_mib([exe, "--data-dir", data, "--script", path], 300))
+        out.append(f"peak memory, window after ten Easy levels (MiB): median {statistics.median(v):.1f}   "
+                   f"[{', '.join(f'{x:.1f}' for x in v)}]")
+    return out
 
 
 def main():
-    if len(sys.argv) < 2:
+    args = [a for a in sys.argv[1:]]
+    runs = 5
+    only = {"startup", "idle", "memory"}
+    if "--runs" in args:
+        i = args.index("--runs")
+        runs = int(args[i + 1])
+        del args[i:i + 2]
+    if "--only" in args:
+        i = args.index("--only")
+        only = set(args[i + 1].split(","))
+        del args[i:i + 2]
+    if len(args) != 2:
         print(__doc__)
         return 2
-    exe = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 5
-    results = {}
-    if os.environ.get("DISPLAY"):
-        phases = []
-        results["first frame (ms)"] = [first_frame(exe, phases) for _ in range(runs)]
-        if phases:
-            results["  of which: process start to window ready (ms)"] = [a for a, _ in phases]
-            results["  of which: window ready to first menu frame (ms)"] = [b for _, b in phases]
-        results["idle CPU, main menu, 10 s (ms)"] = [idle(exe, settle=2.0) for _ in range(runs)]
-        results["idle CPU, level 1, 10 s (ms)"] = [idle(exe, "--level", "0", "0", mark="Scene 'Game' loaded", settle=3.0) for _ in range(runs)]
-        if shutil.which("xdotool"):
-            results["idle CPU, level 1 through the menus, 10 s (ms)"] = [idle_level_through_menus(exe) for _ in range(runs)]
-    else:
+    exe, bare = (os.path.abspath(a) for a in args)
+    window = bool(os.environ.get("DISPLAY"))
+    if not window:
         print("no DISPLAY: window measurements skipped (start Xvfb and set DISPLAY)")
-    results["peak memory after ten levels (MiB)"] = [peak_after_ten_levels(exe) for _ in range(runs)]
-    for name, values in results.items():
-        shown = ", ".join(f"{v:.1f}" for v in values)
-        print(f"{name}: median {statistics.median(values):.1f}   [{shown}]")
+    out = []
+    if window and "startup" in only:
+        out += startup(exe, bare, runs)
+    if window and "idle" in only:
+        out += idle(exe, runs)
+    if "memory" in only:
+        out += memory(exe, runs, window)
+    print("\n".join(out))
     return 0
 
 

@@ -117,6 +117,11 @@ std::string parseLine(std::string_view raw, ScriptCommand& cmd) {
     cmd.kind = K::KeyBack;
     return {};
   }
+  if (op == "solve" || op == "live") {
+    if (args != 0) return op + " takes nothing";
+    cmd.kind = op == "solve" ? K::Solve : K::Live;
+    return {};
+  }
   if (op == "shot" || op == "dump") {
     std::string path = restOfLine();
     const char* suffix = op == "shot" ? ".png" : ".json";

@@ -9,7 +9,7 @@ namespace Quorvel_tangram::app {
 
 /// One line of a play script. Coordinates are window pixels, y down.
 struct ScriptCommand {
-  enum class Kind { Frames, Wait, Press, Move, Release, Drag, Tap, TapNamed, KeyBack, Shot, Dump };
+  enum class Kind { Frames, Wait, Press, Move, Release, Drag, Tap, TapNamed, KeyBack, Shot, Dump, Solve, Live };
   Kind kind = Kind::Frames;
   int line = 0;            ///< 1-based line number in the script
   long frames = 0;         ///< Frames: how many frames to step

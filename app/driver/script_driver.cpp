@@ -45,7 +45,18 @@ void ScriptDriver::pointer(int type, float x, float y) {
 
 bool ScriptDriver::run(const std::vector<ScriptCommand>& commands) {
   error_.clear();
+  live_ = false;
   for (const ScriptCommand& c : commands) {
+    if (c.kind == ScriptCommand::Kind::Live) {
+      if (!display_ || !display_->window()) {
+        error_ = "script line " + std::to_string(c.line) + ": live needs a window";
+        engine::logError(error_);
+        return false;
+      }
+      live_ = true;
+      engine::log("script: live from line " + std::to_string(c.line) + ", the window goes on in real time");
+      return true;
+    }
     if (!runOne(c)) {
       error_ = "script line " + std::to_string(c.line) + ": " + error_;
       engine::logError(error_);
@@ -131,6 +142,16 @@ bool ScriptDriver::runOne(const ScriptCommand& c) {
       if (display_->window()) display_->present();
       return true;
     }
+    case K::Solve: {
+      if (!solver_) {
+        error_ = "this build cannot solve levels";
+        return false;
+      }
+      error_ = solver_();
+      return error_.empty();
+    }
+    case K::Live:
+      return true;  // handled by run()
     case K::Dump:
       if (!writeDump(c.text, width(), height())) {
         error_ = "cannot write dump " + c.text;

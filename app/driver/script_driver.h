@@ -29,7 +29,7 @@ class ScriptDriver {
   /// display and drawer may be null (then `shot` fails with a message).
   ScriptDriver(engine::Engine& engine, engine::sdl::Display* display, engine::sdl::Drawer* drawer);
 
-  /// Runs the commands in order. Stops at the first one that cannot be done (a shot that cannot be
+  /// Runs the commands in order, up to the first `live`. Stops at the first one that cannot be done (a shot that cannot be
   /// written, `tap @NAME` of an object that does not exist or has no screen rectangle) with a message
   /// naming its line in error(). Returns whether every command ran.
   bool run(const std::vector<ScriptCommand>& commands);
@@ -46,6 +46,11 @@ class ScriptDriver {
   void setBackKeyFilter(BackKeyFilter filter) { backKeyFilter_ = std::move(filter); }
   /// Called before every frame with its dt (see GameHooks::stepTime).
   void setBeforeStep(std::function<void(float dt)> beforeStep) { beforeStep_ = std::move(beforeStep); }
+  /// What `solve` runs: solves the level on the board through the input path, or returns why not.
+  void setSolver(std::function<std::string()> solver) { solver_ = std::move(solver); }
+
+  /// The script ended at `live`: the caller hands the window to the player (real time, real input).
+  bool wentLive() const { return live_; }
 
  private:
   bool runOne(const ScriptCommand& c);
@@ -62,6 +67,8 @@ class ScriptDriver {
   PointerGate::Filter filter_;
   BackKeyFilter backKeyFilter_;
   std::function<void(float dt)> beforeStep_;
+  std::function<std::string()> solver_;
+  bool live_ = false;
 };
 
 }  // namespace Quorvel_tangram::app

@@ -18,6 +18,9 @@ struct GameHooks {
   std::function<void(int difficulty, int level)> openLevel;
   /// --autoplay D [L]: runs to the end and returns the exit code (0 when every level was solved).
   std::function<int(int difficulty, std::optional<int> level)> autoplay;
+  /// The script's `solve`: solves the level on the board through the input path; returns why it could
+  /// not, or "" when it was solved.
+  std::function<std::string()> solveLevel;
   /// Drawn over the whole window after the scene (the simulated ad display).
   engine::sdl::Overlay overlay;
   /// Sees every press first, in the window and in scripts; a press it takes never reaches the game.

@@ -13,6 +13,10 @@ void wireGameScreen(GameHooks& hooks) {
   registerGameDump();
   hooks.openLevel = openGameLevel;
   hooks.autoplay = autoplay;
+  hooks.solveLevel = [] {
+    AutoplayResult r = solveCurrentLevel();
+    return r.solved ? std::string() : r.reason;
+  };
   // Read at each frame: stepTime is filled later, when the run turns out to be scripted.
   setAutoplayBeforeStep([&hooks](float dt) {
     if (hooks.stepTime) hooks.stepTime(dt);

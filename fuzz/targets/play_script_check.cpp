@@ -39,7 +39,7 @@ std::string checkCommand(const ScriptCommand& c) {
       return c.text.size() > 4 && endsWith(c.text, ".png") ? "" : "a screenshot path not ending in .png";
     case K::Dump:
       return c.text.size() > 5 && endsWith(c.text, ".json") ? "" : "a dump path not ending in .json";
-    case K::KeyBack:
+    case K::KeyBack: case K::Solve: case K::Live:
       return "";
   }
   return "a command of no known kind";

@@ -242,3 +242,18 @@ TEST_F(ScriptDriverTest, DumpListsPersistentObjectsAndPanels) {
   EXPECT_TRUE(j["objects"].contains("all_game")) << "persistent objects are in the dump";
   EXPECT_EQ(j["panels"], nlohmann::json::array({"all_game"})) << "the inactive panel is not open";
 }
+
+TEST_F(ScriptDriverTest, SolveRunsTheSolverAndLiveNeedsAWindow) {
+  EXPECT_FALSE(play("solve\n"));
+  EXPECT_EQ(driver->error(), "script line 1: this build cannot solve levels");
+  int solves = 0;
+  driver->setSolver([&solves] { return ++solves == 1 ? std::string() : std::string("piece 2 is missing"); });
+  ASSERT_TRUE(play("solve\n")) << driver->error();
+  EXPECT_FALSE(play("tap @btnOk\nsolve\ntap @btnOk\n"));
+  EXPECT_EQ(driver->error(), "script line 2: piece 2 is missing");
+  EXPECT_EQ(clicks, 1) << "the run stops at the failed solve";
+  EXPECT_FALSE(play("tap @btnOk\nlive\ntap @btnOk\n")) << "headless, nobody could play live";
+  EXPECT_EQ(driver->error(), "script line 2: live needs a window");
+  EXPECT_FALSE(driver->wentLive());
+  EXPECT_EQ(clicks, 2);
+}

@@ -25,9 +25,11 @@ TEST(Script, GoodLinesParseToTheirCommands) {
       "tap @Level 12\n"
       "key back\n"
       "shot out/start.png\n"
-      "dump state dir/a.JSON\r\n");
+      "dump state dir/a.JSON\r\n"
+      "solve\n"
+      "live\n");
   ASSERT_TRUE(s.ok()) << s.error;
-  ASSERT_EQ(s.commands.size(), 12u);
+  ASSERT_EQ(s.commands.size(), 14u);
   const auto& c = s.commands;
   EXPECT_EQ(c[0].kind, K::Frames);
   EXPECT_EQ(c[0].frames, 3);
@@ -57,6 +59,8 @@ TEST(Script, GoodLinesParseToTheirCommands) {
   EXPECT_EQ(c[10].text, "out/start.png");
   EXPECT_EQ(c[11].kind, K::Dump);
   EXPECT_EQ(c[11].text, "state dir/a.JSON");
+  EXPECT_EQ(c[12].kind, K::Solve);
+  EXPECT_EQ(c[13].kind, K::Live);
 }
 
 TEST(Script, BadLinesStopTheParseAndNameTheLine) {
@@ -95,6 +99,8 @@ TEST(Script, BadLinesStopTheParseAndNameTheLine) {
       {"shot a.jpg", "ending in .png"},
       {"shot .png", "ending in .png"},
       {"dump a.txt", "ending in .json"},
+      {"solve 3", "solve takes nothing"},
+      {"live now", "live takes nothing"},
   };
   for (const Case& c : cases) {
     std::string text = std::string("frames 1\n# note\n") + c.line + "\nframes 2\n";
