@@ -149,7 +149,11 @@ void Display::setIcon(const std::optional<DecodedImage>& icon) {
 }
 
 void Display::present() {
-  if (window_) SDL_RenderPresent(renderer_);
+  if (!window_) return;
+  SDL_RenderPresent(renderer_);
+  if (presented_) return;
+  presented_ = true;
+  log("display: first frame presented");
 }
 
 }  // namespace engine::sdl

@@ -61,7 +61,8 @@ class Display {
   /// icon are left as they are.
   void setIcon(const std::optional<DecodedImage>& icon);
 
-  /// Shows the frame (a no-op for headless displays).
+  /// Shows the frame (a no-op for headless displays). The window's first one logs "display: first
+  /// frame presented", the mark start-up measurements wait for.
   void present();
 
   /// Grows each time the renderer is made again; textures of an older generation are invalid.
@@ -82,6 +83,7 @@ class Display {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   bool ownsVideo_ = false;
+  bool presented_ = false;
   int generation_ = 0;
   int nextListener_ = 0;
   std::vector<std::pair<int, std::function<void()>>> listeners_;
