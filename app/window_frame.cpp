@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -18,9 +19,6 @@
 namespace Quorvel_tangram::app {
 
 namespace {
-constexpr int kIdleAfterFrames = 10;  // unchanged frames before the loop goes to sleep
-constexpr int kIdleWakeMs = 250;      // an idle screen still steps four times a second, for per-frame code
-
 // Draws the current frame again and saves it under the first free screenshot-N.png name.
 void saveScreenshot(engine::sdl::Display& display, engine::sdl::Drawer& drawer, const std::filesystem::path& dir) {
   std::filesystem::path path;
@@ -79,13 +77,13 @@ FrameWake WindowFrame::step() {
   if (drew) display_.present();
   wake.drew = drew;
   if (shot) saveScreenshot(display_, drawer_, screenshotDir_);
-  quietFrames_ = (drew || gotInput) ? 0 : std::min(quietFrames_ + 1, kIdleAfterFrames);
 
-  // Idle: the caller may sleep until an event or the engine's next timed wake-up (or the periodic check).
-  const double engineIdle = engine_.idleSeconds();
-  wake.busy = quietFrames_ < kIdleAfterFrames || engineIdle <= 0 || engine::Input::pointerHeld();
-  wake.idleTimeoutMs = kIdleWakeMs;
-  if (engineIdle < kIdleWakeMs / 1000.0) wake.idleTimeoutMs = std::max(1, int(engineIdle * 1000.0 + 0.999));
+  // Nothing due and nothing that changes by itself: the caller may sleep until an event or the next
+  // timed wake-up. A frame that drew or had input gets one more, which finds out whether things settled.
+  const double idle = std::min(engine_.idleSeconds(), drawer_.overlayNextChange());
+  wake.busy = drew || gotInput || idle <= 0 || engine::Input::pointerHeld();
+  constexpr double kLongestWaitMs = 1e9;  // about eleven days: keeps the count in an int
+  if (!wake.busy && idle * 1000.0 < kLongestWaitMs) wake.idleTimeoutMs = std::max(1, int(std::ceil(idle * 1000.0)));
   return wake;
 }
 

@@ -19,11 +19,12 @@ namespace Quorvel_tangram::app {
 struct FrameWake {
   /// The window was closed: call no further frame.
   bool quit = false;
-  /// Something animates, the pointer is held or the screen changed lately: the next frame is due at the
-  /// display rate.
+  /// Something animates, the pointer is held, or this frame drew or had input: the next frame is due
+  /// at the display rate.
   bool busy = true;
-  /// When not busy: milliseconds until the engine's next timed wake-up; SDL events end the wait earlier.
-  int idleTimeoutMs = 0;
+  /// When not busy: milliseconds until the engine's next timed wake-up or the overlay's next change,
+  /// or -1 for none (sleep until an SDL event: input, or the main-thread queue's wake-up).
+  int idleTimeoutMs = -1;
   /// This frame drew and presented (something visible had changed).
   bool drew = false;
 };
@@ -52,7 +53,6 @@ class WindowFrame {
   BackKeyFilter backKeyFilter_;
   PointerGate gate_;
   unsigned long long last_ = 0;  // SDL ticks of the previous frame
-  int quietFrames_ = 0;          // frames in a row that drew nothing and had no input
 };
 
 }  // namespace Quorvel_tangram::app

@@ -46,6 +46,13 @@ class Component : public Handled {
   /// For drawn components: whether they lie on screen now (a change off screen asks for no redraw).
   /// Components that draw nothing answer nullopt; ones that affect everything (a camera) true.
   virtual std::optional<bool> onScreen() const { return std::nullopt; }
+  /// Per-frame work that must run although nothing else is due: a component whose update, fixedUpdate
+  /// or lateUpdate changes what is seen on its own (a pulsing sprite, a label catching up with a
+  /// value) answers true while it does. The engine asks only its active and enabled components, and
+  /// only when no input, tween, frame wait or due timer keeps the frames going anyway; while none
+  /// answers true an idle frame loop may sleep (Engine::idleSeconds). Per-frame code that only reacts
+  /// to input needs no frames of its own: input wakes the loop.
+  virtual bool needsFrames() const { return false; }
   /// A copy for Object::instantiate; nullptr means "cannot be cloned" (see Cloneable).
   virtual std::unique_ptr<Component> clone() const { return nullptr; }
 

@@ -113,9 +113,13 @@ void Engine::step(float dt) {
   ++st.frameCount;
   st.unscaledDt = dt;
   const float clamped = dt > st.options.maximumDeltaTime ? st.options.maximumDeltaTime : dt;
+  // A long gap after a frame that left the engine idle is sleep the engine allowed, not a stall: the
+  // clocks move through it up to the next due timer, so timed waits stay exact across an idle sleep,
+  // while the frame itself (fixed steps, tweens, per-frame code) sees at most the longest frame time.
+  const double slept = std::min(double(dt - clamped), st.idleAfterStep);
   st.dt = clamped * st.timeScale;
   st.unscaledTime += dt;
-  st.time += st.dt;
+  st.time += slept * st.timeScale + st.dt;
   if (st.audio) st.audio->advance(dt);
 
   st.phase = Phase::Input;
@@ -168,6 +172,7 @@ void Engine::step(float dt) {
 
   st.phase = Phase::None;
   st.inFrame = false;
+  st.idleAfterStep = idleSeconds();
   g_current = saved;
 }
 
@@ -195,6 +200,8 @@ double Engine::idleSeconds() const {
         return 0;
     }
   }
+  // Last, since it walks the tree: only an otherwise idle engine asks its components.
+  if (wait > 0 && componentsNeedFrames(st)) return 0;
   return wait;
 }
 

@@ -25,6 +25,8 @@ struct EngineOptions {
 /// A new Engine starts from a clean state.
 ///
 /// step(dt) runs one frame in this order:
+/// dt beyond maximumDeltaTime is dropped as a stall, except the part the previous frame allowed the
+/// loop to sleep (idleSeconds() then): the clocks advance through that part, the frame sees the rest.
 ///   1. deliver queued input (pointer events to handlers, back key) and run the main-thread queue
 ///   2. start() of components not started yet (tree order)
 ///   3. fixedUpdate, as many fixed steps as the accumulated scaled time allows
@@ -66,11 +68,12 @@ class Engine {
   void clearRedraw();
   void markRedraw();
 
-  /// How long the frame loop may sleep without missing a scheduled step: 0 while tweens run, routines
-  /// wait for frames, input, loads or main-thread actions are pending or the pointer is held; otherwise
-  /// the time to the
-  /// nearest timed routine wake-up (infinity when there is none). Per-frame component code is not
-  /// counted: a loop that sleeps should still wake on input and step now and then.
+  /// How long the frame loop may sleep without missing anything: 0 while input, loads, destroys or
+  /// main-thread actions are pending, the pointer is held, a tween runs, a routine waits for a frame,
+  /// a component waits for its start or answers Component::needsFrames(); otherwise the time to the
+  /// nearest timed routine wake-up (infinity when there is none). Nothing visible can change before
+  /// then without input or a main-thread action, so the loop sleeps until one of those or the time.
+  /// A step after such a sleep moves the clocks through it whole (up to that time), however long.
   double idleSeconds() const;
 
   /// The audio device (a silent one unless replaced).

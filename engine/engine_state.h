@@ -89,6 +89,7 @@ struct EngineState {
   bool inFixed = false;
   long frameCount = 0;
   bool inFrame = false;
+  double idleAfterStep = 0;  // Engine::idleSeconds() as the last frame ended: how long the loop may sleep
   Phase phase = Phase::None;
 
   // Scenes.

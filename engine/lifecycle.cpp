@@ -144,7 +144,28 @@ void collect(Object& obj, std::vector<Ref<Component>>& out) {
   for (auto& c : obj.components()) out.emplace_back(c.get());
   for (size_t i = 0; i < obj.childCount(); ++i) collect(*obj.child(i), out);
 }
+
+bool needsFrames(const Object& obj) {
+  if (!obj.activeSelf()) return false;
+  for (auto& c : obj.components())
+    if (c->isActiveAndEnabled() && (!c->started() ? c->awoken() : c->needsFrames())) return true;
+  for (size_t i = 0; i < obj.childCount(); ++i)
+    if (needsFrames(*obj.child(i))) return true;
+  return false;
+}
 }  // namespace
+
+bool componentsNeedFrames(const EngineState& st) {
+  auto sceneNeeds = [](const Scene& s) {
+    if (s.building()) return false;
+    for (Object* r : s.roots())
+      if (needsFrames(*r)) return true;
+    return false;
+  };
+  for (auto& s : st.scenes)
+    if (sceneNeeds(*s)) return true;
+  return st.persistent && sceneNeeds(*st.persistent);
+}
 
 std::vector<Ref<Component>> snapshotComponents() {
   EngineState& st = state();

@@ -10,6 +10,7 @@ namespace engine {
 
 class Object;
 class Scene;
+struct EngineState;
 
 /// True when the object's components may receive lifecycle calls now: it is active in the
 /// hierarchy, in a scene whose builder is not running, and the engine is not tearing down.
@@ -29,6 +30,9 @@ void destroyComponentNow(Component* component);
 void processDestroys();
 /// Tears down a whole scene's objects at once.
 void destroySceneObjects(Scene& scene);
+/// Whether a component of st's loaded scenes needs the next frame: one awake but not yet started, or one
+/// that answers needsFrames() while active and enabled.
+bool componentsNeedFrames(const EngineState& st);
 /// Every component of every loaded scene (and the persistent one), in tree order, for a phase walk.
 std::vector<Ref<Component>> snapshotComponents();
 /// Stops every routine owned by c.

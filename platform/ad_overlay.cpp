@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -87,6 +88,13 @@ std::uint64_t adOverlayStamp(const AdScreen& screen, std::uint64_t screenVersion
   std::uint64_t stamp = screenVersion * 1000003u;
   if (screen.fullScreen) stamp += static_cast<std::uint64_t>(std::max(0, wholeSecondsLeft(*screen.fullScreen))) + 1;
   return stamp;
+}
+
+double adOverlayNextChange(const AdScreen& screen) {
+  if (!screen.fullScreen || screen.fullScreen->secondsLeft <= 0) return std::numeric_limits<double>::infinity();
+  const double left = screen.fullScreen->secondsLeft;
+  // A hair past the change, so that the frame then reads the next whole second.
+  return left - (wholeSecondsLeft(*screen.fullScreen) - 1) + 1e-3;
 }
 
 }  // namespace platform

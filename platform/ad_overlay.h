@@ -38,4 +38,8 @@ std::string adCountdownText(const FullScreenView& view);
 /// so that a display draws again only then.
 std::uint64_t adOverlayStamp(const AdScreen& screen, std::uint64_t screenVersion);
 
+/// Seconds until the overlay changes on its own (the countdown's next whole second); infinity when
+/// only a report of the network can change it.
+double adOverlayNextChange(const AdScreen& screen);
+
 }  // namespace platform

@@ -62,15 +62,22 @@ void TipPanel::update() {
   }
   n = 0;
   if (!canTick || !lb_notip) return;
-  const GameData* data = GameData::getInstance();
-  lb_notip->setText(data->tipRemain >= 1 ? hintCountText(Localization::Get("tipRemain"), data->tipRemain)
-                                         : Localization::Get("noTip"));
+  lb_notip->setText(labelText());
 }
 
 std::string hintCountText(const std::string& tipRemainText, std::int32_t count) {
   const bool separated = tipRemainText.empty() || tipRemainText.back() == '\n' || tipRemainText.back() == ' ';
   return tipRemainText + (separated ? "" : " ") + std::to_string(count);
 }
+
+std::string TipPanel::labelText() {
+  const GameData* data = GameData::getInstance();
+  return data->tipRemain >= 1 ? hintCountText(Localization::Get("tipRemain"), data->tipRemain)
+                              : Localization::Get("noTip");
+}
+
+// Frames run on while the label shows an old count, until the next refresh writes the new one.
+bool TipPanel::needsFrames() const { return canTick && lb_notip && lb_notip->text() != labelText(); }
 
 void TipPanel::onDestroy() { unsubscribe(); }
 

@@ -56,6 +56,8 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   void onEnable() override;
   /// Label refresh every kRefreshFrames-th frame.
   void update() override;
+  /// While the label's text differs from what the next refresh writes.
+  bool needsFrames() const override;
   /// The engine stops this component's routines now, the request's time-out among them.
   void onDisable() override { timeoutRoutine_->reset(); }
   /// Unsubscribes from the ad manager (if it still lives).
@@ -95,6 +97,8 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   bool isWaitingForAd() const { return timeoutRoutine_->has_value(); }
 
  private:
+  /// What the refresh writes: the hints left, or the no-hint text.
+  static std::string labelText();
   engine::Routine waitaframe();
   engine::Routine adRequestTimeout();
   void stopAdRequestTimeout();

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/scene_names.h"
@@ -32,7 +33,7 @@ void musicScript::start() {
   runsRoutines_ = true;
   origin_ = engine::Time::time();
   startRoutine(recycle());
-  startRoutine(tick());
+  startCountdownIfNeeded();
 }
 
 double musicScript::secondsToNext(double interval) const {
@@ -64,24 +65,60 @@ engine::Routine musicScript::recycle() {
   recycling_ = false;
 }
 
-// Routines stop with the component; both start again, on their grids, when it is enabled again.
+// Routines stop with the component; both start again, on their grids, when it is enabled again, and
+// the countdown stands still in between.
 void musicScript::onEnable() {
-  if (runsRoutines_ && !ticking_) startRoutine(tick());
+  startCountdownIfNeeded();
   startRecycleIfNeeded();
 }
 
 void musicScript::onDisable() {
   recycling_ = false;
+  if (runsRoutines_) {
+    syncCountdown();
+    shown_ = -1;  // counted again from where it stands when enabled
+  }
   ticking_ = false;
+}
+
+long musicScript::gridPoint(double interval) const {
+  return static_cast<long>(std::floor((engine::Time::time() - origin_) / interval + 1e-6));
+}
+
+void musicScript::syncCountdown() {
+  if (nTick != shown_) {
+    // Set from outside (or counting again after a pause): count down from here.
+    countFrom_ = nTick;
+    countSince_ = gridPoint(kTickInterval);
+  }
+  if (countFrom_ >= 1) nTick = std::max<long>(0, countFrom_ - (gridPoint(kTickInterval) - countSince_));
+  shown_ = nTick;
 }
 
 engine::Routine musicScript::tick() {
   ticking_ = true;
-  for (;;) {
-    co_await engine::seconds(secondsToNext(kTickInterval));
-    if (nTick >= 1) --nTick;
+  while (nTick >= 1) {
+    // Only the point where the count reaches 0 wakes the engine; frames before it bring the value up to
+    // date in update(), so whoever reads it in a frame reads what a once-a-second countdown would show.
+    const double zeroAt = static_cast<double>(countSince_ + countFrom_) * kTickInterval;
+    co_await engine::seconds(std::max(0.0, zeroAt - (engine::Time::time() - origin_)));
+    syncCountdown();
   }
+  ticking_ = false;
 }
+
+void musicScript::startCountdownIfNeeded() {
+  if (!runsRoutines_ || !isActiveAndEnabled()) return;
+  const bool reset = nTick != shown_;
+  syncCountdown();
+  if (reset && ticking_) {
+    stopRoutine(tickRoutine_);  // its wake-up belongs to the old count
+    ticking_ = false;
+  }
+  if (!ticking_ && nTick >= 1) tickRoutine_ = startRoutine(tick());
+}
+
+bool musicScript::needsFrames() const { return runsRoutines_ && nTick != shown_; }
 
 engine::SoundSource* musicScript::PlayAudioClip(const engine::AudioClipPtr& clip, bool isloop) {
   if (!clip) return nullptr;
@@ -107,6 +144,8 @@ engine::SoundSource* musicScript::PlayAudioClip(const engine::AudioClipPtr& clip
 }
 
 void musicScript::update() {
+  // The counter is set from anywhere; the frame after notices and counts down from there.
+  startCountdownIfNeeded();
   if (!engine::Input::getKeyDown(engine::Key::Back)) return;
   // A platform screen (leaderboard, achievements) over the game takes the back key itself, as the
   // phone's own screens do; the game does not see it.

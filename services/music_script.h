@@ -46,13 +46,18 @@ class musicScript : public engine::Component {
   /// idle game has no timer firing ten times a second. The checks fall on the same instants as an
   /// endless 0.1 s loop's would.
   engine::Routine recycle();
-  /// Every second of game time (on the 1 s grid from the first start): nTick goes down by one until 0.
+  /// The countdown: on each point of the 1 s grid of game time (from the first start) after nTick was
+  /// set, nTick goes down by one until 0. An idle game has no timer firing every second: the routine
+  /// runs only while nTick is above 0 and wakes once, when it reaches 0; every frame in between brings
+  /// nTick up to date first (update), so a reader in any frame sees the once-a-second value.
   engine::Routine tick();
 
   void start() override;
   void update() override;
   void onEnable() override;
   void onDisable() override;
+  /// While nTick holds a value written from outside that the countdown has not taken up yet.
+  bool needsFrames() const override;
 
   /// Forgets the first start and the counter (a fresh process state for tests).
   static void resetForTests();
@@ -61,10 +66,20 @@ class musicScript : public engine::Component {
   /// Seconds of game time to the next point of a grid of this interval, counted from the first start.
   double secondsToNext(double interval) const;
   void startRecycleIfNeeded();
+  /// Grid points of this interval passed since the first start.
+  long gridPoint(double interval) const;
+  /// Brings nTick up to date with the grid points passed; a value written from outside restarts the count.
+  void syncCountdown();
+  /// Syncs, and starts (or restarts, after an outside write) the routine that wakes when nTick reaches 0.
+  void startCountdownIfNeeded();
 
   bool runsRoutines_ = false;  ///< this is the instance whose first start ran
   bool recycling_ = false;     ///< the recycle routine is waiting for its next check
   bool ticking_ = false;       ///< the countdown routine runs
+  engine::RoutineId tickRoutine_ = 0;
+  std::int32_t shown_ = 0;     ///< nTick as this component last wrote or saw it (-1: count again)
+  std::int32_t countFrom_ = 0; ///< nTick when the count began
+  long countSince_ = 0;        ///< the 1 s grid point at which it began
   double origin_ = 0.0;        ///< game time of the first start
 };
 

@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ struct Game {
   std::unique_ptr<engine::sdl::Drawer> drawer;
   std::unique_ptr<app::WindowFrame> frame;
   bool busy = true;           // the last frame asked for the next one at the display rate
-  double wakeAt = 0;          // when idle: the time of the engine's next timed wake-up
+  double wakeAt = 0;          // when idle: the time of the engine's next timed wake-up (infinity: none)
   bool musicAsked = false;    // the music's fetch starts after the first frame
   // For the browser test's figures: frames stepped and drawn, and how long each drawn one took.
   int stepped = 0;
@@ -65,7 +66,7 @@ void browserFrame() {
     if (g.drawnMs.size() < 100000) g.drawnMs.push_back(emscripten_get_now() - now);
   }
   g.busy = wake.busy;
-  g.wakeAt = now + wake.idleTimeoutMs;
+  g.wakeAt = wake.idleTimeoutMs < 0 ? std::numeric_limits<double>::infinity() : now + wake.idleTimeoutMs;
   if (!g.musicAsked) {
     g.musicAsked = true;
     web::fetchMusic();

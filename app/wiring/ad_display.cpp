@@ -33,6 +33,7 @@ void wireAdDisplay(GameHooks& hooks) {
     auto network = platform::AdNetwork::current();
     return platform::adOverlayStamp(network->screen(), network->screenVersion());
   };
+  hooks.overlay.nextChange = [] { return platform::adOverlayNextChange(platform::AdNetwork::current()->screen()); };
   hooks.pressFilter = [](float x, float y, int w, int h) {
     return platform::AdNetwork::current()->pointerPressed(int(x), int(y), w, h);
   };

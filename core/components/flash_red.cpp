@@ -16,4 +16,6 @@ void flashRed::fixedUpdate() {
   if (static_cast<double>(c.a) <= 0.3 || c.a > 0.7f) spd = -spd;
 }
 
+bool flashRed::needsFrames() const { return sp && sp->isActiveAndEnabled(); }
+
 }  // namespace Quorvel_tangram::tessivo

@@ -15,6 +15,8 @@ class flashRed : public engine::Cloneable<flashRed> {
  public:
   void start() override;
   void fixedUpdate() override;
+  /// The pulse needs every frame while its sprite shows.
+  bool needsFrames() const override;
   /// The opacity step (starts downwards).
   float speed() const { return spd; }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -78,6 +79,10 @@ void Drawer::forgetTextures() {
 void Drawer::setOverlay(Overlay overlay) {
   overlay_ = std::move(overlay);
   overlayStamp_ = overlay_.stamp ? overlay_.stamp() - 1 : 0;  // draw it at the next chance
+}
+
+double Drawer::overlayNextChange() const {
+  return overlay_.nextChange ? overlay_.nextChange() : std::numeric_limits<double>::infinity();
 }
 
 void Drawer::drawOverlay() {

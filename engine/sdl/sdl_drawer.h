@@ -55,6 +55,8 @@ class Drawer {
 
   /// Items drawn over the whole window after the scene (letterbox bars included).
   void setOverlay(Overlay overlay);
+  /// Seconds until the overlay changes on its own (infinity without one, or when it never does).
+  double overlayNextChange() const;
 
   /// Drops every uploaded texture and rendered string, so the next frame uploads them again: for a
   /// renderer that lost its textures (SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET on phones).

@@ -1,6 +1,7 @@
 // The window loop on SDL's dummy video driver: SDL mouse events reach a button, the overlay's press
 // and back-key filters come first, F12 saves the window's frame, and closing the window ends the loop.
 #include "app/window_loop.h"
+#include "app/window_frame.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
+#include "engine/routine.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_display.h"
 #include "engine/sdl/sdl_drawer.h"
@@ -129,4 +131,56 @@ TEST(WindowLoop, SdlEventsDriveTheGameUntilTheWindowCloses) {
   EXPECT_EQ(shot->at(54, 156), 0xFF0000FFu);
   EXPECT_EQ(shot->at(5, 5), 0x0000FFFFu);
   std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// Shows a value that changes on its own while `pulsing`.
+struct Pulse : engine::Cloneable<Pulse> {
+  bool pulsing = false;
+  bool needsFrames() const override { return pulsing; }
+};
+
+engine::Routine waitSeconds(double s) { co_await engine::seconds(s); }
+
+}  // namespace
+
+// An idle screen asks for no frame at all: the loop sleeps until input or the next due timer.
+TEST(WindowLoop, AFrameSaysWhenTheNextOneIsDue) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  {
+    engine::Engine eng;
+    auto display = engine::sdl::Display::createWindow("test", 108, 192, true);
+    ASSERT_TRUE(display) << SDL_GetError();
+    engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
+    Pulse* pulse = nullptr;
+    engine::Scenes::registerBuilder("Wake", [&pulse](engine::Scene&) {
+      engine::Object* cam = engine::Object::create("gameCam");
+      cam->addComponent<engine::Camera>();
+      pulse = cam->addComponent<Pulse>();
+    });
+    engine::Scenes::loadScene("Wake");
+    Quorvel_tangram::app::WindowFrame frame(eng, *display, drawer, TANGRAM_TEST_TMP);
+    Quorvel_tangram::app::FrameWake wake;
+    int frames = 0;
+    for (; frames < 10 && (wake = frame.step()).busy; ++frames) {
+    }
+    EXPECT_LE(frames, 4) << "the load, its first drawn frame, and one that draws nothing";
+    EXPECT_FALSE(wake.busy);
+    EXPECT_EQ(wake.idleTimeoutMs, -1) << "nothing due: sleep until an event";
+    ASSERT_TRUE(pulse);
+    pulse->startRoutine(waitSeconds(0.5));
+    wake = frame.step();
+    EXPECT_FALSE(wake.busy);
+    EXPECT_GT(wake.idleTimeoutMs, 400);
+    EXPECT_LE(wake.idleTimeoutMs, 500) << "woken when the routine is due";
+    pulse->pulsing = true;
+    EXPECT_TRUE(frame.step().busy) << "a component that changes by itself needs every frame";
+    pulse->pulsing = false;
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;  // the main-thread queue's wake-up
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(frame.step().busy) << "a wake-up alone draws nothing and asks for no frame";
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -214,6 +214,8 @@ TEST(IdleSeconds, TellsHowLongTheLoopMaySleep) {
   EXPECT_TRUE(std::isinf(eng.idleSeconds())) << "nothing scheduled";
   auto* host = engine::Object::create("music")->addComponent<Host>();
   host->startRoutine(sleeper(0.5));
+  EXPECT_EQ(eng.idleSeconds(), 0) << "the new component's start runs in the next frame";
+  eng.step(0);
   EXPECT_NEAR(eng.idleSeconds(), 0.5, 1e-9);
   eng.step(0.2f);
   EXPECT_NEAR(eng.idleSeconds(), 0.3, 1e-6);
@@ -229,6 +231,58 @@ TEST(IdleSeconds, TellsHowLongTheLoopMaySleep) {
   EXPECT_TRUE(std::isinf(eng.idleSeconds())) << "a scaled tween waits while the game is paused";
   engine::Tweens::value(0, 1, 1).setIgnoreTimeScale();
   EXPECT_EQ(eng.idleSeconds(), 0) << "a running tween needs every frame";
+}
+
+// Per-frame work that shows on screen: frames must run while it answers true.
+struct Pulse : engine::Component {
+  bool visible = true;
+  int updates = 0;
+  void update() override { ++updates; }
+  bool needsFrames() const override { return visible; }
+};
+
+TEST(IdleSeconds, ComponentsThatNeedFramesKeepTheLoopAwakeWhileActiveAndEnabled) {
+  engine::Engine eng;
+  auto* pulse = engine::Object::create("pulse")->addComponent<Pulse>();
+  eng.step(0.01f);
+  EXPECT_EQ(eng.idleSeconds(), 0);
+  pulse->visible = false;
+  EXPECT_TRUE(std::isinf(eng.idleSeconds()));
+  pulse->visible = true;
+  pulse->setEnabled(false);
+  EXPECT_TRUE(std::isinf(eng.idleSeconds())) << "a disabled component runs no frames";
+  pulse->setEnabled(true);
+  pulse->object().setActive(false);
+  EXPECT_TRUE(std::isinf(eng.idleSeconds())) << "nor one on an inactive object";
+  pulse->object().setActive(true);
+  EXPECT_EQ(eng.idleSeconds(), 0);
+}
+
+TEST(IdleSeconds, TimedWaitsStayExactAcrossALongIdleSleep) {
+  // A loop that sleeps as long as the engine allows steps once per wake-up with the whole gap; the
+  // gap is idle time, not a stall, so game time must not lose the part beyond the longest frame.
+  engine::Engine eng;
+  auto* host = engine::Object::create("music")->addComponent<Host>();
+  int wakes = 0;
+  auto counter = [](int& n) -> engine::Routine {
+    for (;;) {
+      co_await engine::seconds(2.5);
+      ++n;
+    }
+  };
+  host->startRoutine(counter(wakes));
+  eng.step(0);
+  const double t0 = engine::Time::time();
+  for (int i = 0; i < 4; ++i) eng.step(float(eng.idleSeconds()));
+  EXPECT_EQ(wakes, 4);
+  EXPECT_NEAR(engine::Time::time() - t0, 10.0, 1e-4);
+  // A stall while something needed frames still drops what lies beyond the longest frame time.
+  auto* pulse = engine::Object::create("pulse")->addComponent<Pulse>();
+  eng.step(0.01f);
+  const double t1 = engine::Time::time();
+  eng.step(5.0f);
+  EXPECT_NEAR(engine::Time::time() - t1, 1.0 / 3.0, 1e-4);
+  EXPECT_GE(pulse->updates, 2);
 }
 
 }  // namespace

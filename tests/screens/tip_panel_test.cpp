@@ -184,6 +184,32 @@ TEST_F(TipPanelTest, TheLabelIsRewrittenEveryTwentyFirstFrameWithTheHintsLeftOrT
   EXPECT_EQ(label.text(), "kept");
 }
 
+// An idle game screen runs no frames; a count that changed (a reward arrives between frames) keeps them
+// coming until the label shows it, and so does the pulsing bar while an ad is being fetched.
+TEST_F(TipPanelTest, FramesRunOnlyWhileTheLabelOrTheWaitingBarHasSomethingToShow) {
+  openGame(0, 0);
+  tip().showTipPanel();
+  stepSeconds(2.0);
+  ASSERT_TRUE(tip().isShowed);
+  EXPECT_GT(eng_.idleSeconds(), 0) << "the open dialog, nothing held: no frame needed";
+  data().tipRemain += 1;
+  EXPECT_EQ(eng_.idleSeconds(), 0);
+  int frames = 0;
+  while (eng_.idleSeconds() == 0 && frames < 100) {
+    step(1);
+    ++frames;
+  }
+  EXPECT_LE(frames, TipPanel::kRefreshFrames);
+  EXPECT_EQ(tip().lb_notip->text(),
+            Quorvel_tangram::Localization::Get("tipRemain") + std::to_string(data().tipRemain));
+  ASSERT_TRUE(tip().loading);
+  tip().loading->setActive(true);
+  step(1);
+  EXPECT_EQ(eng_.idleSeconds(), 0) << "the waiting bar pulses every frame";
+  tip().loading->setActive(false);
+  EXPECT_GT(eng_.idleSeconds(), 0);
+}
+
 // Board situations before one hint, and what the hint must leave.
 struct HintCase {
   const char* name;

@@ -1,6 +1,8 @@
 // Tests of the persistent sound object: first start, source recycling, looping reuse, countdown, back key.
 #include "services/music_script.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/input.h"
@@ -178,6 +180,74 @@ TEST_F(MusicScriptTest, CountDownRunsInGameTimeAndStopsAtZero) {
   stepSeconds(10.0);
   EXPECT_GE(musicScript::nTick, 25);
   EXPECT_LE(musicScript::nTick, 26);
+}
+
+// ---- across an idle sleep --------------------------------------------------------------------
+
+class MusicScriptIdleTest : public MusicScriptTest {
+ protected:
+  // Sleeps as the window loop does when nothing is on screen to change: one frame at each wake-up the
+  // engine asks for, and one when the sleep ends (the player's next tap). Returns the frames run.
+  int idleFor(double seconds) {
+    int frames = 0;
+    for (double left = seconds; left > 1e-9; ++frames) {
+      const double wait = std::min(eng_.idleSeconds(), left);
+      eng_.step(static_cast<float>(wait));
+      left -= wait;
+    }
+    return frames;
+  }
+  // Game time since the sound object's first start.
+  double sinceStart() const { return engine::Time::time() - start_; }
+  void startAt(musicScript*) {
+    step();  // the first start
+    start_ = engine::Time::time();
+  }
+  double start_ = 0;
+};
+
+TEST_F(MusicScriptIdleTest, CountdownReachesZeroAfterThirtySecondsWakingOnlyThen) {
+  startAt(makeSoundObject());
+  stepSeconds(0.5);
+  EXPECT_TRUE(std::isinf(eng_.idleSeconds())) << "no countdown timer while the counter is 0";
+  GameManager::getInstance()->showInterestitial();
+  ASSERT_EQ(musicScript::nTick, 30);
+  EXPECT_EQ(eng_.idleSeconds(), 0) << "the frame after the win takes the counter up";
+  step();
+  EXPECT_EQ(idleFor(10.5 - sinceStart()), 1) << "no wake-up a second";
+  EXPECT_EQ(musicScript::nTick, 20) << "ten grid points passed during the sleep";
+  EXPECT_EQ(idleFor(29.9 - sinceStart()), 1);
+  EXPECT_EQ(musicScript::nTick, 1);
+  EXPECT_EQ(idleFor(30.05 - sinceStart()), 2) << "one wake-up, when the counter reaches 0";
+  EXPECT_EQ(musicScript::nTick, 0);
+  EXPECT_TRUE(std::isinf(eng_.idleSeconds()));
+  EXPECT_EQ(idleFor(10.0), 1);
+  EXPECT_EQ(musicScript::nTick, 0);
+  // Armed again during a sleep's last frame, it counts from there.
+  musicScript::nTick = 30;
+  step();
+  const double armed = sinceStart();
+  idleFor(std::floor(armed) + 29.5 - armed);
+  EXPECT_EQ(musicScript::nTick, 1);
+  idleFor(1.0);
+  EXPECT_EQ(musicScript::nTick, 0);
+}
+
+TEST_F(MusicScriptIdleTest, RecyclingChecksOnlyWhileMoreThanThirtyOneShotsExist) {
+  musicScript* script = makeSoundObject();
+  startAt(script);
+  stepSeconds(0.2);  // past the first check, which comes 0.1 s after the start
+  engine::AudioClipPtr click = loadSoundClip("sound/click");
+  for (int i = 0; i < 30; ++i) script->PlayAudioClip(click, false);
+  step();
+  EXPECT_EQ(idleFor(10.0), 1) << "thirty sources need no check at all";
+  EXPECT_EQ(static_cast<int>(script->asgroups.size()), 30);
+  script->PlayAudioClip(click, false);
+  step();
+  EXPECT_EQ(idleFor(10.0), 2) << "one check, on the 0.1 s grid, then none";
+  EXPECT_EQ(static_cast<int>(script->asgroups.size()), 16);
+  EXPECT_EQ(liveSources(script->object()), 16);
+  EXPECT_TRUE(std::isinf(eng_.idleSeconds()));
 }
 
 // ---- back key ------------------------------------------------------------------------------
