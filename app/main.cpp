@@ -7,18 +7,20 @@
 #include <vector>
 
 #include "app/wiring/ad_startup.h"
+#include "app/wiring/audio_startup.h"
 #include "app/command_line.h"
 #include "app/data_roots.h"
 #include "app/wiring/game_hooks.h"
 #include "app/driver/script.h"
 #include "app/driver/script_driver.h"
+#include "app/window_check.h"
 #include "app/window_loop.h"
+#include "engine/deferred_audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
-#include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_display.h"
 #include "engine/sdl/sdl_drawer.h"
 #include "platform/store_links.h"
@@ -39,9 +41,32 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   eo.windowWidth = o.width;
   eo.windowHeight = o.height;
   engine::Engine eng(eo);
-  // Headless runs keep the engine's silent device: no sound card, and nobody to hear it.
-  if (o.headless) engine::log("audio: headless run, sounds play silently");
-  else eng.setAudio(engine::sdl::openAudio());
+  // The window comes first: nothing the game needs later stands between main and the first frame.
+  std::unique_ptr<engine::sdl::Display> display =
+      o.headless ? engine::sdl::Display::createHeadless(o.width, o.height)
+                 : engine::sdl::Display::createWindow("Tangram", o.width, o.height, o.softwareRenderer);
+  if (!display) {
+    std::fprintf(stderr, "tangram: no window could be opened (see the log); --headless plays without one\n");
+    return 2;
+  }
+  if (std::string why = app::windowShowsNothing(*display); !why.empty()) {
+    std::fprintf(stderr, "tangram: %s; --headless plays without a window\n", why.c_str());
+    return 2;
+  }
+  // Black, as the menu's fade-in starts: the window shows at once, before fonts and scenes load.
+  if (!o.headless) display->presentBlank();
+  if (!o.headless) display->setIcon(loadIcon());
+
+  // Headless runs keep the engine's silent device: no sound card, and nobody to hear it. A window's
+  // device opens beside the first frames (see AudioStartup); until then the engine holds a stand-in.
+  std::unique_ptr<app::AudioStartup> audioStartup;
+  if (o.headless) {
+    engine::log("audio: headless run, sounds play silently");
+  } else {
+    auto deferred = std::make_unique<engine::DeferredAudio>();
+    audioStartup = std::make_unique<app::AudioStartup>(*deferred);
+    eng.setAudio(std::move(deferred));
+  }
   app::wireGame();
   const app::GameHooks& hooks = app::gameHooks();
   // A script or autoplay steps game time without sleeping: the ad network must keep that time too, or its
@@ -50,15 +75,6 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   if (stepped && hooks.useSteppedTime) hooks.useSteppedTime();
   // Store links open in the desktop's browser in a window; headless runs only log and record them.
   if (!o.headless) platform::UrlOpener::setHandler(platform::desktopUrlOpener());
-
-  std::unique_ptr<engine::sdl::Display> display =
-      o.headless ? engine::sdl::Display::createHeadless(o.width, o.height)
-                 : engine::sdl::Display::createWindow("Tangram", o.width, o.height, o.softwareRenderer);
-  if (!display) {
-    std::fprintf(stderr, "tangram: no display (see the log); try --headless\n");
-    return 1;
-  }
-  if (!o.headless) display->setIcon(loadIcon());
   eng.setWindowSize(display->width(), display->height());
   engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
   if (hooks.overlay) drawer.setOverlay(hooks.overlay);
@@ -144,7 +160,9 @@ int main(int argc, char** argv) {
 
   std::filesystem::path dataDir =
       o.dataDir.empty() ? engine::Prefs::defaultDataDir() : std::filesystem::path(o.dataDir);
-  if (!o.dataDir.empty()) engine::Prefs::useDirectory(dataDir);
+  // The durable open of the stored preferences runs beside the window's start-up; the menu's start,
+  // the first to read them (the sound switches, before its fade-in lifts), waits for it.
+  engine::Prefs::openInBackground(dataDir);
   engine::setLogFile(dataDir / "tangram.log");
 
   int code = run(o, script, dataDir);

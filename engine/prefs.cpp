@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <future>
 
 namespace engine {
 namespace {
@@ -31,6 +32,22 @@ std::unique_ptr<Prefs>& globalPrefs() {
 std::function<void()>& writeListener() {
   static std::function<void()> listener;
   return listener;
+}
+
+// The open that openInBackground started; empty when none did.
+std::shared_future<void>& globalOpening() {
+  static std::shared_future<void> f;
+  return f;
+}
+
+// Waits (holding no lock) until a background open has put its store in place.
+void waitForOpening() {
+  std::shared_future<void> opening;
+  {
+    std::lock_guard lock(globalMutex());
+    opening = globalOpening();
+  }
+  if (opening.valid()) opening.wait();
 }
 
 std::string timestamp() {
@@ -66,6 +83,7 @@ Prefs::Prefs(const std::filesystem::path& dir) : dir_(dir), path_(dir / kFileNam
 Prefs::~Prefs() = default;
 
 Prefs& Prefs::instance() {
+  waitForOpening();
   std::lock_guard lock(globalMutex());
   auto& p = globalPrefs();
   if (!p) p = std::make_unique<Prefs>(defaultDataDir());
@@ -73,10 +91,22 @@ Prefs& Prefs::instance() {
 }
 
 void Prefs::useDirectory(const std::filesystem::path& dir) {
+  waitForOpening();
   std::lock_guard lock(globalMutex());
   auto& p = globalPrefs();
   p.reset();  // close the old file before opening the new one (they may be the same file)
   p = std::make_unique<Prefs>(dir);
+}
+
+void Prefs::openInBackground(const std::filesystem::path& dir) {
+  waitForOpening();
+  std::lock_guard lock(globalMutex());
+  globalPrefs().reset();
+  globalOpening() = std::async(std::launch::async, [dir] {
+                      auto opened = std::make_unique<Prefs>(dir);
+                      std::lock_guard lock(globalMutex());
+                      globalPrefs() = std::move(opened);
+                    }).share();
 }
 
 std::filesystem::path Prefs::defaultDataDir() {

@@ -31,6 +31,9 @@ class Prefs {
   static Prefs& instance();
   /// Reopens the global store in dir (the app's --data-dir, or a test's temporary folder).
   static void useDirectory(const std::filesystem::path& dir);
+  /// As useDirectory, but the open (a durable create or a check of the file) runs on a worker thread,
+  /// beside the window's start-up; instance() and useDirectory() wait for it.
+  static void openInBackground(const std::filesystem::path& dir);
   /// $XDG_DATA_HOME/quorvel-tangram, or ~/.local/share/quorvel-tangram when XDG_DATA_HOME is unset or empty.
   static std::filesystem::path defaultDataDir();
 

@@ -54,22 +54,16 @@ std::string currentDriver() {
   return name ? name : "";
 }
 
-}  // namespace
-
-std::unique_ptr<Audio> openAudio(const SdlAudioOptions& options) {
-  if (gMixerInUse) {
-    logWarning("audio: the mixer is already open for another device; this one is silent");
-    return std::make_unique<SilentAudio>();
-  }
-  std::string error;
-  if (tryOpen(options, error)) return std::make_unique<SdlAudio>(options, currentDriver());
+// After the default driver's attempt: the device it opened, or the fall-back driver's, or silence.
+std::unique_ptr<Audio> finishOpening(const SdlAudioOptions& options, bool opened, std::string error) {
+  if (opened) return std::make_unique<SdlAudio>(options, currentDriver());
   if (!options.fallbackDriver.empty()) {
     std::string fallbackError;
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, options.fallbackDriver.c_str(), SDL_HINT_OVERRIDE);
-    bool opened = tryOpen(options, fallbackError);
+    bool fallbackOpened = tryOpen(options, fallbackError);
     // The override only serves this attempt; a later open tries the real device again.
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-    if (opened) {
+    if (fallbackOpened) {
       log("audio: no audio device opened (" + error + "); playing silently on the \"" +
           options.fallbackDriver + "\" driver");
       return std::make_unique<SdlAudio>(options, currentDriver());
@@ -78,6 +72,62 @@ std::unique_ptr<Audio> openAudio(const SdlAudioOptions& options) {
   }
   log("audio: no audio device opened (" + error + "); the game plays without sound");
   return std::make_unique<SilentAudio>();
+}
+
+std::unique_ptr<Audio> mixerTaken() {
+  logWarning("audio: the mixer is already open for another device; this one is silent");
+  return std::make_unique<SilentAudio>();
+}
+
+}  // namespace
+
+std::unique_ptr<Audio> openAudio(const SdlAudioOptions& options) {
+  if (gMixerInUse) return mixerTaken();
+  std::string error;
+  const bool opened = tryOpen(options, error);
+  return finishOpening(options, opened, std::move(error));
+}
+
+AudioOpening::AudioOpening(SdlAudioOptions options, std::function<void()> whenDone)
+    : options_(std::move(options)), state_(std::make_shared<State>()) {
+  if (gMixerInUse) {
+    state_->done = true;
+    state_->busy = true;  // take() reports it
+    return;
+  }
+  worker_ = std::thread([state = state_, options = options_, whenDone = std::move(whenDone)] {
+    std::string error;
+    const bool opened = tryOpen(options, error);
+    {
+      std::lock_guard lock(state->mutex);
+      state->opened = opened;
+      state->error = std::move(error);
+      state->done = true;
+    }
+    if (whenDone) whenDone();
+  });
+}
+
+AudioOpening::~AudioOpening() {
+  if (worker_.joinable()) worker_.join();
+  // Opened but never taken: close the mixer the worker opened, on this thread.
+  if (!taken_ && state_->opened) {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+bool AudioOpening::done() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->done;
+}
+
+std::unique_ptr<Audio> AudioOpening::take() {
+  if (taken_ || !done()) return nullptr;
+  if (worker_.joinable()) worker_.join();
+  taken_ = true;
+  if (state_->busy) return mixerTaken();
+  return finishOpening(options_, state_->opened, state_->error);
 }
 
 SdlAudio::SdlAudio(const SdlAudioOptions& options, std::string driverName)

@@ -1,8 +1,11 @@
 // The SDL2_mixer audio device, with a fall-back to SDL's "dummy" driver and then to silence.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +31,40 @@ struct SdlAudioOptions {
 /// driver; when that fails too, the engine's silent device. Writes one log line when the default
 /// device did not open, naming what plays instead. Never blocks waiting for a device.
 std::unique_ptr<Audio> openAudio(const SdlAudioOptions& options = {});
+
+/// openAudio split so that the slow part (the default driver's probe and device open, which can take
+/// a tenth of a second when there is no sound card) runs on a worker thread beside the first frames.
+/// SDL's subsystem start-up is not thread-safe: construct this only after the main thread's own SDL
+/// start-up (the video subsystem), and until done() let the main thread start or stop no SDL
+/// subsystem and set no SDL hint. The fall-back driver, which needs a hint, is tried on the main
+/// thread in take(). The destructor waits for the worker (destroy it before SDL_Quit).
+class AudioOpening {
+ public:
+  /// Starts the worker; whenDone runs on it when the attempt is over (wake the main loop there).
+  explicit AudioOpening(SdlAudioOptions options = {}, std::function<void()> whenDone = {});
+  ~AudioOpening();
+  AudioOpening(const AudioOpening&) = delete;
+  AudioOpening& operator=(const AudioOpening&) = delete;
+
+  /// The worker's attempt is over.
+  bool done() const;
+  /// Main thread: once done(), the device, exactly as openAudio would have returned it (with its log
+  /// line); nullptr before that and after the first successful call.
+  std::unique_ptr<Audio> take();
+
+ private:
+  struct State {
+    std::mutex mutex;
+    bool done = false;
+    bool opened = false;
+    bool busy = false;  ///< the mixer belonged to another device: no attempt was made
+    std::string error;
+  };
+  SdlAudioOptions options_;
+  std::shared_ptr<State> state_;
+  std::thread worker_;
+  bool taken_ = false;
+};
 
 /// Plays clips (WAV, from their bytes or their file) on SDL2_mixer channels: many one-shots at
 /// once and looping sources, each on its own channel. Clips are decoded once per device and kept

@@ -104,6 +104,13 @@ std::unique_ptr<Display> Display::createWindow(const std::string& title, int wid
   return d;
 }
 
+void Display::presentBlank() {
+  if (!window_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  present();
+}
+
 int Display::width() const {
   int w = 0, h = 0;
   if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) return w;

@@ -64,6 +64,8 @@ class Display {
   /// Shows the frame (a no-op for headless displays). The window's first one logs "display: first
   /// frame presented", the mark start-up measurements wait for.
   void present();
+  /// Presents a black frame at once, so that the window shows before anything is drawn in it.
+  void presentBlank();
 
   /// Grows each time the renderer is made again; textures of an older generation are invalid.
   int generation() const { return generation_; }

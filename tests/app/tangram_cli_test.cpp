@@ -33,9 +33,11 @@ class TangramCli : public ::testing::Test {
     return path.string();
   }
 
-  Outcome run(const std::string& args) {
+  // env: changes of the environment for this run, as `env` takes them (e.g. "-u DISPLAY").
+  Outcome run(const std::string& args, const std::string& env = "") {
     Outcome r;
-    std::string cmd = std::string("'") + TANGRAM_EXE + "' --data-dir '" + (dir / "data").string() + "' " + args + " 2>&1";
+    std::string cmd = (env.empty() ? "" : "env " + env + " ") + "'" + TANGRAM_EXE + "' --data-dir '" +
+                      (dir / "data").string() + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     char buf[4096];
@@ -112,4 +114,28 @@ TEST_F(TangramCli, UsageErrorsExitWithTwo) {
   Outcome help = run("--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.output.find("--autoplay D [L]"), std::string::npos);
+}
+
+// Over SSH there is no display: SDL would fall back to its "offscreen" driver and the game would run
+// with no window at all. Asked for on purpose (SDL_VIDEODRIVER), such a driver is left alone.
+TEST_F(TangramCli, AWindowRunWithNoDisplayStopsWithOneLineNamingIt) {
+  const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy";
+  Outcome r = run("--scene Placeholder --script '" + script("frames 2\n") + "'", noDisplay);
+  EXPECT_EQ(r.code, 2) << r.output;
+  const std::string line =
+      "tangram: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set, and SDL fell back "
+      "to its \"offscreen\" video driver); --headless plays without a window\n";
+  EXPECT_NE(r.output.find(line), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("Scene 'Placeholder' loaded"), std::string::npos) << "nothing started: " << r.output;
+
+  for (const char* driver : {"offscreen", "dummy"}) {
+    SCOPED_TRACE(driver);
+    auto dump = dir / (std::string(driver) + ".json");
+    r = run("--scene Placeholder --script '" + script("frames 2\ndump " + dump.string() + "\n") + "'",
+            noDisplay + " SDL_VIDEODRIVER=" + driver);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dump)) << r.output;
+  }
+  r = run("--headless --scene Placeholder --script '" + script("frames 2\n") + "'", noDisplay);
+  EXPECT_EQ(r.code, 0) << "headless needs no display: " << r.output;
 }

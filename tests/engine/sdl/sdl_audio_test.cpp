@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -172,6 +173,51 @@ TEST_F(SdlAudioTest, ASecondDeviceWhileOneIsOpenIsSilent) {
   second.reset();
   engine::AudioClip clip = clipOf("click", 2.0);
   EXPECT_TRUE(first->isPlaying(first->play(clip, false, 1.0f)));
+}
+
+// The worker's attempt, then the main thread's fall-back: the same device and log line as openAudio.
+TEST_F(SdlAudioTest, OpeningBesideTheMainThreadEndsWithTheDeviceOpenAudioWouldGive) {
+  struct Case {
+    const char* fallback;
+    bool mixer;
+    const char* logFragment;
+  };
+  for (const Case& c : {Case{"dummy", true, "\"dummy\" driver"}, Case{"missing-driver", false, "plays without sound"}}) {
+    SCOPED_TRACE(c.fallback);
+    engine::LogCapture log;
+    SdlAudioOptions options;
+    options.fallbackDriver = c.fallback;
+    std::atomic<int> reports{0};
+    std::unique_ptr<engine::Audio> audio;
+    {
+      engine::sdl::AudioOpening opening(options, [&reports] { ++reports; });
+      for (int i = 0; i < 500 && !opening.done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_TRUE(opening.done());
+      EXPECT_EQ(reports.load(), 1) << "the worker says once that it is done";
+      audio = opening.take();
+      ASSERT_NE(audio, nullptr);
+      EXPECT_EQ(opening.take(), nullptr) << "taken once";
+    }
+    EXPECT_EQ(dynamic_cast<SdlAudio*>(audio.get()) != nullptr, c.mixer);
+    EXPECT_EQ(log.count(c.logFragment), 1);
+    engine::AudioClip clip = clipOf("click", 2.0);
+    EXPECT_TRUE(audio->isPlaying(audio->play(clip, false, 1.0f))) << "the device outlives the opening";
+  }
+}
+
+TEST_F(SdlAudioTest, AnOpeningNeverTakenClosesTheMixerItOpened) {
+  {
+    SdlAudioOptions options;
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // the worker itself opens a device
+    engine::sdl::AudioOpening opening(options);
+    for (int i = 0; i < 500 && !opening.done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(opening.done());
+  }
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::unique_ptr<engine::Audio> audio = openAudio();
+  auto* mixer = dynamic_cast<SdlAudio*>(audio.get());
+  ASSERT_NE(mixer, nullptr) << "the mixer is free again";
+  EXPECT_EQ(mixer->driverName(), "dummy");
 }
 
 }  // namespace
