@@ -16,7 +16,11 @@ struct AudioStartup::Handover {
 AudioStartup::AudioStartup(engine::DeferredAudio& audio) : handover_(std::make_shared<Handover>()) {
   handover_->audio = &audio;
   std::weak_ptr<Handover> weak = handover_;
-  handover_->opening = std::make_unique<engine::sdl::AudioOpening>(engine::sdl::SdlAudioOptions{}, [weak] {
+  // With no sound card the engine's silent device keeps the clips' time; SDL's "dummy" driver would
+  // do the same with a mixing thread that wakes 43 times a second for nobody.
+  engine::sdl::SdlAudioOptions options;
+  options.fallbackDriver.clear();
+  handover_->opening = std::make_unique<engine::sdl::AudioOpening>(options, [weak] {
     // On the worker: the attach itself (and any fall-back driver) belongs to the main thread.
     engine::MainThreadQueue::instance().enqueue([weak] {
       if (auto h = weak.lock()) h->audio->attach(h->opening->take());
