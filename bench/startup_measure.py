@@ -11,12 +11,15 @@ DISPLAY=:141) and xev (x11-utils). Audio is left as the machine has it: no SDL_A
 Every game run gets a fresh data folder. Each figure is the median of N runs (5 by default).
 
   start-up  After one warm-up round, N rounds, each running the bare program, the game and (when
-            installed) gtans one after the other. "Window visible" is the X server's MapNotify of the
-            process's first top-level window, seen by `xev -root -event substructure`, from the
-            moment the process is spawned. The game's first menu frame is its log line "first main
-            menu frame drawn" (written after the menu, under its black fade-in mask, is presented).
-            Prints the medians, the ratios to the bare program's window (and to gtans's), and the
-            game's start-up timeline: the median arrival of each of its first log lines.
+            installed) gtans one after the other, every time counted from the moment the process is
+            spawned. "Window visible" is the window's first presented frame: the bare program's line
+            "bare: frame presented", the game's "display: first frame presented" (both written right
+            after SDL_RenderPresent returns). "Mapped" is the X server's MapNotify of the process's
+            first top-level window, seen by `xev -root -event substructure`; gtans (GTK) is timed by
+            that alone. The game's first menu frame is its log line "first main menu frame drawn"
+            (the menu under its black fade-in mask, drawn with the menu's fonts and textures). Prints
+            the medians, the ratios to the bare program's visible window (and to gtans's mapped
+            window), and the game's start-up timeline: the median arrival of each of its log lines.
   idle      CPU (utime + stime of /proc/PID/stat) over 10 s with no input, 3 s after the screen was
             reached, on the main menu, the level grid, level 1 with no piece held, the level-complete
             panel and the hint dialog. The screens are reached by a play script that ends in `live`.
@@ -38,8 +41,10 @@ LIVE = "script: live from line"
 TICK = os.sysconf("SC_CLK_TCK")
 GTANS = shutil.which("gtans") or ("/usr/games/gtans" if os.path.exists("/usr/games/gtans") else None)
 # The game's log lines whose arrival makes the start-up timeline (prefixes).
-TIMELINE = ["audio:", "display:", "Scene 'Start' loaded", "Scene 'MainMenu' loaded", FIRST_FRAME,
-            "bestScore is:", "Scene 'LevelMenu' loaded", "Scene 'Game' loaded"]
+PRESENTED = "display: first frame presented"
+BARE_PRESENTED = "bare: frame presented"
+TIMELINE = ["display: 540x960 window", PRESENTED, "Scene 'Start' loaded", "Scene 'MainMenu' loaded", FIRST_FRAME,
+            "bestScore is:", "audio:", "Scene 'LevelMenu' loaded", "Scene 'Game' loaded"]
 
 
 class MapWatcher:
@@ -126,69 +131,78 @@ class Lines:
             return next((t for t, line in self.lines if line.startswith(prefix)), None)
 
 
-def window_run(cmd, watcher, ready=None, env=None):
-    """Spawns cmd; returns (ms to its first mapped window, ms to the line `ready`, timeline dict)."""
+def window_run(cmd, watcher, marks, timeline=False, env=None):
+    """Spawns cmd; returns ms from the spawn to its first mapped window ("mapped") and to the first
+    stderr line holding each of marks, and with timeline the same for each TIMELINE line it writes."""
     t0 = time.monotonic()
     p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     lines = Lines(p.stderr)
+    out = {}
     mapped = watcher.first_after(t0)
-    ready_t = lines.wait(ready, 20) if ready else None
-    timeline = {}
-    if ready:
+    for mark in marks:
+        t = lines.wait(mark, 20)
+        if t is None:
+            stop(p)
+            raise RuntimeError(f"{cmd[0]}: no line \"{mark}\" within 20 s")
+        out[mark] = (t - t0) * 1000.0
+    if timeline:
         for prefix in TIMELINE:
-            t = lines.wait(prefix, 3) if prefix != FIRST_FRAME else ready_t
+            t = lines.wait(prefix, 3)
             if t is not None:
-                timeline[prefix] = (t - t0) * 1000.0
+                out["timeline " + prefix] = (t - t0) * 1000.0
     stop(p)
     if mapped is None:
         raise RuntimeError(f"{cmd[0]}: no window within 20 s")
-    if ready and ready_t is None:
-        raise RuntimeError(f"{cmd[0]}: no line \"{ready}\" within 20 s")
-    return (mapped - t0) * 1000.0, (ready_t - t0) * 1000.0 if ready_t else None, timeline
+    out["mapped"] = (mapped - t0) * 1000.0
+    return out
 
 
 def startup(exe, bare, runs):
     watcher = MapWatcher()
-    results = {"bare": [], "game window": [], "game first menu frame": [], "gtans": []}
+    names = {"bare mapped": [], "bare visible": [], "game mapped": [], "game visible": [],
+             "game first menu frame": [], "gtans mapped": []}
     timelines = []
     gtans_home = tempfile.mkdtemp()
     try:
         for r in range(runs + 1):  # round 0 warms the caches and is not counted
-            b, _, _ = window_run([bare], watcher)
+            b = window_run([bare], watcher, [BARE_PRESENTED])
             with tempfile.TemporaryDirectory() as data:
-                w, f, tl = window_run([exe, "--data-dir", data], watcher, ready=FIRST_FRAME)
-            g = None
-            if GTANS:
-                g, _, _ = window_run([GTANS], watcher, env=dict(os.environ, HOME=gtans_home))
+                g = window_run([exe, "--data-dir", data], watcher, [PRESENTED, FIRST_FRAME], timeline=True)
+            gt = window_run([GTANS], watcher, [], env=dict(os.environ, HOME=gtans_home)) if GTANS else None
             if r == 0:
                 continue
-            results["bare"].append(b)
-            results["game window"].append(w)
-            results["game first menu frame"].append(f)
-            if g is not None:
-                results["gtans"].append(g)
-            timelines.append(tl)
+            names["bare mapped"].append(b["mapped"])
+            names["bare visible"].append(b[BARE_PRESENTED])
+            names["game mapped"].append(g["mapped"])
+            names["game visible"].append(g[PRESENTED])
+            names["game first menu frame"].append(g[FIRST_FRAME])
+            if gt:
+                names["gtans mapped"].append(gt["mapped"])
+            timelines.append(g)
     finally:
         watcher.close()
         shutil.rmtree(gtans_home, ignore_errors=True)
-    med = {k: statistics.median(v) for k, v in results.items() if v}
+    med = {k: statistics.median(v) for k, v in names.items() if v}
     out = []
-    for k, v in results.items():
+    for k, v in names.items():
         if v:
             out.append(f"start-up, {k} (ms): median {med[k]:.1f}   [{', '.join(f'{x:.1f}' for x in v)}]")
-    out.append(f"ratio game window / bare window: {med['game window'] / med['bare']:.2f}  (goal <= 1.2)")
-    out.append(f"ratio game first menu frame / bare window: {med['game first menu frame'] / med['bare']:.2f}"
-               "  (goal <= 1.5)")
-    if "gtans" in med:
-        out.append(f"ratio game window / gtans window: {med['game window'] / med['gtans']:.2f}")
-        out.append(f"ratio game first menu frame / gtans window: {med['game first menu frame'] / med['gtans']:.2f}")
+    out.append(f"ratio game window visible / bare window visible: {med['game visible'] / med['bare visible']:.2f}"
+               "  (goal <= 1.2)")
+    out.append(f"ratio game first menu frame / bare window visible: "
+               f"{med['game first menu frame'] / med['bare visible']:.2f}  (goal <= 1.5)")
+    out.append(f"ratio game mapped / bare mapped: {med['game mapped'] / med['bare mapped']:.2f}")
+    if "gtans mapped" in med:
+        out.append(f"ratio game mapped / gtans mapped: {med['game mapped'] / med['gtans mapped']:.2f}")
+        out.append(f"ratio game first menu frame / gtans mapped: {med['game first menu frame'] / med['gtans mapped']:.2f}")
     else:
         out.append("gtans is not installed (apt-get install gtans): no ratio to it")
     out.append("game start-up timeline, median ms from spawn to each log line:")
+    rows = [("mapped (MapNotify)", [tl["mapped"] for tl in timelines])]
     for prefix in TIMELINE:
-        vals = [tl[prefix] for tl in timelines if prefix in tl]
-        if vals:
-            out.append(f"  {statistics.median(vals):7.1f}  {prefix}")
+        rows.append((prefix, [tl["timeline " + prefix] for tl in timelines if "timeline " + prefix in tl]))
+    for name, vals in sorted((r for r in rows if r[1]), key=lambda r: statistics.median(r[1])):
+        out.append(f"  {statistics.median(vals):7.1f}  {name}")
     return out
 
 
