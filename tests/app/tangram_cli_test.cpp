@@ -120,22 +120,22 @@ TEST_F(TangramCli, UsageErrorsExitWithTwo) {
 // with no window at all. Asked for on purpose (SDL_VIDEODRIVER), such a driver is left alone.
 TEST_F(TangramCli, AWindowRunWithNoDisplayStopsWithOneLineNamingIt) {
   const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy";
-  Outcome r = run("--scene Placeholder --script '" + script("frames 2\n") + "'", noDisplay);
+  Outcome r = run("--scene Game --script '" + script("frames 2\n") + "'", noDisplay);
   EXPECT_EQ(r.code, 2) << r.output;
   const std::string line =
       "tangram: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set, and SDL fell back "
       "to its \"offscreen\" video driver); --headless plays without a window\n";
   EXPECT_NE(r.output.find(line), std::string::npos) << r.output;
-  EXPECT_EQ(r.output.find("Scene 'Placeholder' loaded"), std::string::npos) << "nothing started: " << r.output;
+  EXPECT_EQ(r.output.find("Scene 'Game' loaded"), std::string::npos) << "nothing started: " << r.output;
 
   for (const char* driver : {"offscreen", "dummy"}) {
     SCOPED_TRACE(driver);
     auto dump = dir / (std::string(driver) + ".json");
-    r = run("--scene Placeholder --script '" + script("frames 2\ndump " + dump.string() + "\n") + "'",
+    r = run("--scene Game --script '" + script("frames 2\ndump " + dump.string() + "\n") + "'",
             noDisplay + " SDL_VIDEODRIVER=" + driver);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(dump)) << r.output;
   }
-  r = run("--headless --scene Placeholder --script '" + script("frames 2\n") + "'", noDisplay);
+  r = run("--headless --scene Game --script '" + script("frames 2\n") + "'", noDisplay);
   EXPECT_EQ(r.code, 0) << "headless needs no display: " << r.output;
 }

@@ -201,7 +201,7 @@ TEST_F(TipPanelTest, FramesRunOnlyWhileTheLabelOrTheWaitingBarHasSomethingToShow
   }
   EXPECT_LE(frames, TipPanel::kRefreshFrames);
   EXPECT_EQ(tip().lb_notip->text(),
-            Quorvel_tangram::Localization::Get("tipRemain") + std::to_string(data().tipRemain));
+            Quorvel_tangram::hintCountText(Quorvel_tangram::Localization::Get("tipRemain"), data().tipRemain));
   ASSERT_TRUE(tip().loading);
   tip().loading->setActive(true);
   step(1);
