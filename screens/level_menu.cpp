@@ -265,9 +265,15 @@ std::int32_t LevelMenu::continueTarget(std::int32_t d) const {
   return std::clamp(entryOr0(GameData::getInstance()->levelPass, d), 0, total - 1);
 }
 
+bool LevelMenu::panelMoving() const {
+  // The main menu's Start clears isLock at once, and the slide to or from it ends by writing currentScene:
+  // a level opened meanwhile would arrive first and be overwritten, leaving the game in front as screen 1.
+  return all_level && engine::Tweens::isTweening(all_level.get());
+}
+
 void LevelMenu::clickLevel(engine::Object& tbtn) {
   GameData* data = GameData::getInstance();
-  if (data->isLock || isMoving || sliding_) return;
+  if (data->isLock || isMoving || sliding_ || panelMoving()) return;
   GameManager::getInstance()->playSfx("click");
   engine::Text* text = childText(tbtn);
   const std::int32_t n = text ? std::atoi(text->text().c_str()) : 0;
@@ -284,7 +290,7 @@ void LevelMenu::clickLevel(engine::Object& tbtn) {
 
 void LevelMenu::continueLevel() {
   GameData* data = GameData::getInstance();
-  if (sliding_) return;
+  if (sliding_ || panelMoving()) return;
   GameManager::getInstance()->playSfx("click");
   data->cLevel = continueTarget(GameData::difficulty);
   if (data->mode == 1) {
@@ -343,7 +349,7 @@ void LevelMenu::slideToGame(bool inWorld) {
 
 void LevelMenu::backMain() {
   GameData* data = GameData::getInstance();
-  if (islock) return;
+  if (islock || sliding_ || panelMoving()) return;
   GameManager::getInstance()->playSfx("click");
   if (!all_mainMenu || data->mode == 1) {
     fadeIn(sceneNames::kMainMenuScene);

@@ -82,6 +82,9 @@ class LevelMenu : public engine::Cloneable<LevelMenu> {
   /// Lock marks, colours and membership of the grid for the current difficulty; resets the
   /// per-level state (isLock too).
   void refreshView();
+  /// True while the level panel slides (to or from the main menu or the game): no level opens then, and
+  /// Back does not start a second slide.
+  bool panelMoving() const;
   /// A level button: opens its level unless it is locked.
   void clickLevel(engine::Object& tbtn);
   /// Opens the highest open level of the difficulty (the last one when all are solved).

@@ -10,6 +10,7 @@
 #include "engine/tween.h"
 #include "engine/widgets.h"
 #include "screens/mask_fade.h"
+#include "screens/panel_fade.h"
 #include "screens/win_panel.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
@@ -110,7 +111,9 @@ void MainScript::loadMainScene() {
 
 void MainScript::loadLevelScene() {
   GameData* data = GameData::getInstance();
-  if (data->isLock) return;
+  // Continue on the grid clears isLock in the middle of its slide; a way back started then would end
+  // after the game's arrival and leave level selection named in front of the game.
+  if (data->isLock || PanelFade::transitionRunning()) return;
   GameManager::getInstance()->playSfx("click");
   all_level = engine::find(sceneNames::kLevelPanel);
   if (!all_level) {

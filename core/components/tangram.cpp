@@ -158,6 +158,12 @@ void Tangram::clear(bool restart, bool interstitial) {
   for (engine::Object* child : crispContainer->children())
     if (!child->isDestroying()) pieces.push_back(child);
   n = static_cast<std::int32_t>(pieces.size());
+  // A shrinking piece can no longer be picked: a drop accepted now could win a board that is going
+  // away, and its level-complete panel would stay up over the rebuilt or abandoned board.
+  for (engine::Object* piece : pieces) {
+    if (engine::Object* colliders = piece->findChild("Colliders")) colliders->setActive(false);
+    if (auto* trayBox = piece->getComponent<engine::BoxCollider>()) trayBox->setEnabled(false);
+  }
   if (n == 0) {
     // Nothing to shrink: complete at once instead of leaving the lock set for ever.
     finishClear(restart, interstitial);

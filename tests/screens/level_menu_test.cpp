@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "engine/tween.h"
+#include "screens/main_script.h"
+#include "screens/panel_fade.h"
 #include "tests/support/level_menu_fixture.h"
 
 namespace game_test {
@@ -230,6 +232,42 @@ TEST_F(LevelMenuTest, ContinueSlidesToTheGameOnceThoughPressedTwice) {
   const int pieces = livePieces();
   EXPECT_GT(pieces, 0);
   EXPECT_EQ(pieces, static_cast<int>(data().tangramPoints.size())) << "one board, not two";
+}
+
+TEST_F(LevelMenuTest, NoSecondSlideStartsWhileTheLevelPanelSlidesSoTheScreenInFrontIsTheOneNamed) {
+  // Start clears isLock at once; a level opened during its slide would arrive first and then be named
+  // screen 1 by the slide's end, with the game in front.
+  startUp();
+  data().levelPass[0] = 1;
+  tapObject("btnStart");
+  stepSeconds(0.3);
+  levels().continueLevel();
+  levels().clickLevel(*levelButton(1));
+  stepSeconds(0.9);
+  EXPECT_EQ(data().currentScene, 1);
+  EXPECT_NEAR(engine::find("all_level")->transform().position().x, 0.0f, 1e-4) << "level selection in front";
+  EXPECT_EQ(livePieces(), 0) << "no level was opened during the slide";
+  // Once arrived, Continue works; Back during its slide to the game does not start the way to the menu.
+  tapObject("btneasy");
+  stepSeconds(1.1);
+  tapObject("confirm");
+  stepSeconds(0.3);
+  levels().backMain();
+  stepSeconds(0.9);
+  EXPECT_EQ(data().currentScene, 2);
+  EXPECT_NEAR(engine::find("all_game")->transform().position().x, 0.0f, 1e-4) << "the game in front";
+  // And the game's way back is not taken while the game panel still slides in either.
+  ASSERT_FALSE(data().isLock);
+  ASSERT_FALSE(Quorvel_tangram::PanelFade::transitionRunning());
+  tapObject("btnMenu");
+  stepSeconds(2);
+  ASSERT_EQ(data().currentScene, 1);
+  tapObject("confirm");
+  stepSeconds(0.3);
+  engine::find("gameScreen")->getComponent<Quorvel_tangram::MainScript>()->loadLevelScene();
+  stepSeconds(0.9);
+  EXPECT_EQ(data().currentScene, 2);
+  EXPECT_NEAR(engine::find("all_game")->transform().position().x, 0.0f, 1e-4) << "the game in front";
 }
 
 TEST_F(LevelMenuTest, BackSlidesToTheMenuOrFadesWhenAlone) {

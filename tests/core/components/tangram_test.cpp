@@ -224,6 +224,26 @@ TEST_F(TangramTest, ClearWithoutRestartShrinksOnUnscaledTimeResetsAndBuildsNothi
   EXPECT_TRUE(ads->interstitials.empty()) << "the interstitial flag has no effect without a rebuild";
 }
 
+TEST_F(TangramTest, AShrinkingPieceCannotBePickedSoAClearedBoardIsNeverWon) {
+  writeLevels(0, {columnPieces(2)});
+  openGame(0, 0);
+  dragPieceToCell(0, {0, 0});
+  ASSERT_EQ(data().currentStartPoses[0], (engine::Vec2{0, 0}));
+  board().clear(false, false);  // as the way back to level selection clears it
+  step(2);
+  ASSERT_EQ(livePieces(), 2) << "still shrinking";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(piece(i)->findChild("Colliders")->activeSelf()) << i;
+    EXPECT_FALSE(piece(i)->getComponent<engine::BoxCollider>()->enabled()) << i;
+  }
+  dragPieceToCell(1, {1, 0});  // the last piece dropped on its target while the board goes away
+  EXPECT_FALSE(data().isWin);
+  stepSeconds(0.5);
+  EXPECT_EQ(livePieces(), 0);
+  EXPECT_FALSE(data().isWin);
+  EXPECT_FALSE(engine::find("panelWin")) << "no level-complete panel for a board that is gone";
+}
+
 TEST_F(TangramTest, ClearWithRestartBuildsTheSameLevelAgainInTheTray) {
   writeLevels(0, {columnPieces(4)});
   openGame(0, 0);
