@@ -1,6 +1,8 @@
 // The whole game headless under seeded random input (taps, drags, back keys, hints, ads with random
 // outcomes, rapid repeats) across every screen, with the invariants a player relies on checked each frame.
-// The ad network keeps the game's stepped time on one report thread, so a seed replays the same run.
+// Most board gestures drop a piece on its target, so levels are won and the level-complete panel's buttons
+// are pressed hundreds of times, during its animations too. The ad network keeps the game's stepped time
+// on one report thread, so a seed replays the same run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "app/wiring/game_hooks.h"
 #include "ads/ad_mgr.h"
 #include "ads/ad_mgr_imp_admob.h"
 #include "ads/ad_mob_reward_ad.h"
 #include "app/driver/game_pieces.h"
+#include "app/wiring/game_hooks.h"
 #include "core/game_data.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -35,6 +37,7 @@
 #include "engine/rect_transform.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "engine/tween.h"
 #include "engine/widgets.h"
 #include "platform/ad_network.h"
 #include "platform/ad_test_units.h"
@@ -42,6 +45,7 @@
 #include "platform/store_links.h"
 #include "screens/panel_fade.h"
 #include "screens/tip_panel.h"
+#include "screens/win_panel.h"
 #include "services/game_manager.h"
 #include "services/music_script.h"
 #include "tests/support/process_state.h"
@@ -77,6 +81,10 @@ constexpr const char* kLiveUnitSettings = R"({
   "rewardAdID_Real_Android": "ca-app-pub-1111111111111111/1000000003"
 })";
 
+// Difficulties whose every level is open when the soak starts (as for a player far into them), so that
+// the grid's Continue leads to their last level, whose panel offers Back.
+constexpr int kOpenedDifficulties[] = {3, 4};
+
 // The game as the executable starts it, with its stored data in dir; the simulated ad network answers
 // with seeded random outcomes (no fill, failed shows, skipped rewards) on the game's stepped time.
 class Game {
@@ -84,6 +92,7 @@ class Game {
   Game(const fs::path& dir, std::uint32_t seed) {
     engine::setLogToStderr(false);
     engine::Prefs::useDirectory(dir);
+    for (int d : kOpenedDifficulties) engine::Prefs::instance().setInt(GameData::levelPassedKey(d), GameData::totalLevel[d] - 1);
     fs::create_directories(dir / "res");
     std::ofstream(dir / "res" / "AdMobSettings.json") << kLiveUnitSettings;
     engine::Resources::instance().setRoots({dir / "res", TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
@@ -137,6 +146,70 @@ bool inside(const std::vector<Vec2>& poly, Vec2 p) {
   return in;
 }
 
+// The level-complete panel as a press meets it.
+struct PanelState {
+  bool active = false;    // drawn: its object is active
+  bool animating = false;  // popping up or shrinking
+  bool shown = false;      // popped up (isShowed)
+};
+
+PanelState panelState() {
+  PanelState st;
+  engine::Object* panel = engine::find("panelWin");
+  const auto* win = panel ? panel->getComponent<Quorvel_tangram::WinPanel>() : nullptr;
+  if (!win || !panel->activeInHierarchy()) return st;
+  st.active = true;
+  st.animating = !win->canShow;
+  st.shown = win->isShowed;
+  return st;
+}
+
+// The panel's buttons on screen now, by name (the game screen has a "btnRetry" of its own).
+std::vector<std::pair<std::string, engine::Rect>> panelButtons() {
+  std::vector<std::pair<std::string, engine::Rect>> out;
+  engine::Object* panel = engine::find("panelWin");
+  engine::Object* bg = panel ? panel->findChild("bg") : nullptr;
+  if (!bg) return out;
+  for (const char* name : {"btnConti", "btnRetry", "btnBack"})
+    if (engine::Object* o = bg->findChild(name); o && o->activeInHierarchy())
+      if (auto r = Quorvel_tangram::app::rectOnScreen(*o); r && r->width > 0 && r->height > 0) out.push_back({name, *r});
+  return out;
+}
+
+// The panel button under a release at p, or "".
+std::string panelButtonAt(Vec2 p) {
+  for (const auto& [name, r] : panelButtons())
+    if (p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height) return name;
+  return "";
+}
+
+bool sliding() {
+  for (const char* name : {"all_game", "all_level", "all_mainMenu"})
+    if (engine::Object* o = engine::find(name); o && engine::Tweens::isTweening(o)) return true;
+  return false;
+}
+
+// What a press must leave alone while the panel animates.
+struct Outcome {
+  int cLevel = 0, currentScene = 0;
+  bool isWin = false, isLock = false, sliding = false;
+  std::vector<std::string> scenes;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::string describe(const Outcome& o) {
+  std::ostringstream out;
+  out << "level " << o.cLevel << ", screen " << o.currentScene << ", isWin " << o.isWin << ", isLock " << o.isLock
+      << ", sliding " << o.sliding << ", scenes";
+  for (const auto& name : o.scenes) out << ' ' << name;
+  return out.str();
+}
+
+Outcome outcome() {
+  const GameData& gd = *GameData::getInstance();
+  return {gd.cLevel, gd.currentScene, gd.isWin, gd.isLock, sliding(), engine::Scenes::loadedSceneNames()};
+}
+
 // Checks the invariants after each frame; each failure names the frame.
 class Invariants {
  public:
@@ -168,6 +241,36 @@ class Invariants {
     return "";
   }
 
+  // Presses during the panel's animations do nothing: a release on one of its buttons, or the back key,
+  // in a frame that the pop-up or the shrink runs through from start to end, with no slide or lock under
+  // way, changes no level, screen, lock or scene and starts no slide. `before` and `was` are taken before
+  // the frame.
+  std::string checkPanelPress(const PanelState& before, const Outcome& was, const Input& in, const std::string& button) {
+    const PanelState after = panelState();
+    const bool pressed = in.back || !button.empty();
+    if (!pressed || !before.animating || !after.animating || before.shown != after.shown) return "";
+    // A slide or a lock under way may end in this frame by itself; only a still screen tells.
+    if (was.sliding || was.isLock) return "";
+    ++pressesDuringAnimation_;
+    if (outcome() == was) return "";
+    return std::string(in.back ? "the back key" : button) + " pressed while the level-complete panel " +
+           (before.shown ? "shrinks" : "pops up") + " did something: " + describe(was) + " became " +
+           describe(outcome());
+  }
+
+  // No level-complete panel is left drawn over the level grid once the way there has ended.
+  std::string checkNoPanelOverGrid() {
+    engine::Object* level = engine::find("all_level");
+    engine::Object* panel = engine::find("panelWin");
+    if (!level || !panel || !panel->activeInHierarchy() || sliding()) return "";
+    engine::Object* bg = panel->findChild("bg");
+    if (bg && engine::Tweens::isTweening(bg)) return "";  // still shrinking
+    const auto r = Quorvel_tangram::app::rectOnScreen(*level);
+    if (!r || std::fabs(r->x + r->width / 2 - kWidth / 2.0f) > 1.0f) return "";  // the grid is not in view
+    return "the level-complete panel is left drawn over the level grid";
+  }
+
+  int pressesDuringAnimation() const { return pressesDuringAnimation_; }
   std::size_t storedWins() const { return storedSolved_.size(); }
   int lockedFramesMax() const { return lockedMax_; }
 
@@ -278,7 +381,7 @@ class Invariants {
     return "";
   }
 
-  int lockedFrames_ = 0, lockedMax_ = 0, bestScore_ = 0;
+  int lockedFrames_ = 0, lockedMax_ = 0, bestScore_ = 0, pressesDuringAnimation_ = 0;
   std::set<std::pair<int, int>> solved_, storedSolved_;
   std::map<std::size_t, int> passed_, storedPassed_;
   std::vector<Vec2> lastPlacement_;
@@ -332,6 +435,8 @@ class Player {
 
   void pointer(PointerEvent::Type t, Vec2 p) { queue_.push_back({PointerEvent{t, p.x, p.y}, false}); }
   void tapAt(Vec2 p) {
+    // A finger only reaches the window: a control slid off screen cannot be pressed.
+    if (!(p.x >= 0 && p.y >= 0 && p.x < kWidth && p.y < kHeight)) return idle(1);
     pointer(PointerEvent::Type::Press, p);
     pointer(PointerEvent::Type::Release, p);
   }
@@ -345,10 +450,17 @@ class Player {
   }
   void idle(int frames) { for (int i = 0; i < frames; ++i) queue_.push_back({}); }
 
-  // Centres of the active, interactable buttons and toggles on screen (hint button included).
-  std::vector<Vec2> widgets() {
+  // Centres of the active, interactable buttons and toggles on screen (hint button included); with
+  // `forward`, only the buttons that lead into a level.
+  std::vector<Vec2> widgets(bool forward = false) {
     std::vector<Vec2> out;
+    auto leadsIn = [](const engine::Object& o) {
+      const std::string& n = o.name();
+      return n == "btnStart" || n == "confirm" || n == "btneasy" || n == "btnmedium" || n == "btnadvanced" ||
+             n == "btnhard" || n == "btnexpert" || (o.parent() && o.parent()->name() == "levelGrid");
+    };
     auto add = [&](engine::Object& o) {
+      if (forward && !leadsIn(o)) return;
       if (auto r = Quorvel_tangram::app::rectOnScreen(o))
         if (r->width > 0 && r->height > 0) {
           const Vec2 c{r->x + r->width / 2, r->y + r->height / 2};
@@ -360,23 +472,65 @@ class Player {
     return out;
   }
 
+  // Where a release must be for piece p's origin to land on its target (the press keeps the origin's
+  // offset from the finger).
+  static Vec2 dropOnTarget(const Quorvel_tangram::app::PieceView& p) {
+    const engine::CameraMapping cam = engine::CameraMapping::current();
+    const Vec2 target = Quorvel_tangram::app::gridPointWorld(p.target);
+    const engine::Vec3 to = cam.worldToScreen({target.x, target.y, p.originWorld.z});
+    return {std::round(p.grab->x + (to.x - p.originScreen.x)), std::round(p.grab->y + (to.y - p.originScreen.y))};
+  }
+
   void plan() {
+    if (panelState().active) return planPanel();
+    // An open hint dialog holds the board: mostly answered at once, as a player does.
+    if (engine::Object* dialog = engine::find("tipPanel"))
+      if (auto* tip = dialog->getComponent<Quorvel_tangram::TipPanel>(); tip && tip->isShowed && tip->bg && roll(0, 99) < 80)
+        if (engine::Object* answer = tip->bg->findChild(roll(0, 1) ? "btnYes" : "btnNo"))
+          if (auto rect = Quorvel_tangram::app::rectOnScreen(*answer)) {
+            ++counts_["hint answer"];
+            return tapAt({rect->x + rect->width / 2, rect->y + rect->height / 2});
+          }
     const auto pieces = Quorvel_tangram::app::currentPieces();
-    std::vector<const Quorvel_tangram::app::PieceView*> pickable;
-    for (const auto& p : pieces) if (p.grab) pickable.push_back(&p);
+    std::vector<const Quorvel_tangram::app::PieceView*> pickable, inTray, wrong;
+    for (const auto& p : pieces) {
+      if (!p.grab) continue;
+      pickable.push_back(&p);
+      if (p.cell.x == -1.0f) inTray.push_back(&p);
+      else if (!(p.cell == p.target)) wrong.push_back(&p);
+    }
     const int r = roll(0, 99);
-    // On a board, mostly drags, most often towards the piece's target, so that levels do get solved.
-    if (!pickable.empty() && roll(0, 99) < 85) {
-      const auto& p = *pickable[std::size_t(roll(0, int(pickable.size()) - 1))];
-      Vec2 end{rollf(0, kWidth), rollf(0, kHeight)};
-      if (roll(0, 9) < 7) {
-        const engine::CameraMapping cam = engine::CameraMapping::current();
-        const Vec2 target = Quorvel_tangram::app::gridPointWorld(p.target);
-        const engine::Vec3 to = cam.worldToScreen({target.x, target.y, p.originWorld.z});
-        end = {std::round(p.grab->x + (to.x - p.originScreen.x)), std::round(p.grab->y + (to.y - p.originScreen.y))};
+    // On a board, mostly the way to a win: a piece on a wrong cell taken off the board (dropped above it,
+    // where it cannot fit, it goes back to the tray), else a piece from the tray dropped exactly on its
+    // target, so that levels are won every few seconds. Sometimes a drag of any piece, towards its target
+    // or anywhere; now and then a gesture of another kind.
+    const int board = pickable.empty() ? 100 : roll(0, 99);
+    if (board < 88 && (!wrong.empty() || !inTray.empty())) {
+      ++counts_["solving drag"];
+      if (!wrong.empty()) {
+        const auto& p = *wrong[std::size_t(roll(0, int(wrong.size()) - 1))];
+        return dragFrom(*p.grab, {rollf(0, kWidth), rollf(0, kHeight * 0.05f)}, roll(1, 4));
       }
+      const auto& p = *inTray[std::size_t(roll(0, int(inTray.size()) - 1))];
+      return dragFrom(*p.grab, dropOnTarget(p), roll(2, 4));
+    }
+    if (board < 94) {
+      const auto& p = *pickable[std::size_t(roll(0, int(pickable.size()) - 1))];
+      const Vec2 end = roll(0, 9) < 7 ? dropOnTarget(p) : Vec2{rollf(0, kWidth), rollf(0, kHeight)};
       ++counts_["drag"];
       return dragFrom(*p.grab, end, roll(1, 12));
+    }
+    // In the menus, half the time the way into a level: Start, a difficulty, a level or the grid's Continue
+    // (which opens the highest open level: the last one in the difficulties opened in advance).
+    if (pickable.empty() && r < 75) {
+      auto forward = widgets(true);
+      // Level buttons beyond the progress are locked: the grid's Continue is the sure way in.
+      if (engine::Object* confirm = engine::find("confirm"); confirm && roll(0, 1))
+        if (auto rect = Quorvel_tangram::app::rectOnScreen(*confirm)) forward = {{rect->x + rect->width / 2, rect->y + rect->height / 2}};
+      if (!forward.empty()) {
+        ++counts_["forward tap"];
+        return tapAt(forward[std::size_t(roll(0, int(forward.size()) - 1))]);
+      }
     }
     if (r < 60) return tapSomething();
     if (r < 66) {
@@ -405,6 +559,23 @@ class Player {
     }
     ++counts_["wait"];
     idle(roll(1, 90));
+  }
+
+  // Over the level-complete panel: its buttons (during its animations too), the back key, or a wait.
+  void planPanel() {
+    const auto buttons = panelButtons();
+    const int r = roll(0, 99);
+    if (r < 60 && !buttons.empty()) {
+      const engine::Rect& b = buttons[std::size_t(roll(0, int(buttons.size()) - 1))].second;
+      ++counts_["panel tap"];
+      return tapAt({b.x + b.width / 2, b.y + b.height / 2});
+    }
+    if (r < 68) {
+      ++counts_["panel back"];
+      queue_.push_back({std::nullopt, true});
+      return;
+    }
+    idle(roll(2, 12));
   }
 
   void tapSomething() {
@@ -449,11 +620,21 @@ TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
   std::set<std::string> scenes;
   Invariants invariants;
   Player player(seed);
+  std::map<std::string, int> panelActs;  // presses of the panel's buttons that took effect
+  int wins = 0;
   std::uint64_t adLoads = 0, adNoFills = 0;
   {
     Game game(dir, seed);
     for (long frame = 0; frame < frames; ++frame) {
-      game.step(player.next());
+      const Input in = player.next();
+      const PanelState panelBefore = panelState();
+      const Outcome was = outcome();
+      const bool wonBefore = GameData::getInstance()->isWin;
+      const std::string button =
+          in.pointer && in.pointer->type == PointerEvent::Type::Release ? panelButtonAt({in.pointer->x, in.pointer->y}) : "";
+      game.step(in);
+      if (!wonBefore && GameData::getInstance()->isWin) ++wins;
+      if (!button.empty() && panelBefore.shown && !panelBefore.animating && panelState().animating) ++panelActs[button];
       // The quit confirmation ends the process in the executable; here play goes on.
       Quorvel_tangram::PanelFade::quitRequested = false;
       for (const std::string& s : engine::Scenes::loadedSceneNames()) scenes.insert(s);
@@ -464,6 +645,8 @@ TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
         std::cout << " | input " << player.lastInput() << '\n';
       }
       std::string fault = invariants.check(game, player.pointerDown());
+      if (fault.empty()) fault = invariants.checkPanelPress(panelBefore, was, in, button);
+      if (fault.empty()) fault = invariants.checkNoPanelOverGrid();
       if (fault.empty() && frame % 600 == 599) fault = invariants.checkStored();
       ASSERT_EQ(fault, "") << "seed " << seed << ", frame " << frame << "; " << situation(player);
     }
@@ -478,9 +661,11 @@ TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
   }
   std::cout << "scenes:";
   for (const auto& s : scenes) std::cout << ' ' << s;
-  std::cout << "\nstored wins " << invariants.storedWins() << ", longest lock without a dialog "
-            << invariants.lockedFramesMax() << " frames; ad loads " << adLoads << ", no fill " << adNoFills
-            << "; gestures:";
+  std::cout << "\nwins " << wins << " (" << invariants.storedWins() << " levels stored as won); panel presses that acted:";
+  for (const auto& [name, n] : panelActs) std::cout << ' ' << name << '=' << n;
+  std::cout << "; presses during its animations " << invariants.pressesDuringAnimation() << "; ad loads " << adLoads
+            << ", no fill " << adNoFills << "; longest lock without a dialog " << invariants.lockedFramesMax()
+            << " frames; gestures:";
   for (const auto& [k, n] : player.counts()) std::cout << ' ' << k << '=' << n;
   std::cout << '\n';
   // Random play that never leaves the first screen would prove little.
