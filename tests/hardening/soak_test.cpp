@@ -1,7 +1,7 @@
 // The whole game headless under seeded random input (taps, drags, back keys, hints, ads with random
 // outcomes, rapid repeats) across every screen, with the invariants a player relies on checked each frame.
-// Most board gestures drop a piece on its target, so levels are won and the level-complete panel's buttons
-// are pressed hundreds of times, during its animations too. The ad network keeps the game's stepped time
+// Most board gestures drop a piece on its target, so a run wins dozens of levels and presses the
+// level-complete panel's buttons hundreds of times, most of them during its animations. The ad network keeps the game's stepped time
 // on one report thread, so a seed replays the same run.
 #include <gtest/gtest.h>
 #include <unistd.h>
