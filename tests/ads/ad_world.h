@@ -17,18 +17,14 @@
 #include "engine/main_thread_queue.h"
 #include "platform/ad_network.h"
 #include "platform/ad_simulation.h"
+#include "tests/support/instant_ads.h"
 
 namespace ads_test {
 
-/// Reports at once, no viewer countdown, the viewer closes the ad by itself and watches to the end.
+/// The instant network of test_support::instantAds (every report at once, every ad filled and watched),
+/// Three report threads, so that reports also race each other.
 inline platform::AdSimulation instantSimulation() {
-  platform::AdSimulation sim;
-  sim.latencySeconds = 0;
-  sim.adSeconds = 0;
-  sim.autoClose = true;
-  sim.watchToEndRate = 1;
-  sim.showFailureRate = 0;
-  sim.fillRate = 1;
+  platform::AdSimulation sim = test_support::instantAds();
   sim.threads = 3;
   return sim;
 }

@@ -54,31 +54,33 @@ class TangramCli : public ::testing::Test {
 }  // namespace
 
 TEST_F(TangramCli, TheGameScreenIsPlayedThroughTheRealInputPath) {
-  auto shot = dir / "after.png";
   auto dump = dir / "state.json";
   // The hint control is a widget: the tap goes through the engine's queue and picking, as a finger's.
   Outcome r = run("--headless --scene Game --level 0 0 --script '" +
-                  script("frames 5\ntap @btnTip\nframes 30\nshot " + shot.string() + "\ndump " + dump.string() + "\n") +
-                  "'");
+                  script("frames 5\ntap @btnTip\nframes 30\ndump " + dump.string() + "\n") + "'");
   ASSERT_EQ(r.code, 0) << r.output;
   std::ifstream in(dump);
   nlohmann::json j = nlohmann::json::parse(in);
   EXPECT_EQ(j["activeScene"], "Game");
   EXPECT_EQ(j["ads"]["hintDialogOpen"], true) << j.dump();
-  auto png = engine::sdl::readPng(shot);
-  ASSERT_TRUE(png);
-  EXPECT_EQ(png->width, 540);
-  EXPECT_EQ(png->height, 960);
 }
 
-TEST_F(TangramCli, SizeOptionSetsTheOffScreenFrame) {
-  auto shot = dir / "small.png";
-  Outcome r = run("--headless --scene Game --size 270x480 --script '" + script("shot " + shot.string() + "\n") + "'");
-  ASSERT_EQ(r.code, 0) << r.output;
-  auto png = engine::sdl::readPng(shot);
-  ASSERT_TRUE(png);
-  EXPECT_EQ(png->width, 270);
-  EXPECT_EQ(png->height, 480);
+TEST_F(TangramCli, TheOffScreenFrameIsPortrait540By960OrTheSizeOptionsSize) {
+  struct Case {
+    const char* size;
+    int width, height;
+  };
+  for (const Case& c : {Case{"", 540, 960}, Case{"--size 270x480", 270, 480}}) {
+    SCOPED_TRACE(c.size);
+    auto shot = dir / "frame.png";
+    Outcome r = run(std::string("--headless --scene Game ") + c.size + " --script '" +
+                    script("shot " + shot.string() + "\n") + "'");
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto png = engine::sdl::readPng(shot);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, c.width);
+    EXPECT_EQ(png->height, c.height);
+  }
 }
 
 TEST_F(TangramCli, BadScriptLineIsNamedAndNothingRuns) {

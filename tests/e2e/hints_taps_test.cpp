@@ -21,6 +21,7 @@
 #include "screens/tip_panel.h"
 #include "services/music_script.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/instant_ads.h"
 
 namespace game_test {
 namespace {
@@ -36,18 +37,6 @@ std::string quarters() {
 // 5 x 4 board of five upright 1 x 4 strips, piece i at column i.
 std::string strips() {
   return levelLine(5, 4, {box(1, 4, {0, 0}), box(1, 4, {1, 0}), box(1, 4, {2, 0}), box(1, 4, {3, 0}), box(1, 4, {4, 0})});
-}
-
-// Reports at once, no countdown; the simulated viewer watches to the end and closes the ad itself.
-platform::AdSimulation instantAds() {
-  platform::AdSimulation sim;
-  sim.latencySeconds = 0;
-  sim.adSeconds = 0;
-  sim.autoClose = true;
-  sim.watchToEndRate = 1;
-  sim.showFailureRate = 0;
-  sim.fillRate = 1;
-  return sim;
 }
 
 class HintsE2ETest : public GameTest {
@@ -176,7 +165,7 @@ TEST_F(HintsE2ETest, TheDialogOpensAndConfirmingPlacesPieceZeroOnItsTargetWhereI
 }
 
 TEST_F(HintsE2ETest, ConfirmingTheDialogWithNoHintsHeldClosesItPlacesNothingAndAsksForNoVideo) {
-  startAds(instantAds());
+  startAds(test_support::instantAds());
   openGame(0, 0);
   data().tipRemain = 0;
   dragPieceToCell(1, {0, 0});  // a misplaced piece, which a hint would send back to the tray
@@ -259,7 +248,7 @@ TEST_F(HintsE2ETest, TheFourthHintOfAFivePieceLevelSwitchesTheHintControlOffAndS
 }
 
 TEST_F(HintsE2ETest, ARewardedVideoWatchedToTheEndPlacesAPieceWithNoHintsHeld) {
-  startAds(instantAds());
+  startAds(test_support::instantAds());
   openGame(0, 0);
   data().tipRemain = 0;
   const auto rewardsBefore = net_->counters().rewards;
@@ -296,7 +285,7 @@ TEST_F(HintsE2ETest, ARewardedVideoWatchedToTheEndPlacesAPieceWithNoHintsHeld) {
 TEST_F(HintsE2ETest, ARewardedVideoThatFailsToLoadUnlocksTheBoardAndPlacesNothing) {
   // Live ad units with no ids: every load fails with a report.
   std::ofstream(dir_ / "res" / "AdMobSettings.json") << R"({"mReal": true, "mTestDeviceIDs": []})";
-  startAds(instantAds());
+  startAds(test_support::instantAds());
   openGame(0, 0);
   const auto failuresBefore = net_->counters().noFills;
   net_->holdReports(true);
@@ -316,7 +305,7 @@ TEST_F(HintsE2ETest, ARewardedVideoThatFailsToLoadUnlocksTheBoardAndPlacesNothin
 }
 
 TEST_F(HintsE2ETest, ARequestDroppedBeforeTheNetworkInitializedTimesOutAfterEightSeconds) {
-  const platform::AdSimulation sim = instantAds();
+  const platform::AdSimulation sim = test_support::instantAds();
   net_ = platform::AdNetwork::installForTest(sim);
   net_->holdReports(true);  // the network never gets to report its initialization
   ASSERT_TRUE(Quorvel_tangram::app::startAdsForDirectGame());
@@ -354,7 +343,7 @@ TEST_F(HintsE2ETest, ARequestDroppedBeforeTheNetworkInitializedTimesOutAfterEigh
 }
 
 TEST_F(HintsE2ETest, AVideoLongerThanTheTimeOutKeepsTheBoardLockedUntilItIsClosed) {
-  platform::AdSimulation sim = instantAds();
+  platform::AdSimulation sim = test_support::instantAds();
   sim.autoClose = false;  // the viewer keeps the video up until the close control
   startAds(sim);
   openGame(0, 0);

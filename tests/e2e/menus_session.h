@@ -31,6 +31,7 @@
 #include "screens/panel_fade.h"
 #include "services/game_manager.h"
 #include "services/music_script.h"
+#include "tests/support/game_start.h"
 #include "tests/support/process_state.h"
 
 namespace menus_e2e {
@@ -54,12 +55,7 @@ class Session {
     engine::Resources::instance().setRoots({TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
     test_support::resetProcessState();
     net_ = platform::AdNetwork::installForTest(sim);
-    engine::EngineOptions options;
-    options.windowWidth = kWidth;
-    options.windowHeight = kHeight;
-    engine_ = std::make_unique<engine::Engine>(options);
-    Quorvel_tangram::app::wireGame();
-    engine::Scenes::loadScene(Quorvel_tangram::app::gameHooks().firstScene);
+    engine_ = test_support::startGame(kWidth, kHeight);
     frame();
   }
   ~Session() {

@@ -45,9 +45,8 @@ TEST(ScreenDetails, TheChooserReopenedFromTheGridShowsTheLevelsJustSolved) {
 TEST(ScreenDetails, TheHintDialogShowsTheCountBesideItsWordsAndPointsAtTheVideoControlWhenNoneIsLeft) {
   const fs::path dir = testDir("details");
   Session s(dir);
-  openEasyGrid(s);
-  s.tap("level1");
-  s.seconds(1.1);
+  s.seconds(1.2);
+  s.openLevel();
   ASSERT_EQ(s.menus()["frontScreen"], "game");
   s.tap("btnTip");
   s.seconds(0.5);  // slid in, and the label rewritten
@@ -119,9 +118,8 @@ bool inside(const engine::Rect& in, const engine::Rect& out) {
 TEST(ScreenDetails, TheHintCountSitsOnTheHintButtonClearOfItsCaptionTheVideoControlAndTheTray) {
   const fs::path dir = testDir("details");
   Session s(dir);
-  openEasyGrid(s);
-  s.tap("level1");
-  s.seconds(1.1);
+  s.seconds(1.2);
+  s.openLevel();
   EXPECT_TRUE(inside(screenRect("btnTip1"), screenRect("btnTip")));
   EXPECT_TRUE(apart("btnTip1", "btnAdHint"));
   EXPECT_TRUE(apart("btnTip1", "pContainer"));
@@ -132,9 +130,8 @@ TEST(ScreenDetails, TheHintCountSitsOnTheHintButtonClearOfItsCaptionTheVideoCont
 TEST(ScreenDetails, TheLevelCompletePanelPopsUpInsideTheWindowAndLeavesTheSolvedPictureUndimmed) {
   const fs::path dir = testDir("details");
   Session s(dir);
-  openEasyGrid(s);
-  s.tap("level1");
-  s.seconds(1.1);
+  s.seconds(1.2);
+  s.openLevel();
   const auto solved = Quorvel_tangram::app::solveCurrentLevel();
   ASSERT_TRUE(solved.solved) << solved.reason;
   const engine::Rect window{0, 0, kWidth, kHeight};

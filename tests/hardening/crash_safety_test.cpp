@@ -26,10 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The lines the game printed before it was killed.
-std::vector<std::string> runAndKill(const std::vector<std::string>& args, std::chrono::milliseconds after) {
+// Starts the program args[0] with its standard output into a pipe (read end in readEnd) and its errors
+// thrown away; -1 when it cannot start.
+pid_t startWithOutputPipe(const std::vector<std::string>& args, int& readEnd) {
   int out[2];
-  if (pipe(out) != 0) return {};
+  if (pipe(out) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(out[1], STDOUT_FILENO);
@@ -44,15 +45,24 @@ std::vector<std::string> runAndKill(const std::vector<std::string>& args, std::c
     _exit(127);
   }
   close(out[1]);
+  readEnd = out[0];
+  return pid;
+}
+
+// The lines the game printed before it was killed.
+std::vector<std::string> runAndKill(const std::vector<std::string>& args, std::chrono::milliseconds after) {
+  int fd = -1;
+  const pid_t pid = startWithOutputPipe(args, fd);
+  if (pid < 0) return {};
   std::string text;
   char buf[4096];
   const auto deadline = Clock::now() + after;
   bool open = true;
   while (open && Clock::now() < deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    pollfd p{out[0], POLLIN, 0};
+    pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(std::max<long>(left, 1))) > 0) {
-      const ssize_t n = read(out[0], buf, sizeof buf);
+      const ssize_t n = read(fd, buf, sizeof buf);
       if (n <= 0) open = false;
       else text.append(buf, static_cast<std::size_t>(n));
     }
@@ -61,8 +71,8 @@ std::vector<std::string> runAndKill(const std::vector<std::string>& args, std::c
   int status = 0;
   waitpid(pid, &status, 0);
   // What was written before the kill is still in the pipe: it was reported too.
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  close(fd);
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
@@ -112,26 +122,16 @@ int timeToFirstWin(const fs::path& dir) {
   const fs::path data = dir / "calibration";
   const auto start = Clock::now();
   int ms = -1;
-  int out[2];
-  if (pipe(out) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDERR_FILENO);
-    close(out[0]);
-    close(out[1]);
-    const std::string dataArg = data.string();
-    execl(TANGRAM_EXE, TANGRAM_EXE, "--headless", "--data-dir", dataArg.c_str(), "--autoplay", "0", nullptr);
-    _exit(127);
-  }
-  close(out[1]);
+  int fd = -1;
+  const pid_t pid =
+      startWithOutputPipe({TANGRAM_EXE, "--headless", "--data-dir", data.string(), "--autoplay", "0"}, fd);
+  if (pid < 0) return -1;
   std::string text;
   char buf[4096];
   while (text.find(": solved") == std::string::npos && Clock::now() - start < std::chrono::seconds(60)) {
-    pollfd p{out[0], POLLIN, 0};
+    pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 100) <= 0) continue;
-    const ssize_t n = read(out[0], buf, sizeof buf);
+    const ssize_t n = read(fd, buf, sizeof buf);
     if (n <= 0) break;
     text.append(buf, static_cast<std::size_t>(n));
   }
@@ -139,7 +139,7 @@ int timeToFirstWin(const fs::path& dir) {
     ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  close(out[0]);
+  close(fd);
   fs::remove_all(data);
   return ms;
 }

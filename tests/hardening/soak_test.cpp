@@ -48,6 +48,7 @@
 #include "screens/win_panel.h"
 #include "services/game_manager.h"
 #include "services/music_script.h"
+#include "tests/support/game_start.h"
 #include "tests/support/process_state.h"
 
 namespace {
@@ -109,12 +110,7 @@ class Game {
     sim.threads = 1;  // one thread draws the outcomes in one order: the seed replays the run
     net_ = platform::AdNetwork::installForTest(sim);
     net_->useSteppedTime();
-    engine::EngineOptions options;
-    options.windowWidth = kWidth;
-    options.windowHeight = kHeight;
-    engine_ = std::make_unique<engine::Engine>(options);
-    Quorvel_tangram::app::wireGame();
-    engine::Scenes::loadScene(Quorvel_tangram::app::gameHooks().firstScene);
+    engine_ = test_support::startGame(kWidth, kHeight);
   }
   ~Game() {
     engine_.reset();
