@@ -114,6 +114,8 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
       return 1;
     }
     if (!driver.wentLive()) return 0;
+    // The player's window runs on the wall clock, and so do the ads from here on.
+    if (hooks.useRealTime) hooks.useRealTime();
   }
   return app::runWindowLoop(eng, *display, drawer, dataDir, hooks.pressFilter, hooks.backKeyFilter);
 }

@@ -111,6 +111,17 @@ void AdNetwork::useSteppedTime() {
   engine::log("Ad network: time follows the stepped game time");
 }
 
+void AdNetwork::useRealTime() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!threads_.steppedTime()) return;
+    if (fullScreen_) fullScreen_->shownAt -= threads_.now();
+    threads_.useRealTime();
+    if (fullScreen_) fullScreen_->shownAt += threads_.now();
+  }
+  engine::log("Ad network: time follows the wall clock");
+}
+
 bool AdNetwork::advanceTime(double seconds, std::chrono::nanoseconds timeout) {
   threads_.advance(toNanos(std::max(0.0, seconds)));
   return threads_.waitDue(timeout);

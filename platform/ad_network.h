@@ -99,7 +99,10 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   /// latency, the countdown of a full-screen ad, the simulated viewer's watching) stands still between
   /// advanceTime calls instead of following the wall clock. Call it before the first ad is asked for.
   void useSteppedTime();
-  /// True once useSteppedTime was called.
+  /// Back to the wall clock, as when a script hands the window to the player; what is on its way keeps
+  /// what is left of its delay.
+  void useRealTime();
+  /// True while time is stepped.
   bool steppedTime() const { return threads_.steppedTime(); }
   /// Stepped time: moves the network's clock on by `seconds`, then waits until every report that has
   /// fallen due was delivered (and what it queued for the main thread is queued), so that the frame the

@@ -178,6 +178,19 @@ void AdReportThreads::useSteppedTime() {
   state_->wake.notify_all();
 }
 
+void AdReportThreads::useRealTime() {
+  {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->stepped) return;
+    const auto steppedNow = state_->steppedNow;
+    state_->stepped = false;
+    const auto realNow = state_->now();
+    for (auto& [key, strand] : state_->strands)
+      for (Task& task : strand.tasks) task.due = realNow + std::max(task.due - steppedNow, std::chrono::nanoseconds(0));
+  }
+  state_->wake.notify_all();
+}
+
 bool AdReportThreads::steppedTime() const {
   std::lock_guard lock(state_->mutex);
   return state_->stepped;

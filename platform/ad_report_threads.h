@@ -56,7 +56,9 @@ class AdReportThreads {
   /// From now on time stands still until advance() moves it, so that delays follow a driver's stepped game
   /// time rather than the wall clock. Tasks already waiting keep what was left of their delay.
   void useSteppedTime();
-  /// True once useSteppedTime was called.
+  /// Back to the steady clock: tasks waiting keep what is left of their delay in stepped time.
+  void useRealTime();
+  /// True while time is stepped.
   bool steppedTime() const;
   /// Stepped time: moves the clock on by `by`; tasks that fall due start.
   void advance(std::chrono::nanoseconds by);

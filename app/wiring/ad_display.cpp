@@ -43,6 +43,10 @@ void wireAdDisplay(GameHooks& hooks) {
   platform::AdNetwork::current()->setReportHook(wakeWindowLoop);
   // The report threads must stop while the log still exists.
   hooks.shutdown = [] { platform::AdNetwork::install(nullptr); };
+  hooks.useRealTime = [&hooks] {
+    platform::AdNetwork::current()->useRealTime();
+    hooks.stepTime = nullptr;
+  };
   hooks.useSteppedTime = [&hooks] {
     platform::AdNetwork::current()->useSteppedTime();
     hooks.stepTime = [](float dt) {

@@ -35,6 +35,9 @@ struct GameHooks {
   /// Set by useSteppedTime: the driver calls it before every frame it steps, with the frame's dt, and
   /// the services' reports that fall due in that time reach the frame.
   std::function<void(float dt)> stepTime;
+  /// A script that hands the window to the player: the services go back to the wall clock, stepTime is
+  /// cleared.
+  std::function<void()> useRealTime;
 };
 
 /// The hooks of this process.

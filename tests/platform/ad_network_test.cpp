@@ -774,6 +774,22 @@ TEST(AdReportThreadsTest, WithoutThreadsWaitIdleDeliversDelayedTasksItself) {
   EXPECT_EQ(threads.tasksRun(), 2u);
 }
 
+TEST(AdReportThreadsTest, BackOnTheSteadyClockATaskKeepsWhatWasLeftOfItsSteppedDelay) {
+  AdReportThreads threads(1);
+  threads.useSteppedTime();
+  std::atomic<bool> ran{false};
+  threads.post(1, 10s, [&] { ran = true; });
+  threads.advance(9950ms);
+  ASSERT_TRUE(threads.waitDue(5s));
+  EXPECT_FALSE(ran.load());
+  const auto start = std::chrono::steady_clock::now();
+  threads.useRealTime();
+  EXPECT_FALSE(threads.steppedTime());
+  ASSERT_TRUE(threads.waitIdle(5s)) << "the last 50 ms pass on the steady clock";
+  EXPECT_TRUE(ran.load());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 45ms);
+}
+
 TEST(AdNetworkCurrentTest, CurrentIsMadeOnceAndReplacedByInstall) {
   AdNetwork::install(nullptr);
   auto first = AdNetwork::current();
