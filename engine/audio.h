@@ -11,6 +11,7 @@ namespace engine {
 
 /// A sound: its name (as loaded, e.g. "click"), where it came from, and its length.
 struct AudioClip {
+  /// Name the clip was loaded under (its resource path).
   std::string name;
   std::string path;              ///< file it was loaded from (may be empty)
   std::vector<std::uint8_t> bytes;  ///< the file's bytes when the loader kept them
@@ -18,17 +19,22 @@ struct AudioClip {
   mutable std::shared_ptr<void> backend;  ///< the device's decoded copy
 };
 
+/// Clips are shared read-only between sources and the device.
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
 /// A playback device. Voices are small integers; 0 is "no voice".
 class Audio {
  public:
+  /// A playing sound, as play() returned it.
   using Voice = int;
   virtual ~Audio() = default;
   /// Starts clip from its beginning; returns the voice or 0 when it cannot play.
   virtual Voice play(const AudioClip& clip, bool loop, float volume) = 0;
+  /// Stops the voice (nothing if it already ended).
   virtual void stop(Voice voice) = 0;
+  /// Whether the voice still sounds (a looped one until stopped).
   virtual bool isPlaying(Voice voice) const = 0;
+  /// Volume of a playing voice, 0 to 1.
   virtual void setVolume(Voice voice, float volume) = 0;
   /// Called once per frame with the unscaled frame time.
   virtual void advance(float dt) { (void)dt; }

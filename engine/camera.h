@@ -9,16 +9,22 @@ namespace engine {
 
 /// Reference frame of the layout: portrait 1080 x 1920 pixels; 192 reference pixels per world unit.
 inline constexpr float kReferenceWidth = 1080.0f;
+/// Height of the portrait reference canvas in pixels.
 inline constexpr float kReferenceHeight = 1920.0f;
+/// Reference pixels per world unit: 1920 pixels show 10 units.
 inline constexpr float kReferencePixelsPerUnit = 192.0f;
 
 /// The world/screen mapping of one camera, or the default one (at (0, 0, -10), size 5) when the scene
 /// has no camera, so input and drawing agree even then.
 struct CameraMapping {
+  /// The camera's world position; it looks along +z.
   Vec3 position{0, 0, -10};
+  /// Half the visible height in world units.
   float orthographicSize = 5;
   Rect viewport;  ///< letterboxed reference frame in window pixels (x, y top-left)
+  /// World point to window pixels (x right, y down); z becomes the distance in front of the camera.
   Vec3 worldToScreen(Vec3 world) const;
+  /// Window pixels to the world point; the input's z is the distance in front of the camera.
   Vec3 screenToWorld(Vec3 screen) const;
   /// The mapping of Camera::main(), or the default one, for the current window.
   static CameraMapping current();
@@ -30,9 +36,11 @@ class Camera : public Cloneable<Camera> {
  public:
   /// Half the visible height in world units (5 shows 10 units).
   float orthographicSize() const { return orthoSize_; }
+  /// Sets half the visible height in world units (marks a redraw).
   void setOrthographicSize(float s);
   /// Colour behind everything.
   Color backgroundColor() const { return background_; }
+  /// Sets the colour drawn where nothing else is (marks a redraw).
   void setBackgroundColor(Color c);
 
   /// The letterboxed viewport in window pixels (x, y = top-left corner).

@@ -16,9 +16,13 @@ namespace engine {
 
 /// Surface settings a collider can carry; nothing simulates them, they are kept for game code.
 struct PhysicsMaterial {
+  /// Name of the material asset.
   std::string name;
+  /// Friction while sliding (kept for the scene data; the queries ignore it).
   float dynamicFriction = 0.6f;
+  /// Friction at rest (kept for the scene data; the queries ignore it).
   float staticFriction = 0.6f;
+  /// Bounce factor (kept for the scene data; the queries ignore it).
   float bounciness = 0.0f;
 };
 
@@ -26,6 +30,7 @@ struct PhysicsMaterial {
 /// active in the hierarchy; its layer is its object's layer. Every live collider is known to Physics.
 class Collider : public Component {
  public:
+  /// Registers the collider with the physics queries.
   Collider();
   Collider(const Collider& other);
   ~Collider() override;
@@ -45,6 +50,7 @@ class Collider : public Component {
 
   /// Position in Physics' registry and creation order (internal).
   std::size_t registryIndex = 0;
+  /// Order of creation: ties in queries and picking go to the older collider.
   std::uint64_t creationSerial = 0;
 };
 
@@ -54,8 +60,10 @@ class Collider : public Component {
 class BoxCollider : public Cloneable<BoxCollider, Collider> {
  public:
   Vec3 center() const { return center_; }
+  /// Sets the box centre in the object's local units.
   void setCenter(Vec3 c);
   Vec3 size() const { return size_; }
+  /// Sets the box size in the object's local units (zero depth allowed: flat boxes work).
   void setSize(Vec3 s);
   /// Sets centre and size to the bounds of the object's MeshFilter mesh; false when there is none.
   bool fitToMesh();
@@ -80,6 +88,7 @@ class MeshCollider : public Cloneable<MeshCollider, Collider> {
   MeshCollider(const MeshCollider& other);
 
   const MeshPtr& sharedMesh() const { return mesh_; }
+  /// Sets the mesh whose triangles are tested (shared, not copied).
   void setSharedMesh(MeshPtr mesh);
   /// Kept for game code: the collider is always treated as the exact (non-convex) triangle set.
   bool convex = false;

@@ -59,11 +59,14 @@ class Component : public Handled {
   /// The object carrying this component (always set while attached).
   Object& object() const { return *object_; }
   Object* objectPtr() const { return object_; }
+  /// The transform of the object carrying this component.
   Transform& transform() const;
 
   /// Own enabled flag; enabledAndActive also needs the object active in the hierarchy.
   bool enabled() const { return enabled_; }
+  /// Switches the component on or off (onEnable/onDisable follow when the object is active).
   void setEnabled(bool enabled);
+  /// Enabled and on an object active in the hierarchy: only then it gets updates.
   bool isActiveAndEnabled() const;
 
   /// Registers a handler for a named message (sendMessage/broadcastMessage on the object).
@@ -75,7 +78,9 @@ class Component : public Handled {
   /// stopped (never resumed again) when this component is disabled, deactivated or destroyed.
   /// Starting on an inactive component logs a line and does nothing.
   RoutineId startRoutine(Routine routine);
+  /// Stops one of this component's routines (nothing if it already ended).
   void stopRoutine(RoutineId id);
+  /// Stops every routine this component owns.
   void stopAllRoutines();
 
   // Engine internals.
@@ -109,6 +114,7 @@ class Component : public Handled {
 template <class Derived, class Base = Component>
 class Cloneable : public Base {
  public:
+  /// The base component's constructors.
   using Base::Base;
   std::unique_ptr<Component> clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));

@@ -13,9 +13,13 @@ class Component;
 
 /// One thing to draw. The component is one of MeshRenderer, SpriteRenderer, Image, Text.
 struct DrawItem {
+  /// What draws the item.
   enum class Kind { Mesh, Sprite, Image, Text };
+  /// Which of the four drawers handles it.
   Kind kind;
+  /// The object whose transform places it.
   const Object* object;
+  /// The renderer or widget component that holds its look.
   const Component* component;
   Affine localToWorld;  ///< the object's world map (mesh/sprite/rect units → world)
   float z;              ///< world z of the object (larger is further away)

@@ -13,8 +13,11 @@ struct EngineState;
 
 /// Settings of a new Engine.
 struct EngineOptions {
+  /// Seconds of one fixed update step.
   float fixedDeltaTime = 0.02f;
+  /// Window (or off-screen frame) width in pixels.
   int windowWidth = 540;
+  /// Window (or off-screen frame) height in pixels.
   int windowHeight = 960;
   /// Longest frame time fed to the simulation (keeps a stall from running hundreds of fixed steps).
   float maximumDeltaTime = 1.0f / 3.0f;
@@ -40,6 +43,7 @@ struct EngineOptions {
 /// Nothing sleeps and nothing is drawn: the backend draws after step when needsRedraw().
 class Engine {
  public:
+  /// Makes this the current engine; one exists at a time.
   explicit Engine(EngineOptions options = {});
   ~Engine();
   Engine(const Engine&) = delete;
@@ -47,6 +51,7 @@ class Engine {
 
   /// The current engine (aborts with a log line when there is none).
   static Engine& current();
+  /// Whether an engine exists (current() would succeed).
   static bool hasCurrent();
 
   /// Runs one frame of dt seconds (unscaled).
@@ -56,16 +61,21 @@ class Engine {
 
   /// Queues input for the start of the next frame.
   void queuePointer(const PointerEvent& event);
+  /// Queues a key (the back key) for the next frame, like the window's events.
   void queueKey(Key key);
 
   /// Window size in pixels (the camera letterboxes the reference frame into it).
   void setWindowSize(int width, int height);
+  /// Window width in pixels.
   int windowWidth() const;
+  /// Window height in pixels.
   int windowHeight() const;
 
   /// True when something visible changed since clearRedraw(); a new engine starts dirty.
   bool needsRedraw() const;
+  /// Forgets the pending redraw once a frame was drawn.
   void clearRedraw();
+  /// Asks for a redraw: something visible changed.
   void markRedraw();
 
   /// How long the frame loop may sleep without missing anything: 0 while input, loads, destroys or
@@ -78,6 +88,7 @@ class Engine {
 
   /// The audio device (a silent one unless replaced).
   Audio& audio();
+  /// Replaces the audio device (nullptr: the silent one).
   void setAudio(std::unique_ptr<Audio> audio);
 
   /// Internal state shared by the engine's own files.

@@ -7,6 +7,7 @@ namespace engine {
 
 /// The liveness token shared between a target and its handles; the target clears it when destroyed.
 struct LifeToken {
+  /// False once the target was destroyed.
   bool alive = true;
 };
 

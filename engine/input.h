@@ -8,8 +8,11 @@ namespace engine {
 
 /// One pointer (mouse or touch) event in window pixels, y down.
 struct PointerEvent {
+  /// Press, drag move or release of the one pointer (mouse or touch).
   enum class Type { Press, Move, Release };
+  /// What happened.
   Type type = Type::Press;
+  /// Window pixels, x right, y down.
   float x = 0, y = 0;
 };
 
@@ -42,6 +45,7 @@ struct Input {
   static Vec2 pointerPosition();
   /// True during the frame of a press / release.
   static bool pointerDown();
+  /// True in the frame the pointer was released.
   static bool pointerUp();
 };
 

@@ -25,6 +25,7 @@ void enableComponent(Component& c);
 void disableComponent(Component& c);
 /// Tears down a subtree at once: onDisable, onDestroy (children first), handles gone, memory freed.
 void destroyObjectNow(Object* object);
+/// Destroys the component at once: onDisable and onDestroy run now, not at frame end.
 void destroyComponentNow(Component* component);
 /// Runs the deferred destroys (and those they cause) of the current engine.
 void processDestroys();

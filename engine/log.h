@@ -29,6 +29,7 @@ void setLogToStderr(bool on);
 /// Collects every line written while it lives; captures nest.
 class LogCapture {
  public:
+  /// Starts collecting the log's lines (until this capture is destroyed).
   LogCapture();
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;

@@ -14,6 +14,7 @@ namespace engine {
 /// (also by the actions themselves) wait for the next frame, so one frame never loops forever.
 class MainThreadQueue {
  public:
+  /// An empty queue.
   MainThreadQueue();
 
   /// The queue the engine's frame step drains.

@@ -21,12 +21,16 @@ class Material {
   void setName(std::string n) { name_ = std::move(n); }
   /// The shader, found by name (the backend maps names to its drawing modes).
   const std::string& shader() const { return shader_; }
+  /// Sets the shader by name.
   void setShader(std::string shader);
   const TexturePtr& mainTexture() const { return mainTexture_; }
+  /// Sets the main texture (shared).
   void setMainTexture(TexturePtr t);
   /// Colour property by name; an unknown name reads white.
   Color getColor(std::string_view property) const;
+  /// Sets a colour property (such as "_Color").
   void setColor(std::string_view property, Color c);
+  /// Whether the colour property was ever set.
   bool hasColor(std::string_view property) const;
   /// The main colour "_Color".
   Color color() const { return getColor("_Color"); }
@@ -39,6 +43,7 @@ class Material {
   std::map<std::string, Color, std::less<>> colors_;
 };
 
+/// Materials are shared between renderers.
 using MaterialPtr = std::shared_ptr<Material>;
 
 }  // namespace engine

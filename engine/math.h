@@ -7,6 +7,7 @@ namespace engine {
 
 /// A 2D vector (also a point in 2D).
 struct Vec2 {
+  /// The two coordinates.
   float x = 0, y = 0;
   constexpr Vec2() = default;
   constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
@@ -20,6 +21,7 @@ struct Vec2 {
 
 /// A 3D vector (also a point in 3D).
 struct Vec3 {
+  /// The three coordinates.
   float x = 0, y = 0, z = 0;
   constexpr Vec3() = default;
   constexpr Vec3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
@@ -37,6 +39,7 @@ struct Vec3 {
 
 /// An RGBA colour with components in 0..1.
 struct Color {
+  /// Red, green, blue and opacity, 0 to 1.
   float r = 1, g = 1, b = 1, a = 1;
   constexpr bool operator==(const Color&) const = default;
   static constexpr Color white() { return {1, 1, 1, 1}; }
@@ -47,7 +50,9 @@ struct Color {
 
 /// Axis-aligned box given by centre and half-size (extents), as renderers and colliders report it.
 struct Bounds {
+  /// Centre of the box.
   Vec3 center;
+  /// Half its size along each axis.
   Vec3 extents;
   constexpr Vec3 size() const { return extents * 2.0f; }
   constexpr Vec3 min() const { return center - extents; }
@@ -59,6 +64,7 @@ struct Bounds {
 
 /// A 2D rectangle: origin (lower-left in y-up spaces) and size.
 struct Rect {
+  /// Left and top edges, then the size (window pixels unless said otherwise).
   float x = 0, y = 0, width = 0, height = 0;
   constexpr bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
   constexpr bool operator==(const Rect&) const = default;

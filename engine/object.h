@@ -31,16 +31,19 @@ class Object : public Handled {
   static Object* instantiate(const Object& original, Object* parent = nullptr);
 
   const std::string& name() const { return name_; }
+  /// Renames the object.
   void setName(std::string name);
 
   /// Own active flag (Unity activeSelf) and whether every ancestor is active too (activeInHierarchy).
   bool activeSelf() const { return active_; }
+  /// Active itself and every parent active.
   bool activeInHierarchy() const;
   /// Activates/deactivates; components of the affected subtree get onEnable/onDisable (children first).
   void setActive(bool active);
 
   /// Layer 0..31 (names live in engine/layers.h).
   int layer() const { return layer_; }
+  /// Sets the layer (0 to 31).
   void setLayer(int layer);
 
   Transform& transform() { return transform_; }
@@ -54,6 +57,7 @@ class Object : public Handled {
   /// Children in order.
   size_t childCount() const { return children_.size(); }
   Object* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+  /// The direct children, in order.
   std::vector<Object*> children() const;
   /// First direct child with this exact name (active or not), or nullptr.
   Object* findChild(std::string_view name) const;
@@ -130,14 +134,20 @@ class Object : public Handled {
   bool isDestroying() const { return destroying_; }
 
   // Engine internals (used by the scene tree, not by game code).
+  /// A detached object; Object::create is the way game code makes one.
   explicit Object(std::string name);
+  /// Takes a child out of this object.
   std::unique_ptr<Object> detachChild(Object* child);
+  /// Makes an object a child, at index (-1: last).
   void adoptChild(std::unique_ptr<Object> child, int index = -1);
   void setSceneRoot(Scene* scene) { rootScene_ = scene; }
   Scene* rootScene() const { return rootScene_; }
   void markDestroying() { destroying_ = true; }
+  /// Takes a component out of this object.
   std::unique_ptr<Component> takeComponent(Component* c);
+  /// Adds a component and runs its awake (and enable) as the lifecycle says.
   void attach(std::unique_ptr<Component> c);
+  /// Adds a component without lifecycle calls (copies during instantiate).
   void attachQuietly(std::unique_ptr<Component> c);
   void setActiveFlagForCopy(bool a) { active_ = a; }
   void markAsGone() { markGone(); }
@@ -167,6 +177,7 @@ class Object : public Handled {
 Object* find(std::string_view name);
 /// Destroys at the end of the frame (null or gone targets are ignored).
 void destroy(Object* object);
+/// Destroys the component at the end of the frame.
 void destroy(Component* component);
 /// Keeps a root object (or the root of object) alive across single scene loads.
 void dontDestroyOnLoad(Object* object);

@@ -17,8 +17,11 @@ inline constexpr LayerMask kDefaultRaycastLayers = ~Layers::maskOf(2);
 
 /// The nearest collider along a ray.
 struct RaycastHit {
+  /// The collider hit.
   Collider* collider = nullptr;
+  /// World point of the hit.
   Vec3 point;
+  /// Distance from the ray's origin.
   float distance = 0;
 };
 
@@ -42,7 +45,9 @@ class Physics {
   static std::size_t colliderCount();
 
   // Registry hooks for Collider (internal).
+  /// Adds a collider to the queries (the Collider constructor calls it).
   static void registerCollider(Collider* c);
+  /// Removes a collider from the queries (its destructor calls it).
   static void unregisterCollider(Collider* c);
 };
 

@@ -9,7 +9,9 @@ namespace engine {
 
 /// An axis-aligned box by its corners (min <= max on every axis; zero thickness allowed).
 struct Aabb {
+  /// Lowest corner.
   Vec3 min;
+  /// Highest corner.
   Vec3 max;
   static Aabb fromCenterHalf(Vec3 c, Vec3 h) { return {c - h, c + h}; }
   /// Grows the box to hold p.
@@ -21,8 +23,11 @@ struct Aabb {
 /// A query box as given (centre and non-negative half extents) with its corners; the exact tests use
 /// the given centre and extents, so no rounding of a recomputed centre moves the box.
 struct QueryBox {
+  /// Centre of the query box (world).
   Vec3 center;
+  /// Half its size along each axis.
   Vec3 half;
+  /// Its bounds, for the broad phase.
   Aabb aabb;
   static QueryBox make(Vec3 c, Vec3 h) { return {c, h, Aabb::fromCenterHalf(c, h)}; }
 };

@@ -39,12 +39,17 @@ class Prefs {
 
   /// The stored integer, or def when the key is absent or holds a text.
   int getInt(std::string_view key, int def = 0);
+  /// Stores an integer, committed durably before it returns.
   void setInt(std::string_view key, int value);
   /// The stored text, or def when the key is absent or holds an integer.
   std::string getString(std::string_view key, std::string_view def = "");
+  /// Stores a text, committed durably before it returns.
   void setString(std::string_view key, std::string_view value);
+  /// Whether the key holds a value.
   bool hasKey(std::string_view key);
+  /// Removes the key (committed durably).
   void deleteKey(std::string_view key);
+  /// Removes every key (committed durably).
   void deleteAll();
 
   /// The database file in use (empty when running on the in-memory fallback).

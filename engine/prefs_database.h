@@ -19,7 +19,9 @@ class SqliteStatement {
  public:
   SqliteStatement() = default;
   ~SqliteStatement();
+  /// Takes over the other statement.
   SqliteStatement(SqliteStatement&& other) noexcept;
+  /// Finalizes this statement and takes over the other.
   SqliteStatement& operator=(SqliteStatement&& other) noexcept;
   SqliteStatement(const SqliteStatement&) = delete;
   SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -32,8 +34,11 @@ class SqliteStatement {
   /// Binds parameter index (1-based). Each returns *this so binds chain.
   SqliteStatement& bind(int index, std::int64_t value);
   SqliteStatement& bind(int index, int value) { return bind(index, std::int64_t{value}); }
+  /// Binds a real number to the 1-based parameter.
   SqliteStatement& bind(int index, double value);
+  /// Binds a text to the 1-based parameter.
   SqliteStatement& bind(int index, std::string_view text);
+  /// Binds NULL to the 1-based parameter.
   SqliteStatement& bindNull(int index);
 
   /// Runs one step: SQLITE_ROW while rows come, SQLITE_DONE at the end, or an error code.
@@ -45,8 +50,11 @@ class SqliteStatement {
 
   /// Column readers for the current row (0-based).
   int columnType(int column) const;
+  /// The column of the current row as an integer.
   std::int64_t columnInt64(int column) const;
+  /// The column of the current row as a real number.
   double columnDouble(int column) const;
+  /// The column of the current row as a text.
   std::string columnText(int column) const;
 
  private:
@@ -63,7 +71,9 @@ class SqliteDatabase {
  public:
   SqliteDatabase() = default;
   ~SqliteDatabase();
+  /// Takes over the other connection.
   SqliteDatabase(SqliteDatabase&& other) noexcept;
+  /// Closes this connection and takes over the other.
   SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;

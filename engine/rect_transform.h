@@ -16,9 +16,11 @@ class RectTransform : public Cloneable<RectTransform> {
   RectTransform(Vec2 size, Vec2 pivot = {0.5f, 0.5f}) : size_(size), pivot_(pivot) {}
 
   Vec2 size() const { return size_; }
+  /// Sets the rectangle's size in local units.
   void setSize(Vec2 size);
   /// Pivot as a fraction of the size: (0.5, 0.5) is the centre, (0, 0) the bottom-left.
   Vec2 pivot() const { return pivot_; }
+  /// Sets the pivot: (0, 0) bottom-left to (1, 1) top-right.
   void setPivot(Vec2 pivot);
   /// The rectangle in local units (x, y is the bottom-left corner).
   Rect rect() const { return {-pivot_.x * size_.x, -pivot_.y * size_.y, size_.x, size_.y}; }

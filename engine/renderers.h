@@ -20,6 +20,7 @@ class MeshFilter : public Cloneable<MeshFilter> {
   Mesh& mesh();
   /// The mesh as is, maybe shared (nullptr when none).
   const MeshPtr& sharedMesh() const { return mesh_; }
+  /// Sets the mesh drawn (shared).
   void setMesh(MeshPtr mesh);
 
  private:
@@ -44,6 +45,7 @@ class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
   Material& material();
   /// The material as is, maybe shared (nullptr when none).
   const MaterialPtr& sharedMaterial() const { return material_; }
+  /// Sets the material (shared).
   void setMaterial(MaterialPtr m);
   Bounds worldBounds() const override;
   std::optional<bool> onScreen() const override;
@@ -57,12 +59,15 @@ class MeshRenderer : public Cloneable<MeshRenderer, Renderer> {
 struct Sprite {
   TexturePtr texture;  ///< nullptr draws a plain colour
   Rect pixelRect;      ///< part of the texture used (pixels; zero size = whole texture)
+  /// Texture pixels per world unit.
   float pixelsPerUnit = 100;
+  /// Point of the sprite at the object's origin: (0, 0) bottom-left to (1, 1) top-right.
   Vec2 pivot{0.5f, 0.5f};
   /// Size in local units = pixel size / pixelsPerUnit (a texture-less sprite is 1 x 1).
   Vec2 size() const;
   /// Bounds in the sprite's own units (unaffected by the object's scale).
   Bounds bounds() const;
+  /// Same texture, part, scale and pivot.
   bool operator==(const Sprite& o) const {
     return texture == o.texture && pixelRect == o.pixelRect && pixelsPerUnit == o.pixelsPerUnit && pivot == o.pivot;
   }
@@ -72,8 +77,10 @@ struct Sprite {
 class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
  public:
   const Sprite& sprite() const { return sprite_; }
+  /// Sets the sprite drawn (marks a redraw only when it changed).
   void setSprite(Sprite s);
   Color color() const { return color_; }
+  /// Sets the tint (marks a redraw only when it changed).
   void setColor(Color c);
   Bounds worldBounds() const override;
   std::optional<bool> onScreen() const override;

@@ -24,8 +24,11 @@ namespace engine {
 
 /// A decoded picture: rows top to bottom, 4 bytes (R, G, B, A) per pixel.
 struct DecodedImage {
+  /// Width in pixels.
   int width = 0;
+  /// Height in pixels.
   int height = 0;
+  /// Pixels row by row from the top, four bytes each.
   std::vector<std::uint8_t> rgba;
 };
 
@@ -56,6 +59,7 @@ class Resources {
 
   /// Replaces the roots and forgets every cached picture.
   void setRoots(std::vector<std::filesystem::path> roots);
+  /// The folders searched, in order.
   std::vector<std::filesystem::path> roots() const;
 
   /// True when path is a relative resource path that stays inside the roots.
@@ -100,6 +104,7 @@ class Resources {
   bool isReady(std::string_view path) const;
   /// Forgets one cached picture, or all.
   void evict(std::string_view path);
+  /// Drops every cached resource (the next load reads the file again).
   void clearCache();
 
  private:

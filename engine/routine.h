@@ -13,7 +13,9 @@ using RoutineId = std::uint64_t;
 
 /// What a suspended routine waits for.
 struct RoutineWait {
+  /// What a routine waits for.
   enum class Kind { None, NextFrame, EndOfFrame, Seconds, SecondsRealtime };
+  /// The kind of wait.
   Kind kind = Kind::None;
   double seconds = 0;  // for the timed kinds
 };
@@ -22,8 +24,11 @@ struct RoutineWait {
 /// with Component::startRoutine(foo()). A Routine not started is destroyed with its object.
 class Routine {
  public:
+  /// The coroutine's promise: holds the wait it asked for and an escaped exception.
   struct promise_type {
+    /// The wait the routine is suspended on.
     RoutineWait wait;
+    /// An exception thrown in the routine, rethrown by the scheduler.
     std::exception_ptr error;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -31,11 +36,13 @@ class Routine {
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
+  /// The coroutine handle owned by a Routine.
   using Handle = std::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}
   Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  /// Destroys the held coroutine and takes over the other.
   Routine& operator=(Routine&& o) noexcept {
     if (this != &o) {
       if (h_) h_.destroy();
@@ -58,6 +65,7 @@ class Routine {
 
 /// Awaitable that records what the routine waits for and suspends it.
 struct RoutineAwait {
+  /// The wait this awaiter hands to the promise.
   RoutineWait wait;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) noexcept { h.promise().wait = wait; }

@@ -10,6 +10,7 @@ namespace engine {
 bool EngineAlive();
 /// Takes the routine over, runs it to its first wait, returns its id (0 when it finished at once).
 RoutineId startRoutineFor(Component& owner, Routine routine);
+/// Stops the routine with this id, whoever owns it.
 void stopRoutineById(RoutineId id);
 /// Resumes the routines due in the Routines phase (next frame, timed waits).
 void resumeFrameRoutines();

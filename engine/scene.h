@@ -19,6 +19,7 @@ enum class LoadMode { Single, Additive };
 /// A loaded scene: its root objects in order and its canvas root.
 class Scene {
  public:
+  /// An empty scene of this name.
   explicit Scene(std::string name);
   ~Scene();
   Scene(const Scene&) = delete;
@@ -35,8 +36,11 @@ class Scene {
   bool building() const { return building_; }
 
   // Engine internals.
+  /// Adds a root object at index (-1: last).
   void addRoot(std::unique_ptr<Object> obj, int index = -1);
+  /// Takes a root object out of the scene.
   std::unique_ptr<Object> removeRoot(Object* obj);
+  /// Position of a root object, or -1.
   int rootIndex(const Object* obj) const;
   void setBuilding(bool b) { building_ = b; }
   std::vector<std::unique_ptr<Object>>& ownedRoots() { return roots_; }
@@ -53,7 +57,9 @@ using SceneBuilder = std::function<void(Scene&)>;
 
 /// Progress of a background load.
 struct SceneLoadOperation {
+  /// The scene being loaded.
   std::string name;
+  /// Set once the load finished.
   bool isDone = false;
 };
 
@@ -65,6 +71,7 @@ struct SceneLoadOperation {
 struct Scenes {
   /// Registers (or replaces) the builder of a scene name.
   static void registerBuilder(std::string name, SceneBuilder builder);
+  /// Whether a builder is registered under the name (without regard to case).
   static bool hasBuilder(std::string_view name);
   /// Loads a scene; an unknown name logs "Scene '<name>' is not registered" and does nothing.
   static void loadScene(std::string_view name, LoadMode mode = LoadMode::Single);
@@ -75,9 +82,11 @@ struct Scenes {
   static void unloadScene(std::string_view name);
   /// Name of the active scene: the last one loaded alone (empty before any).
   static std::string activeSceneName();
+  /// The active scene, or nullptr before the first load.
   static Scene* activeScene();
   /// A loaded scene by name (any case), or nullptr.
   static Scene* getScene(std::string_view name);
+  /// Whether the scene is loaded (without regard to case).
   static bool isLoaded(std::string_view name);
   /// Names of the loaded scenes in load order (persistent holder not included).
   static std::vector<std::string> loadedSceneNames();

@@ -14,16 +14,24 @@ class SoundSource : public Cloneable<SoundSource> {
  public:
   SoundSource() = default;
   SoundSource(const SoundSource& o);
+  /// The clip played.
   AudioClipPtr clip;
+  /// Starts again at the end until stopped.
   bool loop = false;
+  /// Volume, 0 to 1.
   float volume = 1;
+  /// Kept for the scene data: the game's sounds are not positional.
   float minDistance = 1;
+  /// Kept for the scene data: the game's sounds are not positional.
   float maxDistance = 500;
+  /// Kept for the scene data: the game's sounds are not positional.
   RolloffMode rolloff = RolloffMode::Logarithmic;
 
   /// Plays the clip from the start (restarts when playing); nothing without a clip.
   void play();
+  /// Stops the clip (nothing if it is not playing).
   void stop();
+  /// Whether the clip still sounds.
   bool isPlaying() const;
 
   void onDisable() override;

@@ -11,16 +11,22 @@ namespace engine {
 /// A picture. Pixels are rows top to bottom, 4 bytes (R, G, B, A) each. Bump version after editing
 /// pixels so the backend uploads again.
 struct Texture {
+  /// Name for logs and caches (its resource path).
   std::string name;
+  /// Width in pixels.
   int width = 0;
+  /// Height in pixels.
   int height = 0;
+  /// Pixels row by row from the top, four bytes each.
   std::vector<std::uint8_t> rgba;
+  /// Bumped by every change, so drawers know to upload it again.
   std::uint64_t version = 0;
   /// Whatever the backend uploaded (for example an SDL texture with its deleter); engine code never reads it.
   mutable std::shared_ptr<void> backend;
   mutable std::uint64_t backendVersion = ~0ull;
 };
 
+/// Textures are shared between materials and sprites.
 using TexturePtr = std::shared_ptr<Texture>;
 
 /// A one-colour texture of w x h pixels.

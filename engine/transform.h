@@ -9,12 +9,17 @@ class Object;
 
 /// Affine map of a transform chain (rotation about z only, scale on three axes), column vectors.
 struct Affine {
+  /// Rows of a 3 x 4 matrix: rotation and scale, then translation in the last column.
   float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  /// Maps a point (with the translation).
   Vec3 point(Vec3 p) const;
+  /// Maps a direction (without the translation).
   Vec3 vector(Vec3 v) const;
+  /// This map after o.
   Affine operator*(const Affine& o) const;
   /// Inverse (assumes a non-zero scale; a zero scale gives a best-effort map with zeros).
   Affine inverse() const;
+  /// Translation, then z-rotation in degrees, then scale, as one map.
   static Affine trs(Vec3 t, float zDegrees, Vec3 s);
 };
 
@@ -29,12 +34,15 @@ class Transform {
 
   /// Position relative to the parent.
   Vec3 localPosition() const { return localPosition_; }
+  /// Sets the position relative to the parent.
   void setLocalPosition(Vec3 p);
   /// Rotation about the z axis, in degrees, relative to the parent.
   float localRotationZ() const { return rotationZ_; }
+  /// Sets the z-rotation relative to the parent, in degrees.
   void setLocalRotationZ(float degrees);
   /// Scale relative to the parent.
   Vec3 localScale() const { return localScale_; }
+  /// Sets the scale relative to the parent.
   void setLocalScale(Vec3 s);
 
   /// Position in world space.

@@ -19,17 +19,22 @@ class Tweens;
 /// onComplete runs exactly once, after the last step callback (which sees the end value).
 class Tween {
  public:
+  /// Identifies a live tween.
   using Id = std::uint64_t;
   Tween() = default;
   explicit Tween(Id id) : id_(id) {}
 
+  /// Waits this long before starting.
   Tween& setDelay(float seconds);
+  /// Sets the easing curve.
   Tween& setEase(Ease ease);
   /// Run on unscaled time (ignores the time scale and a paused game).
   Tween& setIgnoreTimeScale(bool ignore = true);
+  /// Called once when the tween reaches its end (not when it is cancelled).
   Tween& setOnComplete(std::function<void()> fn);
   /// Per-step callback of value tweens (also allowed on move/scale tweens: receives progress 0..1).
   Tween& setOnUpdate(std::function<void(float)> fn);
+  /// Called each step with the current vector (vector tweens).
   Tween& setOnUpdateVec(std::function<void(Vec3)> fn);
   /// Ties the tween to an object: it dies silently with it (move/scale tweens are tied to theirs).
   Tween& setTarget(Object* target);
@@ -37,6 +42,7 @@ class Tween {
   Id id() const { return id_; }
   /// True while the tween exists (not completed, cancelled or dead).
   bool alive() const;
+  /// Stops the tween now; no completion callback.
   void cancel();
 
  private:
@@ -46,13 +52,21 @@ class Tween {
 /// Named arguments of a value tween (designated initializers):
 /// `Tweens::valueTo(obj, {.from = 0, .to = 1, .time = 1, .onUpdate = fn, .onComplete = done})`.
 struct ValueTweenArgs {
+  /// Start value.
   float from = 0;
+  /// End value.
   float to = 1;
+  /// Seconds from start to end.
   float time = 1;
+  /// Seconds before it starts.
   float delay = 0;
+  /// Easing curve.
   Ease ease = Ease::Default;
+  /// Runs on unscaled time (a paused game still fades).
   bool ignoreTimeScale = false;
+  /// Called each step with the current value.
   std::function<void(float)> onUpdate;
+  /// Called once at the end.
   std::function<void()> onComplete;
 };
 
@@ -67,14 +81,17 @@ class Tweens {
   static Tween valueTo(Object* target, ValueTweenArgs args);
   /// Moves the object's local position (or world position) to `to`; the start is taken when it starts.
   static Tween moveLocal(Object* target, Vec3 to, float duration);
+  /// Moves the object's world position to `to`; the start is taken when it starts.
   static Tween move(Object* target, Vec3 to, float duration);
   /// Only x (or y) of the local position.
   static Tween moveLocalX(Object* target, float to, float duration);
+  /// Only y of the local position.
   static Tween moveLocalY(Object* target, float to, float duration);
   /// Local scale to `to`.
   static Tween scale(Object* target, Vec3 to, float duration);
   /// Cancels every tween tied to target (no completion callbacks).
   static void cancel(Object* target);
+  /// Whether a tween is tied to the target.
   static bool isTweening(Object* target);
   /// Number of live tweens.
   static int count();

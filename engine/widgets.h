@@ -16,8 +16,11 @@ namespace engine {
 /// everything, in tree order (higher sortingOrder later).
 class Canvas : public Cloneable<Canvas> {
  public:
+  /// World: drawn with the scene by depth; Overlay: on top of everything, in canvas order.
   enum class Mode { World, Overlay };
+  /// How this widget is drawn.
   Mode mode = Mode::World;
+  /// Order among overlay widgets (higher on top).
   int sortingOrder = 0;
 };
 
@@ -25,8 +28,10 @@ class Canvas : public Cloneable<Canvas> {
 class Image : public Cloneable<Image> {
  public:
   Color color() const { return color_; }
+  /// Sets the tint (marks a redraw only when it changed).
   void setColor(Color c);
   const Sprite& sprite() const { return sprite_; }
+  /// Sets the sprite shown (marks a redraw only when it changed).
   void setSprite(Sprite s);
   /// Shows a whole texture (shorthand for a sprite of it).
   void setTexture(TexturePtr t);
@@ -42,14 +47,19 @@ class Image : public Cloneable<Image> {
 /// A text label drawn inside its object's RectTransform.
 class Text : public Cloneable<Text> {
  public:
+  /// Horizontal alignment of the text in its rectangle.
   enum class Align { Left, Center, Right };
   const std::string& text() const { return text_; }
+  /// Sets the text (marks a redraw only when it changed).
   void setText(std::string t);
   int fontSize() const { return fontSize_; }
+  /// Sets the font size in reference pixels.
   void setFontSize(int px);
   Color color() const { return color_; }
+  /// Sets the text colour.
   void setColor(Color c);
   Align alignment() const { return align_; }
+  /// Sets the alignment.
   void setAlignment(Align a);
   std::optional<bool> onScreen() const override;
 
@@ -67,6 +77,7 @@ class Button : public Cloneable<Button> {
   /// A clone has no listeners (they capture the original's owners).
   Button(const Button& o) : Cloneable(o), showsPressed(o.showsPressed), interactable_(o.interactable_) {}
   bool interactable() const { return interactable_; }
+  /// A button that is not interactable ignores presses and shows dimmed.
   void setInteractable(bool on);
   /// Click listeners, called in order.
   Signal<> onClick;
@@ -74,6 +85,7 @@ class Button : public Cloneable<Button> {
   void click();
   /// Held down by the pointer, which is still over it (input sets it; a release clears it).
   bool isPressed() const { return pressed_; }
+  /// Set while a press on the button is held (drawn pressed).
   void setPressed(bool on);
   /// Whether its image darkens while pressed; off for press blockers that only stop presses.
   bool showsPressed = true;
@@ -95,10 +107,13 @@ class Toggle : public Cloneable<Toggle> {
   void setIsOnWithoutNotify(bool on);
   bool interactable() const { return interactable_; }
   void setInteractable(bool on) { interactable_ = on; }
+  /// Raised with the new value whenever the toggle flips.
   Signal<bool> onValueChanged;
+  /// Flips the toggle as a press would (raises onValueChanged).
   void click();
   /// Held down by the pointer, which is still over it (input sets it; a release clears it).
   bool isPressed() const { return pressed_; }
+  /// Set while a press on the toggle is held.
   void setPressed(bool on);
 
  private:
