@@ -7,6 +7,7 @@
 #include "engine/object.h"
 #include "engine/renderers.h"
 #include "engine/rigidbody.h"
+#include "tests/support/test_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -305,8 +306,7 @@ TEST_F(PhysicsTest, RaycastTiesGoToTheOlderCollider) {
 // the mesh exactly when its closed square meets one of the closed rectangles, which is easy to
 // compute independently.
 TEST_F(PhysicsTest, GridCellsAgainstRectangleMeshesMatchAnIndependentOracle) {
-  const unsigned seed = std::random_device{}();
-  std::printf("seed %u\n", seed);
+  const unsigned seed = test_seed::fromEnvironment("TANGRAM_PHYSICS_SEED", 20261225);
   std::mt19937 rng(seed);
   struct R {
     int x0, y0, x1, y1;

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/test_seed.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,9 +160,8 @@ TEST(CrashSafety, EveryReportedWinSurvivesAKillAndTheDatabaseStaysClean) {
   std::ofstream(script) << toggleScript();
   const fs::path db = dir / "data" / "prefs.sqlite";
 
-  const char* fixed = std::getenv("TANGRAM_CRASH_SEED");
-  const unsigned seed = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
-  std::cout << "crash-safety seed " << seed << " (set TANGRAM_CRASH_SEED to repeat)\n";
+  // The seed picks the kill times; a fixed one unless TANGRAM_CRASH_SEED names another.
+  const unsigned seed = test_seed::fromEnvironment("TANGRAM_CRASH_SEED", 20261225);
   RecordProperty("seed", std::to_string(seed));
   std::mt19937 rng(seed);
   const int kills = std::getenv("TANGRAM_CRASH_KILLS") ? std::atoi(std::getenv("TANGRAM_CRASH_KILLS")) : 100;

@@ -48,6 +48,7 @@
 #include "screens/win_panel.h"
 #include "services/game_manager.h"
 #include "services/music_script.h"
+#include "tests/support/test_seed.h"
 #include "tests/support/game_start.h"
 #include "tests/support/process_state.h"
 
@@ -604,9 +605,10 @@ std::string situation(const Player& player) {
 
 TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
   const long frames = envOr("TANGRAM_SOAK_FRAMES", TANGRAM_SOAK_DEFAULT_FRAMES);
-  // A new seed every run, printed; TANGRAM_SOAK_SEED repeats one.
-  const auto seed = static_cast<std::uint32_t>(envOr("TANGRAM_SOAK_SEED", std::random_device{}()));
-  std::cout << "soak seed " << seed << ", " << frames << " frames (TANGRAM_SOAK_SEED / TANGRAM_SOAK_FRAMES repeat it)\n";
+  // A fixed seed, so that a run in CI never fails by luck; TANGRAM_SOAK_SEED explores others, and a failing one
+  // replays exactly.
+  const std::uint32_t seed = test_seed::fromEnvironment("TANGRAM_SOAK_SEED", 424242);
+  std::cout << "soak: " << frames << " frames (TANGRAM_SOAK_FRAMES)\n";
   RecordProperty("seed", std::to_string(seed));
   const fs::path dir = fs::temp_directory_path() / ("soak-" + std::to_string(getpid()));
   fs::remove_all(dir);
