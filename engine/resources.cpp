@@ -195,6 +195,8 @@ TexturePtr Resources::loadTexture(std::string_view path) {
     // On disk already: decode now rather than show the grey for a frame.
     if (resolve(key, imageExtensions())) decodeLate(key);
     std::lock_guard lock(mutex_);
+    if (late_.count(key) && lateShown_.insert(key).second)
+      log("Resources: picture " + quotePath(key) + " is late; its pieces are grey until it arrives");
     auto it = textures_.find(key);
     return it != textures_.end() ? it->second.get() : nullptr;
   }
@@ -277,6 +279,8 @@ void Resources::decodeLate(const std::string& path) {
   texture->rgba = std::move(decoded->rgba);
   ++texture->version;
   markRedraw();
+  std::lock_guard lock(mutex_);
+  if (lateShown_.erase(path)) log("Resources: late picture " + quotePath(path) + " arrived; its pieces show it");
 }
 
 bool Resources::runQueuedDecode() {

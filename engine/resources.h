@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -132,6 +133,7 @@ class Resources {
   bool mainLoop_ = false;
   Fetcher fetcher_;
   std::map<std::string, TexturePtr, std::less<>> late_;
+  std::set<std::string, std::less<>> lateShown_;  // late pictures handed out grey (logged when they arrive)
   std::deque<std::string> mainLoopJobs_;
 };
 

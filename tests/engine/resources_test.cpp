@@ -206,6 +206,7 @@ class MainLoopResourcesTest : public ResourcesTest {
 };
 
 TEST_F(MainLoopResourcesTest, ALatePictureIsGreyUntilItArrivesThenTheSameTextureTakesItsPixels) {
+  engine::LogCapture capture;
   res_->preload("Tangram/Materials/tex0_4");
   ASSERT_EQ(fetches_.size(), 1u);
   EXPECT_EQ(fetches_[0].file, "Tangram/Materials/tex0_4.jpg") << "the first of the picture extensions";
@@ -220,6 +221,9 @@ TEST_F(MainLoopResourcesTest, ALatePictureIsGreyUntilItArrivesThenTheSameTexture
   EXPECT_EQ(t->rgba[3], 255);
   const auto greyVersion = t->version;
   EXPECT_FALSE(res_->runQueuedDecode()) << "nothing to decode before the file is there";
+  EXPECT_EQ(res_->loadTexture("Tangram/Materials/tex0_4"), t);
+  EXPECT_EQ(capture.count("picture \"Tangram/Materials/tex0_4\" is late; its pieces are grey"), 1)
+      << "one line however often it is asked for";
 
   arrive(0, 5);
   EXPECT_EQ(t->width, 1) << "the decode waits for the main loop's turn";
@@ -229,6 +233,7 @@ TEST_F(MainLoopResourcesTest, ALatePictureIsGreyUntilItArrivesThenTheSameTexture
   EXPECT_EQ(t->height, 2);
   EXPECT_NE(t->version, greyVersion) << "the backend uploads the new pixels";
   EXPECT_EQ(t->rgba[(1 * 3 + 2) * 4 + 1], pixelValue(2, 1, 1, 5));
+  EXPECT_EQ(capture.count("late picture \"Tangram/Materials/tex0_4\" arrived"), 1);
   EXPECT_EQ(res_->loadTexture("Tangram/Materials/tex0_4"), t);
   EXPECT_FALSE(res_->runQueuedDecode());
 }
