@@ -1,6 +1,7 @@
-// The web page played by touch in headless Chromium on a 360 × 780 phone: mute the music, Play → Easy →
-// level 1, a piece dropped half off the board returns to the tray, the level solved with touch drags from
-// the page's state dump, then a reload keeps the progress and the muted switch. A screenshot of each screen
+// The web page played by touch in headless Chromium on a 360 × 780 phone: mute the music (the first touch
+// resumes the page's audio), Play → Easy → level 1 built grey while its picture is held back and showing
+// it once it arrives, a piece dropped half off the board returns to the tray, the level solved with touch
+// drags from the page's state dump, then a reload keeps the progress and the muted switch. A screenshot of each screen
 // goes to the screenshot folder; the figures (load to the first menu frame, drag frame, first-frame bytes,
 // wasm size) are printed at the end.
 //   node web/test/browser_test.mjs SITE_DIR SHOT_DIR
@@ -20,6 +21,8 @@ const PHONE = {width: 360, height: 780, deviceScaleFactor: 2, isMobile: true, ha
 const STEP_TIMEOUT_MS = 20000;
 
 const problems = [];  // the page's console errors, uncaught exceptions and failed requests
+const logLines = [];  // every console line of the page
+const held = [];      // requests held back: {pattern, request}
 const figures = {};
 let page;
 
@@ -49,6 +52,25 @@ async function waitFor(what, test, timeoutMs = STEP_TIMEOUT_MS) {
     }
     await sleep(150);
   }
+}
+
+// Holds back the next request whose URL matches pattern until release().
+function holdRequest(pattern) {
+  const hold = {pattern, request: null, released: false};
+  held.push(hold);
+  return {
+    waiting: () => hold.request !== null,
+    release: () => {
+      hold.released = true;
+      if (hold.request) hold.request.continue();
+    },
+  };
+}
+
+function routeRequest(request) {
+  const hold = held.find(h => !h.released && !h.request && h.pattern.test(request.url()));
+  if (hold) hold.request = request;
+  else request.continue();
 }
 
 // Waits until the object's screen rectangle has stopped moving (slides bounce for a second), and returns
@@ -131,9 +153,24 @@ async function run(url, served) {
     fail(`the canvas draws ${d.window.width} pixels wide, not the device's ${PHONE.width * PHONE.deviceScaleFactor}`);
   if (d.menus.musicMuted) fail('a fresh profile starts with the music muted');
   await sleep(1200);  // the menu's fade from black
+  const audioBefore = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
   await tapObject(d, 'ToggleMusic');
+  const audioAfter = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  figures.audio = `${audioBefore} before the first touch, ${audioAfter} after it`;
+  // Headless Chromium lets a page's audio run before any input, so only the state after the touch is checked.
+  if (audioAfter !== 'running') fail(`the page's audio is ${audioAfter} after the first touch`);
   d = await waitFor('the music switch to mute', d => d.menus.musicMuted && d.menus.toggles.ToggleMusic.isOn);
   await shot('01-main-menu.png');
+
+  // "Rate this game" opens the store in a new tab; this page stays.
+  const opened = new Promise(done => page.browser().once('targetcreated', t => done(t)));
+  await tapObject(d, 'btnReview');
+  const tab = await Promise.race([opened, sleep(5000).then(() => null)]);
+  if (!tab) fail('"Rate this game" opened no new tab');
+  figures.reviewTab = tab.url();
+  const tabPage = await tab.page().catch(() => null);
+  if (tabPage) await tabPage.close().catch(() => {});
+  await page.bringToFront();
 
   // An idle page draws nothing.
   await sleep(1500);
@@ -154,11 +191,25 @@ async function run(url, served) {
   d = await waitStill(d => d.menus.levels[0].rect, 'the level grid to settle');
   if (d.menus.levels[0].solved || !d.menus.levels[1].locked) fail('a fresh profile has level 1 open and 2 locked');
   await shot('03-level-grid.png');
+  // Level 1's picture is held back on its way: the board is built anyway, grey, and takes it on arrival.
+  const pictureHeld = holdRequest(/Tangram\/Materials\/tex0_0\.jpg$/);
   await tapAt(centre(d.menus.levels[0].rect));
+  await waitFor('level 1 on the board, its picture on the way', d => d.game && d.game.currentScene === 2 &&
+                d.game.pieces.length > 0 && pictureHeld.waiting());
+  await waitStill('chessboard', 'the game screen to slide in');
+  if (!logLines.some(l => l.includes('picture "Tangram/Materials/tex0_0" is late')))
+    fail('the board waited for its picture instead of building grey');
+  await shot('04-level-1-picture-late.png');
+  pictureHeld.release();
+  const end = Date.now() + STEP_TIMEOUT_MS;
+  while (!logLines.some(l => l.includes('late picture "Tangram/Materials/tex0_0" arrived'))) {
+    if (Date.now() > end) fail('the late picture never reached the pieces');
+    await sleep(100);
+  }
   await waitFor('level 1 on the board', d => d.game && d.game.currentScene === 2 && d.game.cLevel === 0 &&
                 d.game.pieces.length > 0 && d.game.pieces.every(p => p.pickable) && !d.game.isLock);
   d = await waitStill('chessboard', 'the game screen to slide in');
-  await shot('04-level-1.png');
+  await shot('05-level-1.png');
 
   // ---- a piece dropped half off the board goes back to the tray ----
   const board = d.game.board;
@@ -174,13 +225,13 @@ async function run(url, served) {
     await page.touchscreen.touchMove(to.x, to.y);
     await nextFrame();
     await nextFrame();
-    await shot('05-piece-half-off.png');
+    await shot('06-piece-half-off.png');
   });
   d = await waitFor('the piece back in the tray', d => {
     const p = d.game.pieces.find(p => p.id === widest.id);
     return p.cell[0] === -1 && Math.abs(p.origin[0] - before[0]) < 1 && Math.abs(p.origin[1] - before[1]) < 1;
   });
-  await shot('06-piece-returned.png');
+  await shot('07-piece-returned.png');
 
   // ---- solve level 1 with touch drags ----
   await page.evaluate(() => Module.tangramFrameStats());
@@ -200,7 +251,7 @@ async function run(url, served) {
   figures.dragFrames = dragFrames.length;
   d = await waitFor('the level-complete panel', d => d.game.isWin && d.panels.includes('panelWin'));
   await sleep(1500);
-  await shot('07-level-complete.png');
+  await shot('08-level-complete.png');
 
   // ---- reload: level 1 solved, level 2 open, the music still muted ----
   await page.waitForFunction(() => !Module.tangramStorageBusy(), {timeout: 10000})
@@ -218,14 +269,15 @@ async function run(url, served) {
   d = await waitStill(d => d.menus.levels[1].rect, 'the level grid to settle');
   if (!d.menus.levels[0].solved) fail('level 1 is not solved after the reload');
   if (d.menus.levels[1].locked) fail('level 2 is still locked after the reload');
-  await shot('08-level-grid-after-reload.png');
+  await sleep(800);  // the Continue button's pop-up
+  await shot('09-level-grid-after-reload.png');
 
   // ---- landscape: the portrait layout letterboxed ----
   await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width});
   d = await waitFor('the canvas to follow the rotation', d => d.window.width === PHONE.height * PHONE.deviceScaleFactor &&
                     d.window.height === PHONE.width * PHONE.deviceScaleFactor);
   await sleep(500);
-  await shot('09-landscape.png');
+  await shot('10-landscape.png');
 }
 
 async function main() {
@@ -240,7 +292,12 @@ async function main() {
   const started = Date.now();
   try {
     page = await browser.newPage();
-    page.on('console', m => { if (m.type() === 'error') problems.push(`console error: ${m.text()}`); });
+    page.on('console', m => {
+      logLines.push(m.text());
+      if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+    });
+    await page.setRequestInterception(true);
+    page.on('request', routeRequest);
     page.on('pageerror', e => problems.push(`uncaught: ${e.message}`));
     page.on('requestfailed', r => problems.push(`request failed: ${r.url()} (${r.failure()?.errorText})`));
     page.on('response', r => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
@@ -259,6 +316,7 @@ async function main() {
   console.log(`drag frame (input, engine step, draw; median of ${figures.dragFrames}): ${figures.dragFrameMs.toFixed(2)} ms`);
   console.log(`bytes of the first menu frame (page, script, wasm, preloaded data): ${mb(figures.firstFrameBytes)}`);
   console.log(`wasm: ${mb(figures.wasmBytes)}; idle main menu: ${figures.idleSteps} steps and no draw in 2 s`);
+  console.log(`audio: ${figures.audio}; "Rate this game" opened ${figures.reviewTab}`);
   if (figures.firstFrameBytes > 6e6) throw new Error(`the first menu frame needs ${mb(figures.firstFrameBytes)}, over 6 MB`);
 }
 
