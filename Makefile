@@ -61,9 +61,9 @@ test-web: web-build
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/package/*.deb
 
-# The whole suite (with the content-wide checks), then again under ASan+UBSan, then the threaded tests
-# under TSan.
-test: test-dev test-asan test-tsan
+# The whole suite (with the content-wide checks), the web page in headless Chromium, then the suite again
+# under ASan+UBSan, then the threaded tests under TSan.
+test: test-dev test-web test-asan test-tsan
 
 test-dev: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600
