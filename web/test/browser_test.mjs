@@ -1,7 +1,8 @@
 // The web page played by touch in headless Chromium on a 360 × 780 phone: mute the music (the first touch
 // resumes the page's audio), Play → Easy → level 1 built grey while its picture is held back and showing
 // it once it arrives, a piece dropped half off the board returns to the tray, the level solved with touch
-// drags from the page's state dump, then a reload keeps the progress and the muted switch. A screenshot of each screen
+// drags from the page's state dump, then a reload keeps the progress and the muted switch; last, a damaged
+// saved database is set aside and play goes on with defaults. A screenshot of each screen
 // goes to the screenshot folder; the figures (load to the first menu frame, drag frame, first-frame bytes,
 // wasm size) are printed at the end.
 //   node web/test/browser_test.mjs SITE_DIR SHOT_DIR
@@ -278,6 +279,24 @@ async function run(url, served) {
                     d.window.height === PHONE.width * PHONE.deviceScaleFactor);
   await sleep(500);
   await shot('10-landscape.png');
+
+  // ---- a damaged saved database: kept aside with one log line, play goes on with defaults ----
+  await page.evaluate(() => {
+    FS.writeFile('/data/prefs.sqlite', 'not a database at all, just bytes '.repeat(200));
+    Module.tangramSyncStorage();
+  });
+  await page.waitForFunction(() => !Module.tangramStorageBusy(), {timeout: 10000});
+  const linesBefore = logLines.length;
+  await load(() => page.reload());
+  d = await waitFor('the main menu on a damaged database', d => d.menus && d.menus.frontScreen === 'mainMenu');
+  const damaged = logLines.slice(linesBefore).filter(l => l.includes('is damaged'));
+  if (damaged.length !== 1) fail(`a damaged database gave ${damaged.length} log lines, not one`);
+  const expected = problems.findIndex(p => p.includes('is damaged'));
+  if (expected >= 0) problems.splice(expected, 1);  // the one error line this step asks for
+  if (d.menus.musicMuted) fail('the defaults did not come back after the damaged database');
+  const aside = await page.evaluate(() => FS.readdir('/data').filter(f => f.includes('.damaged-')));
+  if (aside.length !== 1) fail(`the damaged database was not kept aside (${JSON.stringify(aside)})`);
+  figures.damaged = damaged[0];
 }
 
 async function main() {
@@ -317,6 +336,7 @@ async function main() {
   console.log(`bytes of the first menu frame (page, script, wasm, preloaded data): ${mb(figures.firstFrameBytes)}`);
   console.log(`wasm: ${mb(figures.wasmBytes)}; idle main menu: ${figures.idleSteps} steps and no draw in 2 s`);
   console.log(`audio: ${figures.audio}; "Rate this game" opened ${figures.reviewTab}`);
+  console.log(`damaged database: ${figures.damaged}`);
   if (figures.firstFrameBytes > 6e6) throw new Error(`the first menu frame needs ${mb(figures.firstFrameBytes)}, over 6 MB`);
 }
 
