@@ -97,6 +97,13 @@ class AdNetworkTest : public ::testing::Test {
     return ad;
   }
   void repin(const AdSimulation& sim) { network->pinSettings(sim); }
+  /// A banner of the test unit at the bottom, its reports going to recorder.
+  std::shared_ptr<BannerView> recordedBanner(Recorder& recorder) {
+    auto view =
+        BannerView::create(std::string(ad_test_units::kBanner), AdSize::SmartBanner, AdPosition::Bottom, network);
+    recorder.attach(*view);
+    return view;
+  }
 
   std::shared_ptr<AdNetwork> network;
 };
@@ -220,8 +227,7 @@ TEST_F(AdNetworkTest, BannerTestUnitFillsAtZeroFillRate) {
   sim.fillRate = 0;
   repin(sim);
   Recorder recorder(network);
-  auto view = BannerView::create(std::string(ad_test_units::kBanner), AdSize::SmartBanner, AdPosition::Bottom, network);
-  recorder.attach(*view);
+  auto view = recordedBanner(recorder);
   view->loadAd(AdRequest::defaultRequest());
   settle();
   EXPECT_EQ(recorder.events(), std::vector<std::string>{"loaded"});
@@ -506,8 +512,7 @@ TEST_F(AdNetworkTest, InterstitialClosesWithoutReward) {
 
 TEST_F(AdNetworkTest, BannerShowsItselfWhenLoadedAndHidesAndShowsAgain) {
   Recorder recorder(network);
-  auto view = BannerView::create(std::string(ad_test_units::kBanner), AdSize::SmartBanner, AdPosition::Bottom, network);
-  recorder.attach(*view);
+  auto view = recordedBanner(recorder);
   EXPECT_TRUE(network->screen().banners.empty());
   const auto versionBefore = network->screenVersion();
   view->loadAd(AdRequest::defaultRequest());
@@ -530,8 +535,7 @@ TEST_F(AdNetworkTest, BannerReloadDropsTheEarlierLoadsReport) {
   sim.latencySeconds = 0.05;
   repin(sim);
   Recorder recorder(network);
-  auto view = BannerView::create(std::string(ad_test_units::kBanner), AdSize::SmartBanner, AdPosition::Bottom, network);
-  recorder.attach(*view);
+  auto view = recordedBanner(recorder);
   view->loadAd(AdRequest::defaultRequest());
   view->loadAd(AdRequest::defaultRequest());
   settle();
@@ -540,8 +544,7 @@ TEST_F(AdNetworkTest, BannerReloadDropsTheEarlierLoadsReport) {
 
 TEST_F(AdNetworkTest, BannerTapOpensItsLandingPageUntilClosed) {
   Recorder recorder(network);
-  auto view = BannerView::create(std::string(ad_test_units::kBanner), AdSize::SmartBanner, AdPosition::Bottom, network);
-  recorder.attach(*view);
+  auto view = recordedBanner(recorder);
   EXPECT_FALSE(network->tapBanner());
   view->loadAd(AdRequest::defaultRequest());
   settle();
@@ -557,8 +560,7 @@ TEST_F(AdNetworkTest, PressesReachTheCloseControlAndTheBannerStrip) {
   const int w = 1080, h = 1920;
   const AdLayout layout = adLayout(w, h);
   Recorder recorder(network);
-  auto view = BannerView::create(std::string(ad_test_units::kBanner), AdSize::SmartBanner, AdPosition::Bottom, network);
-  recorder.attach(*view);
+  auto view = recordedBanner(recorder);
   view->loadAd(AdRequest::defaultRequest());
   settle();
   EXPECT_FALSE(network->pointerPressed(w / 2, h / 2, w, h));  // nothing covers the middle
@@ -602,8 +604,7 @@ TEST_F(AdNetworkTest, TheBackKeyClosesWhatCoversTheScreenAsTheCloseControlDoesAn
 
   // A banner strip leaves the key to the game; its landing page takes it.
   Recorder recorder(network);
-  auto view = BannerView::create(std::string(ad_test_units::kBanner), AdSize::SmartBanner, AdPosition::Bottom, network);
-  recorder.attach(*view);
+  auto view = recordedBanner(recorder);
   view->loadAd(AdRequest::defaultRequest());
   settle();
   ASSERT_EQ(network->screen().banners.size(), 1u);

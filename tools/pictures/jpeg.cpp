@@ -7,15 +7,11 @@
 #include <cmath>
 #include <limits>
 
+#include "tools/pictures/png.h"
+
 namespace tangram_pictures {
 
 namespace {
-void appendBytes(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<uint8_t>*>(context);
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
-}
-
 // stb keeps full-resolution colour above quality 90, which busy pictures need; smooth ones pass at 88.
 constexpr int kQualityLadder[] = {88, 92, 94, 95, 96, 97, 98, 100};
 }  // namespace

@@ -13,13 +13,11 @@
 
 namespace tangram_pictures {
 
-namespace {
 void appendBytes(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
   const auto* bytes = static_cast<const uint8_t*>(data);
   out->insert(out->end(), bytes, bytes + size);
 }
-}  // namespace
 
 namespace {
 std::vector<uint8_t> encodePngChannels(const std::vector<uint8_t>& pixels, int width, int height, int channels) {

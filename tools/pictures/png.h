@@ -12,6 +12,9 @@ std::vector<uint8_t> encodePng(const std::vector<uint8_t>& rgb, int width, int h
 /// The same for RGBA pixels with straight alpha (the icon).
 std::vector<uint8_t> encodePngRgba(const std::vector<uint8_t>& rgba, int width, int height);
 
+/// stb_image_write's output callback that appends to the std::vector<uint8_t> passed as context.
+void appendBytes(void* context, void* data, int size);
+
 /// Writes bytes to `path` through a temporary file and a rename, so that a reader never sees half a
 /// file; false (and `error` set) on failure.
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);

@@ -381,14 +381,19 @@ TEST_F(DrawerTest, OverlayIsDrawnOverEverythingAndRedrawsWhenItsStampChanges) {
   EXPECT_EQ(display->readPixels().at(54, 185), kBlue);
 }
 
+namespace {
+// A picture in the middle and a label above it: one texture upload and one text render a frame.
+void imageAndLabel(engine::Scene& s) {
+  centredImage(s, halves(true));
+  Object* label = Object::create("lb", s.canvas());
+  label->addComponent<engine::RectTransform>(engine::Vec2{1000, 200});
+  label->transform().setLocalPosition({0, 700, 0});
+  label->addComponent<engine::Text>()->setText("Level 1");
+}
+}  // namespace
+
 TEST_F(DrawerTest, ForgottenTexturesAreUploadedAgainAndTheFrameIsTheSame) {
-  scene([](engine::Scene& s) {
-    centredImage(s, halves(true));
-    Object* label = Object::create("lb", s.canvas());
-    label->addComponent<engine::RectTransform>(engine::Vec2{1000, 200});
-    label->transform().setLocalPosition({0, 700, 0});
-    label->addComponent<engine::Text>()->setText("Level 1");
-  });
+  scene(imageAndLabel);
   auto before = frame();
   EXPECT_EQ(drawer->textures().uploadCount(), 1u);
   EXPECT_EQ(drawer->texts().renderCount(), 1u);
@@ -401,13 +406,7 @@ TEST_F(DrawerTest, ForgottenTexturesAreUploadedAgainAndTheFrameIsTheSame) {
 }
 
 TEST_F(DrawerTest, ResizedDisplayGetsFreshTexturesAndTheSamePicture) {
-  scene([](engine::Scene& s) {
-    centredImage(s, halves(true));
-    Object* label = Object::create("lb", s.canvas());
-    label->addComponent<engine::RectTransform>(engine::Vec2{1000, 200});
-    label->transform().setLocalPosition({0, 700, 0});
-    label->addComponent<engine::Text>()->setText("Level 1");
-  });
+  scene(imageAndLabel);
   auto before = frame();
   // The resize destroys the renderer with its textures; the drawer lets go of them first and uploads
   // the picture and the label again for the new renderer.
