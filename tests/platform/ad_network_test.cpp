@@ -97,6 +97,12 @@ class AdNetworkTest : public ::testing::Test {
     return ad;
   }
   void repin(const AdSimulation& sim) { network->pinSettings(sim); }
+  /// The instant network, but every report comes this many seconds after its cause.
+  void repinWithLatency(double seconds) {
+    AdSimulation sim = instant();
+    sim.latencySeconds = seconds;
+    repin(sim);
+  }
   /// A banner of the test unit at the bottom, its reports going to recorder.
   std::shared_ptr<BannerView> recordedBanner(Recorder& recorder) {
     auto view =
@@ -252,9 +258,7 @@ TEST_F(AdNetworkTest, FillRateIsRoughlyHonouredAndRepeatableBySeed) {
 }
 
 TEST_F(AdNetworkTest, ReportsWaitForTheLatency) {
-  AdSimulation sim = instant();
-  sim.latencySeconds = 0.05;
-  repin(sim);
+  repinWithLatency(0.05);
   std::atomic<long long> arrivedAfterMs{-1};
   const auto start = std::chrono::steady_clock::now();
   auto ad = RewardedAd::create(std::string(ad_test_units::kRewarded), network);
@@ -269,9 +273,7 @@ TEST_F(AdNetworkTest, ReportsWaitForTheLatency) {
 }
 
 TEST_F(AdNetworkTest, DestroyedAdReportsNothingMore) {
-  AdSimulation sim = instant();
-  sim.latencySeconds = 0.2;
-  repin(sim);
+  repinWithLatency(0.2);
   Recorder recorder(network);
   auto ad = InterstitialAd::create(std::string(ad_test_units::kInterstitial), network);
   recorder.attach(*ad);
@@ -284,9 +286,7 @@ TEST_F(AdNetworkTest, DestroyedAdReportsNothingMore) {
 }
 
 TEST_F(AdNetworkTest, SecondLoadWhileLoadingIsRefusedAndTheFirstStillCompletes) {
-  AdSimulation sim = instant();
-  sim.latencySeconds = 0.05;
-  repin(sim);
+  repinWithLatency(0.05);
   Recorder recorder(network);
   auto ad = RewardedAd::create(std::string(ad_test_units::kRewarded), network);
   recorder.attach(*ad);
@@ -531,9 +531,7 @@ TEST_F(AdNetworkTest, BannerShowsItselfWhenLoadedAndHidesAndShowsAgain) {
 }
 
 TEST_F(AdNetworkTest, BannerReloadDropsTheEarlierLoadsReport) {
-  AdSimulation sim = instant();
-  sim.latencySeconds = 0.05;
-  repin(sim);
+  repinWithLatency(0.05);
   Recorder recorder(network);
   auto view = recordedBanner(recorder);
   view->loadAd(AdRequest::defaultRequest());
