@@ -2,13 +2,14 @@
 // resumes the page's audio), Play → Easy → level 1 built grey while its picture is held back and showing
 // it once it arrives, a piece dropped half off the board returns to the tray, the level solved with touch
 // drags from the page's state dump, then a reload keeps the progress and the muted switch; last, a damaged
-// saved database is set aside and play goes on with defaults. A screenshot of each screen
+// saved database is set aside and play goes on with defaults; the back button and Escape are the back key,
+// and a confirmed quit stays on the menu (no page before) or goes back to the page before. A screenshot of each screen
 // goes to the screenshot folder; the figures (load to the first menu frame, drag frame, first-frame bytes,
 // wasm size) are printed at the end.
 //   node web/test/browser_test.mjs SITE_DIR SHOT_DIR
 import {mkdtempSync, rmSync, statSync, mkdirSync} from 'node:fs';
 import {tmpdir} from 'node:os';
-import {join} from 'node:path';
+import {basename, dirname, join, resolve} from 'node:path';
 import puppeteer from 'puppeteer-core';
 import {serve} from '../serve.mjs';
 
@@ -28,12 +29,18 @@ const figures = {};
 let page;
 
 function fail(message) {
+  message = `${step}: ${message}`;
   const tail = problems.length ? `\nthe page reported:\n  ${problems.join('\n  ')}` : '\n(the page reported no errors)';
   throw new Error(message + tail);
 }
 
 const sleep = ms => new Promise(done => setTimeout(done, ms));
-const nextFrame = () => page.evaluate(() => new Promise(done => requestAnimationFrame(() => done())));
+// One browser frame (or 200 ms, should the tab be in the background, where animation frames pause).
+const nextFrame = () => page.evaluate(() => new Promise(done => {
+  requestAnimationFrame(() => done());
+  setTimeout(done, 200);
+}));
+let step = 'start';  // what the test is doing, for the failure message
 
 async function dump() {
   return JSON.parse(await page.evaluate(() => Module.tangramDump()));
@@ -145,6 +152,7 @@ async function menuIdle(d) {
 
 async function run(url, served) {
   // ---- main menu: mute the music ----
+  step = 'main menu';
   figures.loadMs = await load(() => page.goto(url));
   const firstFrameFiles = ['/index.html', '/tangram.js', '/tangram.wasm', '/tangram.data'];
   figures.firstFrameBytes = firstFrameFiles.reduce((sum, f) => sum + (served.get(f) || 0), 0);
@@ -163,7 +171,23 @@ async function run(url, served) {
   d = await waitFor('the music switch to mute', d => d.menus.musicMuted && d.menus.toggles.ToggleMusic.isOn);
   await shot('01-main-menu.png');
 
+  // An idle page draws nothing.
+  await sleep(1500);
+  await page.evaluate(() => Module.tangramFrameStats());
+  // The browser's animation frames keep coming (the page is not throttled) while the game draws nothing.
+  const browserFrames = await page.evaluate(() => new Promise(done => {
+    let n = 0;
+    const t0 = performance.now();
+    const tick = () => (performance.now() - t0 < 2000 ? (++n, requestAnimationFrame(tick)) : done(n));
+    requestAnimationFrame(tick);
+  }));
+  const idle = await page.evaluate(() => Module.tangramFrameStats());
+  figures.idle = `${browserFrames} browser frames, ${idle.stepped} game steps, ${idle.drew} drawn`;
+  if (browserFrames < 40) fail(`only ${browserFrames} browser frames in 2 s: the idle check would prove nothing`);
+  if (idle.drew !== 0) fail(`the idle main menu drew ${idle.drew} frames in 2 s`);
+
   // "Rate this game" opens the store in a new tab; this page stays.
+  step = 'Rate this game';
   const opened = new Promise(done => page.browser().once('targetcreated', t => done(t)));
   await tapObject(d, 'btnReview');
   const tab = await Promise.race([opened, sleep(5000).then(() => null)]);
@@ -173,15 +197,8 @@ async function run(url, served) {
   if (tabPage) await tabPage.close().catch(() => {});
   await page.bringToFront();
 
-  // An idle page draws nothing.
-  await sleep(1500);
-  await page.evaluate(() => Module.tangramFrameStats());
-  await sleep(2000);
-  const idle = await page.evaluate(() => Module.tangramFrameStats());
-  figures.idleSteps = idle.stepped;
-  if (idle.drew !== 0) fail(`the idle main menu drew ${idle.drew} frames in 2 s`);
-
   // ---- Play → Easy → level 1 ----
+  step = 'play, easy, level 1';
   await tapObject(d, 'btnStart');
   await waitFor('the difficulty chooser', d => d.menus.currentScene === 1 && d.menus.chooserShown && !d.menus.isLock);
   d = await waitStill('btneasy', 'the level screen to slide in');
@@ -213,6 +230,7 @@ async function run(url, served) {
   await shot('05-level-1.png');
 
   // ---- a piece dropped half off the board goes back to the tray ----
+  step = 'the refused drop';
   const board = d.game.board;
   const widest = d.game.pieces.reduce((a, b) => (b.bounds.w > a.bounds.w ? b : a));
   const before = widest.origin;
@@ -235,6 +253,7 @@ async function run(url, served) {
   await shot('07-piece-returned.png');
 
   // ---- solve level 1 with touch drags ----
+  step = 'solving level 1';
   await page.evaluate(() => Module.tangramFrameStats());
   for (const id of d.game.pieces.map(p => p.id)) {
     const p = (await dump()).game.pieces.find(p => p.id === id);
@@ -254,14 +273,19 @@ async function run(url, served) {
   await sleep(1500);
   await shot('08-level-complete.png');
 
+  if (!logLines.includes('web: the music arrived')) fail('the music never arrived');
+
   // ---- reload: level 1 solved, level 2 open, the music still muted ----
+  step = 'the reload';
   await page.waitForFunction(() => !Module.tangramStorageBusy(), {timeout: 10000})
     .catch(() => fail('the saved data never reached IndexedDB'));
   await load(() => page.reload());
   d = await waitFor('the main menu after the reload', d => d.menus && d.menus.frontScreen === 'mainMenu');
   if (!d.menus.musicMuted || !d.menus.toggles.ToggleMusic.isOn) fail('the muted music switch came back on');
   await sleep(1200);
-  await tapObject(d, 'btnStart');
+  // The mouse works as well as touch.
+  const start = await toPage(centre(d.objects.btnStart));
+  await page.mouse.click(start.x, start.y);
   await waitFor('the difficulty chooser', d => d.menus.currentScene === 1 && d.menus.chooserShown && !d.menus.isLock);
   d = await waitStill('btneasy', 'the level screen to slide in');
   await tapObject(d, 'btneasy');
@@ -274,6 +298,7 @@ async function run(url, served) {
   await shot('09-level-grid-after-reload.png');
 
   // ---- landscape: the portrait layout letterboxed ----
+  step = 'landscape';
   await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width});
   d = await waitFor('the canvas to follow the rotation', d => d.window.width === PHONE.height * PHONE.deviceScaleFactor &&
                     d.window.height === PHONE.width * PHONE.deviceScaleFactor);
@@ -281,6 +306,7 @@ async function run(url, served) {
   await shot('10-landscape.png');
 
   // ---- a damaged saved database: kept aside with one log line, play goes on with defaults ----
+  step = 'the damaged database';
   await page.evaluate(() => {
     FS.writeFile('/data/prefs.sqlite', 'not a database at all, just bytes '.repeat(200));
     Module.tangramSyncStorage();
@@ -297,17 +323,55 @@ async function run(url, served) {
   const aside = await page.evaluate(() => FS.readdir('/data').filter(f => f.includes('.damaged-')));
   if (aside.length !== 1) fail(`the damaged database was not kept aside (${JSON.stringify(aside)})`);
   figures.damaged = damaged[0];
+
+  // ---- the browser's back button and Escape are the back key; a confirmed quit leaves the page ----
+  step = 'back and quit';
+  await sleep(1200);
+  await tapObject(d, 'btnStart');
+  await waitFor('the difficulty chooser', d => d.menus.currentScene === 1 && d.menus.chooserShown && !d.menus.isLock);
+  await waitStill('btneasy', 'the level screen to slide in');
+  await page.evaluate(() => history.back());
+  d = await waitFor('the back button to go back to the main menu', d => d.menus.currentScene === 0 && !d.menus.isLock);
+  // Opened with no page before this one, Yes keeps the player on the menu.
+  await page.evaluate(() => sessionStorage.setItem('tangramHadPageBefore', '0'));
+  await load(() => page.reload());
+  d = await waitFor('the main menu', d => d.menus && d.menus.frontScreen === 'mainMenu');
+  await sleep(1200);
+  await page.keyboard.press('Escape');
+  d = await waitFor('the quit question', d => d.menus.quitConfirmation);
+  await shot('11-quit-question.png');
+  await tapObject(d, 'btnQuitYes');
+  d = await waitFor('the question to close, the page staying', d => !d.menus.quitConfirmation && !d.menus.quitRequested);
+  if (!page.url().startsWith(url)) fail(`quitting with no page before left for ${page.url()}`);
+  // With a page before (this tab opened about:blank first), Escape twice goes back to it.
+  await page.evaluate(() => sessionStorage.setItem('tangramHadPageBefore', '1'));
+  await load(() => page.reload());
+  await waitFor('the main menu', d => d.menus && d.menus.frontScreen === 'mainMenu');
+  await sleep(1200);
+  await page.keyboard.press('Escape');
+  await waitFor('the quit question', d => d.menus.quitConfirmation);
+  await page.keyboard.press('Escape');
+  const leaveBy = Date.now() + STEP_TIMEOUT_MS;
+  while (page.url().startsWith(url)) {
+    if (Date.now() > leaveBy) fail('a confirmed quit did not go back to the page before');
+    await sleep(100);
+  }
+  figures.leftFor = page.url();
 }
 
 async function main() {
   mkdirSync(shotDir, {recursive: true});
-  const {server, url, sent} = await serve(siteDir);
+  // Served from the folder above, so the page runs from a sub-folder: every path it uses is relative.
+  const {server, url: root, sent: sentByPath} = await serve(dirname(resolve(siteDir)));
+  const folder = basename(resolve(siteDir));
+  const url = `${root}${folder}/`;
+  const sent = {get: path => sentByPath.get(`/${folder}${path}`)};
   const profile = mkdtempSync(join(tmpdir(), 'tangram-chromium-'));
   const args = ['--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`];
   // Chromium refuses to start as root inside its sandbox.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args});
+  const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args, protocolTimeout: 60000});
   const started = Date.now();
   try {
     page = await browser.newPage();
@@ -334,13 +398,15 @@ async function main() {
   console.log(`page load to the first drawn menu frame: ${figures.loadMs.toFixed(0)} ms`);
   console.log(`drag frame (input, engine step, draw; median of ${figures.dragFrames}): ${figures.dragFrameMs.toFixed(2)} ms`);
   console.log(`bytes of the first menu frame (page, script, wasm, preloaded data): ${mb(figures.firstFrameBytes)}`);
-  console.log(`wasm: ${mb(figures.wasmBytes)}; idle main menu: ${figures.idleSteps} steps and no draw in 2 s`);
+  console.log(`wasm: ${mb(figures.wasmBytes)}; idle main menu over 2 s: ${figures.idle}`);
   console.log(`audio: ${figures.audio}; "Rate this game" opened ${figures.reviewTab}`);
   console.log(`damaged database: ${figures.damaged}`);
+  console.log(`a confirmed quit went back to ${figures.leftFor}`);
   if (figures.firstFrameBytes > 6e6) throw new Error(`the first menu frame needs ${mb(figures.firstFrameBytes)}, over 6 MB`);
 }
 
 main().catch(e => {
-  console.error(`browser test FAILED: ${e.message}`);
+  const where = e.message.startsWith(step) ? '' : `${step}: `;
+  console.error(`browser test FAILED: ${where}${e.message}`);
   process.exit(1);
 });
