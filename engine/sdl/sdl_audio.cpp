@@ -105,6 +105,7 @@ AudioOpening::AudioOpening(SdlAudioOptions options, std::function<void()> whenDo
       state->done = true;
     }
     if (whenDone) whenDone();
+    SDL_TLSCleanup();  // SDL's per-thread error text: a thread SDL did not start must free it itself
   });
 }
 

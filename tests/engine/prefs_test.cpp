@@ -343,6 +343,21 @@ TEST_F(PrefsTest, GlobalStoreFollowsTheChosenDirectory) {
   EXPECT_EQ(engine::Prefs::instance().getInt("k"), 1);
 }
 
+// The open runs beside the window's start-up; whoever asks first waits for it, never for a store elsewhere.
+TEST_F(PrefsTest, ABackgroundOpenIsWhatTheFirstReaderGets) {
+  engine::Prefs::useDirectory(dir_ / "a");
+  engine::Prefs::instance().setInt("sound", 1);
+  for (int round = 0; round < 20; ++round) {
+    engine::Prefs::openInBackground(dir_ / (round % 2 ? "b" : "a"));
+    engine::Prefs& prefs = engine::Prefs::instance();
+    EXPECT_EQ(prefs.file(), dir_ / (round % 2 ? "b" : "a") / engine::Prefs::kFileName) << round;
+    EXPECT_EQ(prefs.getInt("sound"), round % 2 ? 0 : 1) << round;
+  }
+  engine::Prefs::openInBackground(dir_ / "b");
+  engine::Prefs::useDirectory(dir_ / "a");  // waits for the open under way, then replaces it
+  EXPECT_EQ(engine::Prefs::instance().getInt("sound"), 1);
+}
+
 TEST(PrefsDataDir, XdgDataHomeThenHome) {
   const char* oldXdg = std::getenv("XDG_DATA_HOME");
   std::string savedXdg = oldXdg ? oldXdg : "";
