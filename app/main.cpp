@@ -2,6 +2,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -123,6 +126,12 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Pictures and files of a few MB come and go with every level. With glibc's sliding threshold a freed
+  // block raises it, later blocks of that size come from the heap, and the heap keeps the peak. A fixed
+  // threshold maps every such block on its own and gives it back when freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   app::ParsedOptions parsed = app::parseCommandLine(args);
   if (!parsed.ok()) {

@@ -185,6 +185,13 @@ TexturePtr Resources::decodeTexture(const std::string& path) const {
   texture->width = image->width;
   texture->height = image->height;
   texture->rgba = std::move(image->rgba);
+  texture->reload = [roots = roots(), path](Texture& t) {
+    Resources from(roots);
+    TexturePtr again = from.decodeTexture(path);
+    if (!again || again->width != t.width || again->height != t.height) return false;
+    t.rgba = std::move(again->rgba);
+    return true;
+  };
   return texture;
 }
 
@@ -277,6 +284,7 @@ void Resources::decodeLate(const std::string& path) {
   texture->width = decoded->width;
   texture->height = decoded->height;
   texture->rgba = std::move(decoded->rgba);
+  texture->reload = std::move(decoded->reload);
   ++texture->version;
   markRedraw();
   std::lock_guard lock(mutex_);

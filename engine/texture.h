@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct Texture {
   std::vector<std::uint8_t> rgba;
   /// Bumped by every change, so drawers know to upload it again.
   std::uint64_t version = 0;
+  /// Fills rgba again from where it came from; set by the loader of a picture file. A texture that has
+  /// one gives its pixels up once the backend holds its own copy (a picture is 4 MB), and gets them
+  /// back this way when the backend must upload again (a lost device, a new renderer).
+  std::function<bool(Texture&)> reload;
   /// Whatever the backend uploaded (for example an SDL texture with its deleter); engine code never reads it.
   mutable std::shared_ptr<void> backend;
   mutable std::uint64_t backendVersion = ~0ull;

@@ -74,6 +74,9 @@ std::unique_ptr<Display> Display::createHeadless(int width, int height) {
 
 std::unique_ptr<Display> Display::createWindow(const std::string& title, int width, int height,
                                                bool softwareOnly) {
+  // Software means no OpenGL at all: by default SDL on X11 shows a software frame through an OpenGL
+  // texture, which loads the whole GL stack (tens of MB, and its start-up) for nothing.
+  if (softwareOnly) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     logError(std::string("display: cannot start SDL video: ") + SDL_GetError());
     return nullptr;

@@ -36,7 +36,8 @@ class Display {
 
   /// An off-screen display of the given size. Returns null (with a log line) on failure.
   static std::unique_ptr<Display> createHeadless(int width, int height);
-  /// A resizable window with the window's renderer. softwareOnly forces SDL's software renderer.
+  /// A resizable window with the window's renderer. softwareOnly forces SDL's software renderer, with no
+  /// OpenGL behind it.
   /// Initialises SDL video; returns null (with a log line) when no window can be opened.
   static std::unique_ptr<Display> createWindow(const std::string& title, int width, int height,
                                                bool softwareOnly = false);

@@ -39,6 +39,10 @@ const UploadedTexture* TextureUploader::get(const engine::Texture& t) {
       t.backendVersion == t.version)
     return current;
   if (!renderer_) return nullptr;
+  // Textures are made as shared non-const objects; the drawer sees them through const views only.
+  engine::Texture& pixels = const_cast<engine::Texture&>(t);
+  if (t.rgba.empty() && t.reload && !t.reload(pixels))
+    logError("texture \"" + t.name + "\": its pixels could not be read again");
   if (t.width <= 0 || t.height <= 0 || t.rgba.size() != std::size_t(t.width) * t.height * 4) {
     if (t.backendVersion != t.version) {
       logError("texture \"" + t.name + "\": " + std::to_string(t.width) + "x" + std::to_string(t.height) +
@@ -72,6 +76,8 @@ const UploadedTexture* TextureUploader::get(const engine::Texture& t) {
   live_.push_back(up);
   t.backend = up;
   t.backendVersion = t.version;
+  // The renderer holds its own copy now; a texture that can read its pixels again gives these up.
+  if (t.reload) std::vector<std::uint8_t>().swap(pixels.rgba);
   return up.get();
 }
 

@@ -570,3 +570,31 @@ TEST_F(DrawerTest, MeshesAtThePicturesEdgeShowItsLastTexels) {
   EXPECT_GT(red, 0);
   EXPECT_EQ(wrong, 0) << "pixels of neither the picture's right part nor the background";
 }
+
+// A picture from a file gives its 4 MB up once the renderer holds a copy, and reads them again when the
+// renderer's copy is lost (a device reset), so the frame looks the same.
+TEST_F(DrawerTest, APictureThatCanReloadGivesItsPixelsUpAfterTheUpload) {
+  std::vector<std::uint8_t> red;
+  for (int i = 0; i < 64 * 64; ++i) red.insert(red.end(), {255, 0, 0, 255});
+  auto tex = texture(64, 64, red);
+  int reloads = 0;
+  tex->reload = [&reloads, red](engine::Texture& t) {
+    ++reloads;
+    t.rgba = red;
+    return true;
+  };
+  auto kept = texture(64, 64, red);  // made in code: nothing to read again, so it keeps its pixels
+  scene([tex, kept](engine::Scene&) {
+    square("picture", -2, -1, 0, 1, 0, Color::white(), tex);
+    square("kept", 0.5f, -1, 2.5f, 1, 0, Color::white(), kept);
+  });
+  EXPECT_EQ(frame().at(35, 96), kRed);
+  EXPECT_TRUE(tex->rgba.empty());
+  EXPECT_EQ(kept->rgba.size(), 64u * 64u * 4u);
+  EXPECT_EQ(frame().at(35, 96), kRed);
+  EXPECT_EQ(reloads, 0) << "the renderer's copy serves every later frame";
+  drawer->forgetTextures();
+  EXPECT_EQ(frame().at(35, 96), kRed);
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(tex->rgba.empty());
+}
