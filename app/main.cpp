@@ -2,12 +2,12 @@
 #include <SDL.h>
 
 #include <cstdio>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <filesystem>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/wiring/ad_startup.h"
 #include "app/wiring/audio_startup.h"

@@ -25,7 +25,9 @@ Every game run gets a fresh data folder. Each figure is the median of N runs (5 
             panel and the hint dialog. The screens are reached by a play script that ends in `live`.
   memory    Peak resident memory (ru_maxrss of the ended process, the same as VmHWM): headless
             autoplay of all 48 Expert levels (`--headless --autoplay 4`), and a window run whose
-            script plays the first ten Easy levels through the menus and the level-complete panel.
+            script plays the first ten Easy levels through the menus and the level-complete panel,
+            with the default renderer and with --software; beside them the bare program's peak, the
+            floor of a window on this machine's OpenGL.
 """
 import os
 import shutil
@@ -273,7 +275,7 @@ TEN_LEVELS = ("wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\ntap @l
               "solve\nwait 2\ntap @btnConti\nwait 1\n" * 9 + "solve\nwait 2\n")
 
 
-def memory(exe, runs, window):
+def memory(exe, bare, runs, window):
     out = []
     v = []
     for _ in range(runs):
@@ -282,16 +284,33 @@ def memory(exe, runs, window):
     out.append(f"peak memory, headless autoplay of the 48 Expert levels (MiB): median {statistics.median(v):.1f}   "
                f"[{', '.join(f'{x:.1f}' for x in v)}]")
     if window:
-        v = []
-        for _ in range(runs):
-            with tempfile.TemporaryDirectory() as data:
-                path = os.path.join(data, "ten.txt")
-                with open(path, "w") as f:
-                    f.write(TEN_LEVELS)
-                v.append(peak_mib([exe, "--data-dir", data, "--script", path], 300))
-        out.append(f"peak memory, window after ten Easy levels (MiB): median {statistics.median(v):.1f}   "
+        for label, extra in (("window", []), ("window, --software", ["--software"])):
+            v = []
+            for _ in range(runs):
+                with tempfile.TemporaryDirectory() as data:
+                    path = os.path.join(data, "ten.txt")
+                    with open(path, "w") as f:
+                        f.write(TEN_LEVELS)
+                    v.append(peak_mib([exe, "--data-dir", data, *extra, "--script", path], 300))
+            out.append(f"peak memory, {label} after ten Easy levels (MiB): median {statistics.median(v):.1f}   "
+                       f"[{', '.join(f'{x:.1f}' for x in v)}]")
+        v = [bare_peak_mib(bare) for _ in range(runs)]
+        out.append(f"peak memory, the bare SDL2 program's window (MiB): median {statistics.median(v):.1f}   "
                    f"[{', '.join(f'{x:.1f}' for x in v)}]")
     return out
+
+
+def bare_peak_mib(bare):
+    """The bare program's peak once its frame is up: the floor of any window of this stack."""
+    p = subprocess.Popen([bare], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    if Lines(p.stderr).wait(BARE_PRESENTED, 20) is None:
+        stop(p)
+        raise RuntimeError("the bare program presented no frame")
+    time.sleep(0.5)
+    with open(f"/proc/{p.pid}/status") as f:
+        kb = next(int(line.split()[1]) for line in f if line.startswith("VmHWM:"))
+    stop(p)
+    return kb / 1024.0
 
 
 def main():
@@ -319,7 +338,7 @@ def main():
     if window and "idle" in only:
         out += idle(exe, runs)
     if "memory" in only:
-        out += memory(exe, runs, window)
+        out += memory(exe, bare, runs, window)
     print("\n".join(out))
     return 0
 
