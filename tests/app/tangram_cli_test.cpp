@@ -121,7 +121,10 @@ TEST_F(TangramCli, UsageErrorsExitWithTwo) {
 // Over SSH there is no display: SDL would fall back to its "offscreen" driver and the game would run
 // with no window at all. Asked for on purpose (SDL_VIDEODRIVER), such a driver is left alone.
 TEST_F(TangramCli, AWindowRunWithNoDisplayStopsWithOneLineNamingIt) {
-  const std::string noDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy";
+  // SDL's offscreen driver probes EGL, and Mesa unloaded at exit fools a sanitized build's leak checker into
+  // reporting its allocations: the leak check is off for these runs, every other check stays.
+  const std::string noDisplay =
+      "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
   Outcome r = run("--scene Game --script '" + script("frames 2\n") + "'", noDisplay);
   EXPECT_EQ(r.code, 2) << r.output;
   const std::string line =
