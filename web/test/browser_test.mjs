@@ -304,6 +304,8 @@ async function run(url, served) {
                     d.window.height === PHONE.width * PHONE.deviceScaleFactor);
   await sleep(500);
   await shot('10-landscape.png');
+  await page.setViewport(PHONE);
+  await waitFor('the canvas to follow back to portrait', d => d.window.width === PHONE.width * PHONE.deviceScaleFactor);
 
   // ---- a damaged saved database: kept aside with one log line, play goes on with defaults ----
   step = 'the damaged database';
