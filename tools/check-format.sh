@@ -44,8 +44,14 @@ for f in "${files[@]}"; do
     bad=$((bad + 1))
   fi
 done
+# clang-format leaves long string literals whole; the house limit holds for them too.
+long=$(awk 'length > 120 { print FILENAME ":" FNR ": " length " columns" }' "${files[@]}")
+if [[ -n "$long" ]]; then
+  echo "$long"
+  bad=$((bad + $(wc -l <<<"$long")))
+fi
 if ((bad)); then
-  echo "check-format: $bad of ${#files[@]} files are not formatted as .clang-format says" >&2
+  echo "check-format: $bad problems in ${#files[@]} files: not formatted as .clang-format says, or over 120 columns" >&2
   exit 1
 fi
 echo "check-format: ${#files[@]} files formatted"
