@@ -9,14 +9,14 @@ namespace Quorvel_tangram::app {
 
 /// What the player or a test asked for on the command line.
 struct Options {
-  bool headless = false;          ///< --headless: no window, no audio device
-  int width = 540;                ///< --size WxH: window (or off-screen) size in pixels
+  bool headless = false;  ///< --headless: no window, no audio device
+  int width = 540;        ///< --size WxH: window (or off-screen) size in pixels
   int height = 960;
   std::string dataDir;            ///< --data-dir DIR: where preferences and the log live
   std::optional<int> difficulty;  ///< --level D L: open this level directly
   std::optional<int> level;
-  std::string scene;              ///< --scene NAME: the first scene to load
-  std::string script;             ///< --script FILE: play this script, then quit
+  std::string scene;                      ///< --scene NAME: the first scene to load
+  std::string script;                     ///< --script FILE: play this script, then quit
   std::optional<int> autoplayDifficulty;  ///< --autoplay D [L]: solve levels through the input path
   std::optional<int> autoplayLevel;
   bool softwareRenderer = false;  ///< --software: draw the window with SDL's software renderer

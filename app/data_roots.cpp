@@ -17,7 +17,6 @@ bool holdsLevels(const fs::path& root) {
   return fs::is_regular_file(root / "Tangram" / "0", ec);
 }
 
-
 bool isInside(const fs::path& dir, const fs::path& folder) {
   std::error_code ec;
   fs::path relative = fs::weakly_canonical(dir, ec).lexically_relative(fs::weakly_canonical(folder, ec));

@@ -9,15 +9,15 @@
 #include <malloc.h>
 #endif
 
-#include "app/wiring/ad_startup.h"
-#include "app/wiring/audio_startup.h"
 #include "app/command_line.h"
 #include "app/data_roots.h"
-#include "app/wiring/game_hooks.h"
 #include "app/driver/script.h"
 #include "app/driver/script_driver.h"
 #include "app/window_check.h"
 #include "app/window_loop.h"
+#include "app/wiring/ad_startup.h"
+#include "app/wiring/audio_startup.h"
+#include "app/wiring/game_hooks.h"
 #include "engine/deferred_audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -97,8 +97,10 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   driver.setSolver(hooks.solveLevel);
   driver.frame();  // scene loads complete at the end of a frame: let the first one land
   if (o.difficulty) {
-    if (hooks.openLevel) hooks.openLevel(*o.difficulty, *o.level);
-    else engine::logWarning("--level: this build has no game to open a level in");
+    if (hooks.openLevel)
+      hooks.openLevel(*o.difficulty, *o.level);
+    else
+      engine::logWarning("--level: this build has no game to open a level in");
     // The game scene is queued now and starts in the next frame; the ads start here unless the main
     // menu already started them on the way.
     app::startAdsForDirectGame();

@@ -24,8 +24,10 @@ std::string windowShowsNothing(const engine::sdl::Display& display) {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (asked && *asked) return {};
   std::string why = "no display to show the window on (";
-  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) why += "neither DISPLAY nor WAYLAND_DISPLAY is set";
-  else why += "the display in DISPLAY or WAYLAND_DISPLAY could not be opened";
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY"))
+    why += "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  else
+    why += "the display in DISPLAY or WAYLAND_DISPLAY could not be opened";
   return why + ", and SDL fell back to its \"" + driver + "\" video driver)";
 }
 

@@ -30,8 +30,10 @@ int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine:
       if (spent < kFrameMs) SDL_Delay(Uint32(kFrameMs - spent));
     } else {
       // Leaves the event in the queue for the next frame to take.
-      if (wake.idleTimeoutMs < 0) SDL_WaitEvent(nullptr);
-      else SDL_WaitEventTimeout(nullptr, wake.idleTimeoutMs);
+      if (wake.idleTimeoutMs < 0)
+        SDL_WaitEvent(nullptr);
+      else
+        SDL_WaitEventTimeout(nullptr, wake.idleTimeoutMs);
     }
   }
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/game_data.h"
 #include "core/components/new_mesh_collider.h"
 #include "core/components/polygon_generator.h"
+#include "core/game_data.h"
 #include "core/rules/overlap_test.h"
 #include "core/rules/triangulator.h"
 #include "engine/engine.h"
@@ -30,8 +30,8 @@ std::vector<Vec2> outline(int vertices) {
     case 8:  // a U of 3 x 2 cells
       return {{0, 0}, {3 * c, 0}, {3 * c, 2 * c}, {2 * c, 2 * c}, {2 * c, c}, {c, c}, {c, 2 * c}, {0, 2 * c}};
     default:  // a plus of five cells, 12 vertices
-      return {{c, 0},         {2 * c, 0},     {2 * c, c},     {3 * c, c},     {3 * c, 2 * c}, {2 * c, 2 * c},
-              {2 * c, 3 * c}, {c, 3 * c},     {c, 2 * c},     {0, 2 * c},     {0, c},         {c, c}};
+      return {{c, 0},         {2 * c, 0}, {2 * c, c}, {3 * c, c}, {3 * c, 2 * c}, {2 * c, 2 * c},
+              {2 * c, 3 * c}, {c, 3 * c}, {c, 2 * c}, {0, 2 * c}, {0, c},         {c, c}};
   }
 }
 
@@ -107,8 +107,8 @@ void BM_GenMeshShippedLevel(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["pieces"] = static_cast<double>(pieces);
-  state.counters["per_piece"] = benchmark::Counter(static_cast<double>(pieces), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                 benchmark::Counter::kInvert);
+  state.counters["per_piece"] = benchmark::Counter(
+      static_cast<double>(pieces), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   GameData::resetForTests();
 }
 BENCHMARK(BM_GenMeshShippedLevel)->Unit(benchmark::kMillisecond);
@@ -117,7 +117,8 @@ BENCHMARK(BM_GenMeshShippedLevel)->Unit(benchmark::kMillisecond);
 // test scans every pair of edges and finds no overlap.
 void BM_CheckIntersection(benchmark::State& state) {
   engine::setLogToStderr(false);
-  const std::vector<Vec2> comb = {{0, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0.5f, 3}, {0, 2}, {0, 1}, {0, 0}};
+  const std::vector<Vec2> comb = {{0, 0}, {3, 0},    {3, 3}, {2, 3}, {2, 1}, {1, 1},
+                                  {1, 3}, {0.5f, 3}, {0, 2}, {0, 1}, {0, 0}};
   const std::vector<std::vector<Vec2>> outlines = {comb, comb};
   const std::vector<Vec2> placed = {{2, 2}, {-1, -1}};
   bool overlaps = true;

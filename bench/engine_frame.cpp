@@ -40,7 +40,10 @@ void buildScene(int pieces) {
   for (int i = 0; i < 30; ++i) {
     engine::Object* w = engine::Object::create("w" + std::to_string(i), overlay);
     w->addComponent<engine::RectTransform>(engine::Vec2{100, 50});
-    if (i % 2) w->addComponent<engine::Image>(); else w->addComponent<engine::Text>()->setText("label");
+    if (i % 2)
+      w->addComponent<engine::Image>();
+    else
+      w->addComponent<engine::Text>()->setText("label");
     w->addComponent<Worker>();
   }
 }
@@ -78,8 +81,7 @@ void BM_OffScreenMoves(benchmark::State& state) {
   float x = 0;
   for (auto _ : state) {
     x += 1;
-    for (size_t i = 0; i < container->childCount(); ++i)
-      container->child(i)->transform().setLocalPosition({x, 0, 0});
+    for (size_t i = 0; i < container->childCount(); ++i) container->child(i)->transform().setLocalPosition({x, 0, 0});
     eng.clearRedraw();
   }
   state.SetLabel("40 moves per iteration");

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/driver/game_pieces.h"
-#include "core/game_data.h"
 #include "core/components/tangram.h"
+#include "core/game_data.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"

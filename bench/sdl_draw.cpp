@@ -85,8 +85,9 @@ struct Frame {
         const bool onBoard = i < 10;
         float scale = onBoard ? 0.625f : 0.2f;  // an 8 x 8 board of 5 units; tray pieces shrunk
         p->transform().setLocalScale({scale, scale, 1});
-        p->transform().setPosition(onBoard ? engine::Vec3{-2.5f + (i % 4) * 1.25f, 0.0f + (i / 4) * 1.25f, -0.01f}
-                                           : engine::Vec3{-2.5f + ((i - 10) % 7) * 0.7f, -2.5f - ((i - 10) / 7) * 0.6f, 0});
+        p->transform().setPosition(onBoard
+                                       ? engine::Vec3{-2.5f + (i % 4) * 1.25f, 0.0f + (i / 4) * 1.25f, -0.01f}
+                                       : engine::Vec3{-2.5f + ((i - 10) % 7) * 0.7f, -2.5f - ((i - 10) / 7) * 0.6f, 0});
         if (i == 29) held = p;
       }
     });

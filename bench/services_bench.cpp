@@ -56,8 +56,9 @@ void BM_PlaySfxAndFrame(benchmark::State& state) {
   fs::create_directories(dir / "sound");
   {
     std::ofstream wav(dir / "sound" / "click.wav", std::ios::binary);
-    const char header[44] = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0,
-                             1, 0, 0x40, 0x1f, 0, 0, (char)0x80, 0x3e, 0, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    const char header[44] = {'R', 'I', 'F', 'F', 36, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',        't',
+                             ' ', 16,  0,   0,   0,  1, 0,   1,   0,   0x40, 0x1f, 0,   0,   (char)0x80, 0x3e,
+                             0,   0,   2,   0,   16, 0, 'd', 'a', 't', 'a',  0,    0,   0,   0};
     wav.write(header, sizeof header);
   }
   engine::Prefs::useDirectory(dir / "data");

@@ -144,8 +144,7 @@ bool GameData::init() {
     return false;
   }
   if (cLevel < 0 || static_cast<std::size_t>(cLevel) >= lines.size()) {
-    engine::logError(where + "no such line (the resource has " + std::to_string(lines.size()) +
-                     "); level not loaded");
+    engine::logError(where + "no such line (the resource has " + std::to_string(lines.size()) + "); level not loaded");
     return false;
   }
   auto parsed = parseLevelLine(lines[cLevel]);

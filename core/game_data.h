@@ -30,43 +30,43 @@ class GameData {
   /// Number of difficulties.
   static constexpr int kDifficulties = 5;
 
-  std::int32_t nLink = 0;        ///< not used
-  std::int32_t levelPassed = 0;  ///< never assigned; read by level selection's continue
-  std::int32_t cLevel = 0;       ///< current level within the difficulty: the line of the level resource
-  std::int32_t bestScore = 0;    ///< number of solved levels over all difficulties
-  std::int32_t isSoundOn = 0;    ///< music switch: 0 = music plays, non-zero = music off
-  std::int32_t isSfxOn = 0;      ///< effects switch: 0 = effects play, non-zero = effects off
+  std::int32_t nLink = 0;                ///< not used
+  std::int32_t levelPassed = 0;          ///< never assigned; read by level selection's continue
+  std::int32_t cLevel = 0;               ///< current level within the difficulty: the line of the level resource
+  std::int32_t bestScore = 0;            ///< number of solved levels over all difficulties
+  std::int32_t isSoundOn = 0;            ///< music switch: 0 = music plays, non-zero = music off
+  std::int32_t isSfxOn = 0;              ///< effects switch: 0 = effects play, non-zero = effects off
   static inline std::string lastWindow;  ///< not used
-  std::int32_t currentScene = 0;  ///< screen in front: 0 main menu, 1 level selection, 2 game
-  std::int32_t tipRemain = 0;     ///< hints the player holds; "tipRemain" (default 3) on every reset
-  engine::Ref<GameScreen> main;   ///< the registered game screen; gone when its scene is unloaded
+  std::int32_t currentScene = 0;         ///< screen in front: 0 main menu, 1 level selection, 2 game
+  std::int32_t tipRemain = 0;            ///< hints the player holds; "tipRemain" (default 3) on every reset
+  engine::Ref<GameScreen> main;          ///< the registered game screen; gone when its scene is unloaded
   static inline std::array<std::int32_t, kDifficulties> totalLevel{88, 72, 64, 48, 48};  ///< levels per difficulty
   std::vector<std::vector<std::int32_t>> levelStates;  ///< [d][l] = 1 when solved; empty until loaded
-  static inline std::int32_t difficulty = 0;  ///< current difficulty, 0 to 4
-  std::int32_t mode = 0;                      ///< play mode; never assigned
-  std::vector<std::int32_t> levelPass;        ///< per difficulty, levels solved in order; empty until loaded
-  std::int32_t tipUsed = 0;                   ///< hints used in the current level
-  bool isWin = false;     ///< the current level is solved
-  bool isLock = false;    ///< a transition or board clear is under way; screen controls wait
-  bool isUILock = false;  ///< a dialog lies over the board; pieces ignore touches
-  std::string tickStartTime = "0";  ///< stored "tipStart"; nothing depends on it
-  std::vector<std::int32_t> lvStar;  ///< not used
-  bool isfail = false;               ///< cleared on reset; not used otherwise
+  static inline std::int32_t difficulty = 0;           ///< current difficulty, 0 to 4
+  std::int32_t mode = 0;                               ///< play mode; never assigned
+  std::vector<std::int32_t> levelPass;                 ///< per difficulty, levels solved in order; empty until loaded
+  std::int32_t tipUsed = 0;                            ///< hints used in the current level
+  bool isWin = false;                                  ///< the current level is solved
+  bool isLock = false;                              ///< a transition or board clear is under way; screen controls wait
+  bool isUILock = false;                            ///< a dialog lies over the board; pieces ignore touches
+  std::string tickStartTime = "0";                  ///< stored "tipStart"; nothing depends on it
+  std::vector<std::int32_t> lvStar;                 ///< not used
+  bool isfail = false;                              ///< cleared on reset; not used otherwise
   std::shared_ptr<const nlohmann::json> levelData;  ///< the parsed current level line
-  std::int32_t gridSizeX = 10;  ///< grid columns of the current level
-  std::int32_t gridSizeY = 10;  ///< grid rows of the current level
-  std::vector<std::vector<Vec2>> tangramPoints;  ///< per piece, closed outline in grid units
-  std::vector<Vec2> tangramPositions;            ///< per piece, target cell
-  Vec2 cheesBoardSize;                           ///< board width and height in world units
-  std::vector<Vec3> cheesBoardCorners;           ///< corner array of the board set-up; not read
-  float frameWidth = 0.0f;                       ///< board width in the board rectangle's local units
-  float frameHeight = 0.0f;                      ///< board height in the board rectangle's local units
-  std::vector<Vec2> polyPosArr;                  ///< one (-1, -1) per piece, appended by init; not read
-  std::int32_t uvZoom = 1;                       ///< texture coordinate multiplier
-  std::vector<Vec2> polyBounds;                  ///< per piece, cell box width and height
-  std::vector<Vec2> currentStartPoses;           ///< per piece, grid point on the board, or (-1, -1)
+  std::int32_t gridSizeX = 10;                      ///< grid columns of the current level
+  std::int32_t gridSizeY = 10;                      ///< grid rows of the current level
+  std::vector<std::vector<Vec2>> tangramPoints;     ///< per piece, closed outline in grid units
+  std::vector<Vec2> tangramPositions;               ///< per piece, target cell
+  Vec2 cheesBoardSize;                              ///< board width and height in world units
+  std::vector<Vec3> cheesBoardCorners;              ///< corner array of the board set-up; not read
+  float frameWidth = 0.0f;                          ///< board width in the board rectangle's local units
+  float frameHeight = 0.0f;                         ///< board height in the board rectangle's local units
+  std::vector<Vec2> polyPosArr;                     ///< one (-1, -1) per piece, appended by init; not read
+  std::int32_t uvZoom = 1;                          ///< texture coordinate multiplier
+  std::vector<Vec2> polyBounds;                     ///< per piece, cell box width and height
+  std::vector<Vec2> currentStartPoses;              ///< per piece, grid point on the board, or (-1, -1)
   std::vector<std::vector<std::int32_t>> occupyiedGrids;  ///< gridSizeX x gridSizeY zeros; not used
-  static inline float shrink = 0.15f;            ///< tray scale of the pieces
+  static inline float shrink = 0.15f;                     ///< tray scale of the pieces
 
   /// The single object, created on first use.
   static GameData* getInstance();
@@ -109,7 +109,7 @@ class GameData {
 /// Loads one difficulty's level resource and cuts it into lines.
 class Datas {
  public:
-  std::string datas;  ///< the text resource last loaded
+  std::string datas;                                               ///< the text resource last loaded
   std::map<std::string, std::map<std::string, std::string>> data;  ///< created empty on each load
 
   /// Loads resource dataName + "/" + difficulty and returns its text cut at every line feed (empty

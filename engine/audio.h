@@ -13,9 +13,9 @@ namespace engine {
 struct AudioClip {
   /// Name the clip was loaded under (its resource path).
   std::string name;
-  std::string path;              ///< file it was loaded from (may be empty)
-  std::vector<std::uint8_t> bytes;  ///< the file's bytes when the loader kept them
-  float length = 0;              ///< seconds
+  std::string path;                       ///< file it was loaded from (may be empty)
+  std::vector<std::uint8_t> bytes;        ///< the file's bytes when the loader kept them
+  float length = 0;                       ///< seconds
   mutable std::shared_ptr<void> backend;  ///< the device's decoded copy
 };
 

@@ -59,8 +59,7 @@ bool Component::receiveMessage(std::string_view name) {
 RoutineId Component::startRoutine(Routine routine) {
   if (!routine.valid()) return 0;
   if (!isActiveAndEnabled() || !EngineAlive()) {
-    log("Routine not started: component on '" + (object_ ? object_->name() : std::string("?")) +
-        "' is inactive");
+    log("Routine not started: component on '" + (object_ ? object_->name() : std::string("?")) + "' is inactive");
     return 0;
   }
   return startRoutineFor(*this, std::move(routine));

@@ -42,8 +42,10 @@ void DeferredAudio::advance(float dt) {
   if (device_) device_->advance(dt);
   // Finished one-shots are forgotten, so the map holds only what may still sound.
   for (auto it = onDevice_.begin(); it != onDevice_.end();) {
-    if (device_->isPlaying(it->second)) ++it;
-    else it = onDevice_.erase(it);
+    if (device_->isPlaying(it->second))
+      ++it;
+    else
+      it = onDevice_.erase(it);
   }
 }
 

@@ -38,7 +38,7 @@ class DeferredAudio : public Audio {
     float volume;
   };
   std::unique_ptr<Audio> device_;
-  std::map<Voice, Kept> kept_;      ///< loops asked for before the device arrived
+  std::map<Voice, Kept> kept_;       ///< loops asked for before the device arrived
   std::map<Voice, Voice> onDevice_;  ///< own voice -> the device's voice
   Voice next_ = 1;
 };

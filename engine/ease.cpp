@@ -24,7 +24,7 @@ float outBounce(float t) {
 float outElastic(float t) {
   if (t <= 0) return 0;
   if (t >= 1) return 1;
-  const float p = 0.3f;  // period
+  const float p = 0.3f;   // period
   const float s = p / 4;  // amplitude 1 gives this phase shift
   return std::pow(2.0f, -10 * t) * std::sin((t - s) * (2 * std::numbers::pi_v<float>) / p) + 1;
 }

@@ -196,8 +196,7 @@ double Engine::idleSeconds() const {
       case RoutineWait::Kind::SecondsRealtime:
         wait = std::min(wait, std::max(0.0, r->wakeTime - st.unscaledTime));
         break;
-      default:
-        return 0;
+      default: return 0;
     }
   }
   // Last, since it walks the tree: only an otherwise idle engine asks its components.

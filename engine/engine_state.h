@@ -22,7 +22,19 @@
 namespace engine {
 
 /// Phases of Engine::step, in order (None between frames).
-enum class Phase { None, Input, Start, FixedUpdate, Update, Routines, Tweens, LateUpdate, EndOfFrame, Destroy, SceneLoad };
+enum class Phase {
+  None,
+  Input,
+  Start,
+  FixedUpdate,
+  Update,
+  Routines,
+  Tweens,
+  LateUpdate,
+  EndOfFrame,
+  Destroy,
+  SceneLoad
+};
 
 /// A started routine.
 struct RoutineEntry {
@@ -30,10 +42,10 @@ struct RoutineEntry {
   Ref<Component> owner;
   Routine::Handle handle;
   RoutineWait wait;
-  long readyFrame = 0;    // first frame in which it may resume
-  double wakeTime = 0;    // for timed waits: scaled or unscaled clock value to reach
-  bool running = false;   // inside resume() right now
-  bool stopped = false;   // to be destroyed (never resumed again)
+  long readyFrame = 0;   // first frame in which it may resume
+  double wakeTime = 0;   // for timed waits: scaled or unscaled clock value to reach
+  bool running = false;  // inside resume() right now
+  bool stopped = false;  // to be destroyed (never resumed again)
 };
 
 /// One tween's data.
@@ -96,7 +108,7 @@ struct EngineState {
   std::vector<std::unique_ptr<Scene>> scenes;  // load order; the first may be the untitled start scene
   std::unique_ptr<Scene> persistent;           // "DontDestroyOnLoad"
   Scene* active = nullptr;
-  std::vector<Scene*> buildStack;              // scenes whose builder runs
+  std::vector<Scene*> buildStack;  // scenes whose builder runs
   struct Builder {
     std::string name;  // as registered
     SceneBuilder build;
@@ -104,7 +116,8 @@ struct EngineState {
   std::map<std::string, Builder> builders;  // key: lower-case name
   std::vector<PendingLoad> loads;
   std::vector<std::string> unloads;
-  std::vector<ObjectRef> readyAfterBuild;  // made persistent while their scene was being built  // names, done at the end of the frame before the loads
+  std::vector<ObjectRef> readyAfterBuild;  // made persistent while their scene was being built  // names, done at the
+                                           // end of the frame before the loads
 
   // Deferred destroys.
   std::vector<ObjectRef> destroyObjects;

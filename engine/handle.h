@@ -54,7 +54,10 @@ class Ref {
   /// Same target (two gone handles compare equal to each other and to null).
   friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
   friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
-  void reset() { life_.reset(); ptr_ = nullptr; }
+  void reset() {
+    life_.reset();
+    ptr_ = nullptr;
+  }
 
  private:
   std::shared_ptr<LifeToken> life_;

@@ -44,8 +44,10 @@ bool widgetContains(Component* w, const CameraMapping& cam, Vec2 p) {
 
 // A held widget looks pressed while the pointer stays over it, as a phone's buttons do.
 void showPressed(Component* w, bool on) {
-  if (auto* b = dynamic_cast<Button*>(w)) b->setPressed(on);
-  else if (auto* t = dynamic_cast<Toggle*>(w)) t->setPressed(on);
+  if (auto* b = dynamic_cast<Button*>(w))
+    b->setPressed(on);
+  else if (auto* t = dynamic_cast<Toggle*>(w))
+    t->setPressed(on);
 }
 
 // The topmost widget under p; blocked = an overlay image without a widget stops the press.
@@ -118,8 +120,7 @@ void press(EngineState& st, Vec2 p) {
 }
 
 void drag(EngineState& st) {
-  if (Component* w = st.pressedWidget.get())
-    showPressed(w, widgetContains(w, CameraMapping::current(), st.pointerPos));
+  if (Component* w = st.pressedWidget.get()) showPressed(w, widgetContains(w, CameraMapping::current(), st.pointerPos));
   PointerHandler* h = asHandler(st.pressedHandler);
   if (!h) return;
   st.lastDragPos = st.pointerPos;
@@ -135,8 +136,10 @@ void release(EngineState& st, Vec2 p) {
     showPressed(w, false);
     // A click needs the release over the pressed widget, as with any button.
     if (widgetContains(w, CameraMapping::current(), p)) {
-      if (auto* b = dynamic_cast<Button*>(w)) b->click();
-      else if (auto* t = dynamic_cast<Toggle*>(w)) t->click();
+      if (auto* b = dynamic_cast<Button*>(w))
+        b->click();
+      else if (auto* t = dynamic_cast<Toggle*>(w))
+        t->click();
     }
     return;
   }

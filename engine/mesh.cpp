@@ -21,7 +21,8 @@ void Mesh::setVertices(std::vector<Vec3> v) {
 
 void Mesh::setTriangles(std::vector<int> t) {
   if (t.size() % 3 != 0) {
-    logWarning("Mesh '" + name + "': " + std::to_string(t.size()) + " triangle indices is not a multiple of 3; refused");
+    logWarning("Mesh '" + name + "': " + std::to_string(t.size()) +
+               " triangle indices is not a multiple of 3; refused");
     return;
   }
   for (int i : t) {

@@ -74,8 +74,7 @@ int Physics::overlapBox(Vec3 center, Vec3 halfExtents, std::span<Collider*> resu
   const Vec3 h{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
   const QueryBox query = QueryBox::make(center, h);
   const Aabb& qa = query.aabb;
-  if (!(qa.min.x <= qa.max.x && qa.min.y <= qa.max.y && qa.min.z <= qa.max.z))
-    return 0;  // not-a-number input
+  if (!(qa.min.x <= qa.max.x && qa.min.y <= qa.max.y && qa.min.z <= qa.max.z)) return 0;  // not-a-number input
   refreshIndex();
   Registry& r = registry();
   int count = 0;

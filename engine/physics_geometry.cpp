@@ -98,10 +98,26 @@ bool boxTriangleOverlap(Vec3 center, Vec3 half, Vec3 a, Vec3 b, Vec3 c) {
 void sinCosDegrees(float degrees, double& s, double& c) {
   double turns = std::fmod(double(degrees), 360.0);
   if (turns < 0) turns += 360.0;
-  if (turns == 0) { s = 0; c = 1; return; }
-  if (turns == 90) { s = 1; c = 0; return; }
-  if (turns == 180) { s = 0; c = -1; return; }
-  if (turns == 270) { s = -1; c = 0; return; }
+  if (turns == 0) {
+    s = 0;
+    c = 1;
+    return;
+  }
+  if (turns == 90) {
+    s = 1;
+    c = 0;
+    return;
+  }
+  if (turns == 180) {
+    s = 0;
+    c = -1;
+    return;
+  }
+  if (turns == 270) {
+    s = -1;
+    c = 0;
+    return;
+  }
   const double r = turns * (3.14159265358979323846 / 180.0);
   s = std::sin(r);
   c = std::cos(r);

@@ -61,17 +61,11 @@ void SqliteStatement::reset() {
   if (stmt_) sqlite3_reset(stmt_);
 }
 
-int SqliteStatement::columnType(int column) const {
-  return stmt_ ? sqlite3_column_type(stmt_, column) : SQLITE_NULL;
-}
+int SqliteStatement::columnType(int column) const { return stmt_ ? sqlite3_column_type(stmt_, column) : SQLITE_NULL; }
 
-std::int64_t SqliteStatement::columnInt64(int column) const {
-  return stmt_ ? sqlite3_column_int64(stmt_, column) : 0;
-}
+std::int64_t SqliteStatement::columnInt64(int column) const { return stmt_ ? sqlite3_column_int64(stmt_, column) : 0; }
 
-double SqliteStatement::columnDouble(int column) const {
-  return stmt_ ? sqlite3_column_double(stmt_, column) : 0.0;
-}
+double SqliteStatement::columnDouble(int column) const { return stmt_ ? sqlite3_column_double(stmt_, column) : 0.0; }
 
 std::string SqliteStatement::columnText(int column) const {
   if (!stmt_) return {};
@@ -83,8 +77,7 @@ std::string SqliteStatement::columnText(int column) const {
 SqliteDatabase::~SqliteDatabase() { close(); }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), file_(std::move(other.file_)),
-      openError_(std::move(other.openError_)) {}
+    : db_(std::exchange(other.db_, nullptr)), file_(std::move(other.file_)), openError_(std::move(other.openError_)) {}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
   if (this != &other) {
@@ -100,8 +93,8 @@ int SqliteDatabase::open(const std::filesystem::path& file) {
   close();
   file_ = file;
   openError_.clear();
-  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     openError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     close();

@@ -4,8 +4,8 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 
-#include <nlohmann/json.hpp>
 #include <stb_image.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iterator>

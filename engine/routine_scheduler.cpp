@@ -31,9 +31,7 @@ void schedule(EngineState& st, RoutineEntry& e) {
       e.wakeTime = st.unscaledTime + e.wait.seconds;
       break;
     case RoutineWait::Kind::NextFrame:
-    case RoutineWait::Kind::None:
-      e.readyFrame = frame + 1;
-      break;
+    case RoutineWait::Kind::None: e.readyFrame = frame + 1; break;
   }
 }
 
@@ -134,14 +132,10 @@ void resumeFrameRoutines() {
     if (e.readyFrame > st.frameCount) return false;
     switch (e.wait.kind) {
       case RoutineWait::Kind::NextFrame:
-      case RoutineWait::Kind::None:
-        return true;
-      case RoutineWait::Kind::Seconds:
-        return st.time + kTimeEpsilon >= e.wakeTime;
-      case RoutineWait::Kind::SecondsRealtime:
-        return st.unscaledTime + kTimeEpsilon >= e.wakeTime;
-      case RoutineWait::Kind::EndOfFrame:
-        return false;
+      case RoutineWait::Kind::None: return true;
+      case RoutineWait::Kind::Seconds: return st.time + kTimeEpsilon >= e.wakeTime;
+      case RoutineWait::Kind::SecondsRealtime: return st.unscaledTime + kTimeEpsilon >= e.wakeTime;
+      case RoutineWait::Kind::EndOfFrame: return false;
     }
     return false;
   });

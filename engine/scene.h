@@ -77,7 +77,7 @@ struct Scenes {
   static void loadScene(std::string_view name, LoadMode mode = LoadMode::Single);
   /// Background load: completes at the end of the next frame or later; the handle tells when.
   static std::shared_ptr<const SceneLoadOperation> loadSceneAsync(std::string_view name,
-                                                                 LoadMode mode = LoadMode::Single);
+                                                                  LoadMode mode = LoadMode::Single);
   /// Destroys a loaded scene's objects and forgets it, at the end of the frame (of the next step).
   static void unloadScene(std::string_view name);
   /// Name of the active scene: the last one loaded alone (empty before any).

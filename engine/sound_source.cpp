@@ -6,8 +6,13 @@
 namespace engine {
 
 SoundSource::SoundSource(const SoundSource& o)
-    : Cloneable(o), clip(o.clip), loop(o.loop), volume(o.volume), minDistance(o.minDistance),
-      maxDistance(o.maxDistance), rolloff(o.rolloff) {}
+    : Cloneable(o),
+      clip(o.clip),
+      loop(o.loop),
+      volume(o.volume),
+      minDistance(o.minDistance),
+      maxDistance(o.maxDistance),
+      rolloff(o.rolloff) {}
 
 void SoundSource::play() {
   if (!Engine::hasCurrent()) return;

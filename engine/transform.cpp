@@ -35,8 +35,8 @@ Affine Affine::operator*(const Affine& o) const {
 
 Affine Affine::inverse() const {
   // General 3x3 inverse of the linear part; a singular part (zero scale) maps to zero.
-  const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0],
-              h = m[2][1], i = m[2][2];
+  const float a = m[0][0], b = m[0][1], c = m[0][2], d = m[1][0], e = m[1][1], f = m[1][2], g = m[2][0], h = m[2][1],
+              i = m[2][2];
   const float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
   const float det = a * A + b * B + c * C;
   Affine r;
@@ -68,9 +68,18 @@ Affine Affine::trs(Vec3 t, float zDegrees, Vec3 s) {
     cs = static_cast<float>(std::cos(rad));
     sn = static_cast<float>(std::sin(rad));
   }
-  r.m[0][0] = cs * s.x; r.m[0][1] = -sn * s.y; r.m[0][2] = 0;   r.m[0][3] = t.x;
-  r.m[1][0] = sn * s.x; r.m[1][1] = cs * s.y;  r.m[1][2] = 0;   r.m[1][3] = t.y;
-  r.m[2][0] = 0;        r.m[2][1] = 0;         r.m[2][2] = s.z; r.m[2][3] = t.z;
+  r.m[0][0] = cs * s.x;
+  r.m[0][1] = -sn * s.y;
+  r.m[0][2] = 0;
+  r.m[0][3] = t.x;
+  r.m[1][0] = sn * s.x;
+  r.m[1][1] = cs * s.y;
+  r.m[1][2] = 0;
+  r.m[1][3] = t.y;
+  r.m[2][0] = 0;
+  r.m[2][1] = 0;
+  r.m[2][2] = s.z;
+  r.m[2][3] = t.z;
   return r;
 }
 

@@ -15,12 +15,9 @@ std::chrono::nanoseconds toNanos(double seconds) {
 
 std::string bodyFor(FullScreenKind kind) {
   switch (kind) {
-    case FullScreenKind::Rewarded:
-      return "Watch to the end to earn your reward";
-    case FullScreenKind::Interstitial:
-      return "Interstitial";
-    case FullScreenKind::BannerLanding:
-      return "Banner landing page";
+    case FullScreenKind::Rewarded: return "Watch to the end to earn your reward";
+    case FullScreenKind::Interstitial: return "Interstitial";
+    case FullScreenKind::BannerLanding: return "Banner landing page";
   }
   return {};
 }

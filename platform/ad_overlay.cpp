@@ -28,12 +28,9 @@ int wholeSecondsLeft(const FullScreenView& view) { return static_cast<int>(std::
 
 const char* kindLine(FullScreenKind kind) {
   switch (kind) {
-    case FullScreenKind::Rewarded:
-      return "Rewarded video";
-    case FullScreenKind::Interstitial:
-      return "Interstitial";
-    case FullScreenKind::BannerLanding:
-      return "Banner landing page";
+    case FullScreenKind::Rewarded: return "Rewarded video";
+    case FullScreenKind::Interstitial: return "Interstitial";
+    case FullScreenKind::BannerLanding: return "Banner landing page";
   }
   return "";
 }

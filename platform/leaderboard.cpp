@@ -10,8 +10,8 @@
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
-#include "platform/leaderboard_store.h"
 #include "platform/leaderboard_screen.h"
+#include "platform/leaderboard_store.h"
 
 namespace platform {
 
@@ -22,9 +22,7 @@ std::unique_ptr<LeaderboardService>& globalService() {
   return service;
 }
 
-std::string percentText(double percent) {
-  return std::to_string(static_cast<int>(std::floor(percent))) + "%";
-}
+std::string percentText(double percent) { return std::to_string(static_cast<int>(std::floor(percent))) + "%"; }
 
 }  // namespace
 
@@ -78,18 +76,16 @@ void LeaderboardService::loadAchievements(std::function<void(std::vector<Achieve
   });
 }
 
-void LeaderboardService::loadAchievementDescriptions(
-    std::function<void(std::vector<AchievementDescription>)> done) {
+void LeaderboardService::loadAchievementDescriptions(std::function<void(std::vector<AchievementDescription>)> done) {
   later([this, done = std::move(done)] {
     if (done) done(settings_.achievements);
   });
 }
 
-void LeaderboardService::reportScore(std::int64_t score, const std::string& boardId,
-                                     std::function<void(bool)> done) {
+void LeaderboardService::reportScore(std::int64_t score, const std::string& boardId, std::function<void(bool)> done) {
   // The score is written at once, so a crash right after the call loses nothing.
-  bool stored = signedIn_ &&
-                LeaderboardStore(engine::Prefs::instance()).submitScore(boardId, localUser().id, score).has_value();
+  bool stored =
+      signedIn_ && LeaderboardStore(engine::Prefs::instance()).submitScore(boardId, localUser().id, score).has_value();
   later([stored, done = std::move(done)] {
     if (done) done(stored);
   });
@@ -97,8 +93,8 @@ void LeaderboardService::reportScore(std::int64_t score, const std::string& boar
 
 void LeaderboardService::reportProgress(const std::string& achievementId, double progress,
                                         std::function<void(bool)> done) {
-  bool stored = signedIn_ &&
-                LeaderboardStore(engine::Prefs::instance()).reportProgress(achievementId, progress).has_value();
+  bool stored =
+      signedIn_ && LeaderboardStore(engine::Prefs::instance()).reportProgress(achievementId, progress).has_value();
   later([stored, done = std::move(done)] {
     if (done) done(stored);
   });

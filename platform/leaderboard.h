@@ -43,10 +43,9 @@ struct LeaderboardSettings {
   bool signInSucceeds = true;
   LeaderboardPlayer localPlayer{"local-player", "You"};
   std::vector<LeaderboardPlayer> friends{{"friend-1", "Mira"}, {"friend-2", "Tomas"}};
-  std::vector<AchievementDescription> achievements{
-      {"first_picture", "First picture", "Solve any level.", 10},
-      {"ten_pictures", "Ten pictures", "Solve ten levels.", 20},
-      {"all_easy", "Easy done", "Solve every easy level.", 50}};
+  std::vector<AchievementDescription> achievements{{"first_picture", "First picture", "Solve any level.", 10},
+                                                   {"ten_pictures", "Ten pictures", "Solve ten levels.", 20},
+                                                   {"all_easy", "Easy done", "Solve every easy level.", 50}};
 };
 
 /// The leaderboard service: sign-in, scores, achievements and the two screens. Every completion

@@ -16,8 +16,8 @@ constexpr float kLineHeight = 90.0f;
 // Drawn after every canvas of the game.
 constexpr int kSortingOrder = 10000;
 
-engine::Object* addLabel(engine::Object* parent, const std::string& name, const std::string& text,
-                         float y, int fontSize, engine::Color color) {
+engine::Object* addLabel(engine::Object* parent, const std::string& name, const std::string& text, float y,
+                         int fontSize, engine::Color color) {
   engine::Object* label = engine::Object::create(name, parent);
   label->addComponent<engine::RectTransform>(engine::Vec2{840.0f, kLineHeight});
   label->transform().setLocalPosition({0.0f, y, 0.0f});

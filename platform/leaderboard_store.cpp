@@ -32,13 +32,13 @@ int ensureTables(engine::SqliteDatabase& db) {
 
 LeaderboardStore::LeaderboardStore(engine::Prefs& prefs) : prefs_(prefs) {
   int rc = prefs_.withDatabase(ensureTables);
-  if (rc != SQLITE_OK) engine::logError("leaderboard store: cannot create its tables (code " + std::to_string(rc) + ")");
+  if (rc != SQLITE_OK)
+    engine::logError("leaderboard store: cannot create its tables (code " + std::to_string(rc) + ")");
 }
 
 bool LeaderboardStore::durable() const { return !prefs_.file().empty(); }
 
-std::optional<std::int64_t> LeaderboardStore::submitScore(std::string_view board,
-                                                          std::string_view player,
+std::optional<std::int64_t> LeaderboardStore::submitScore(std::string_view board, std::string_view player,
                                                           std::int64_t score) {
   std::optional<std::int64_t> best;
   std::string error;
@@ -61,13 +61,11 @@ std::optional<std::int64_t> LeaderboardStore::submitScore(std::string_view board
   return best;
 }
 
-std::optional<std::int64_t> LeaderboardStore::bestScore(std::string_view board,
-                                                        std::string_view player) const {
+std::optional<std::int64_t> LeaderboardStore::bestScore(std::string_view board, std::string_view player) const {
   std::optional<std::int64_t> best;
   prefs_.withDatabase([&](engine::SqliteDatabase& db) {
     if (int t = ensureTables(db); t != SQLITE_OK) return t;
-    engine::SqliteStatement query =
-        db.prepare("SELECT score FROM leaderboard_scores WHERE board = ?1 AND player = ?2");
+    engine::SqliteStatement query = db.prepare("SELECT score FROM leaderboard_scores WHERE board = ?1 AND player = ?2");
     int step = query.bind(1, board).bind(2, player).step();
     if (step == SQLITE_ROW) best = query.columnInt64(0);
     return step;
@@ -80,8 +78,8 @@ std::vector<StoredScore> LeaderboardStore::scores(std::string_view board) const 
   prefs_.withDatabase([&](engine::SqliteDatabase& db) {
     if (int t = ensureTables(db); t != SQLITE_OK) return t;
     out.clear();
-    engine::SqliteStatement query = db.prepare(
-        "SELECT player, score FROM leaderboard_scores WHERE board = ?1 ORDER BY score DESC, player ASC");
+    engine::SqliteStatement query =
+        db.prepare("SELECT player, score FROM leaderboard_scores WHERE board = ?1 ORDER BY score DESC, player ASC");
     int step = query.bind(1, board).step();
     for (; step == SQLITE_ROW; step = query.step()) out.push_back({query.columnText(0), query.columnInt64(1)});
     return step;
@@ -91,8 +89,7 @@ std::vector<StoredScore> LeaderboardStore::scores(std::string_view board) const 
 
 std::optional<double> LeaderboardStore::reportProgress(std::string_view achievement, double percent) {
   if (std::isnan(percent)) {
-    engine::logWarning("leaderboard store: progress of \"" + std::string(achievement) +
-                       "\" is not a number; ignored");
+    engine::logWarning("leaderboard store: progress of \"" + std::string(achievement) + "\" is not a number; ignored");
     return std::nullopt;
   }
   percent = std::clamp(percent, 0.0, 100.0);

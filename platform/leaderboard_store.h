@@ -38,8 +38,7 @@ class LeaderboardStore {
 
   /// Records score for player on board; the higher of it and the stored one wins.
   /// Returns the best score after the report, or nothing when the write failed.
-  std::optional<std::int64_t> submitScore(std::string_view board, std::string_view player,
-                                          std::int64_t score);
+  std::optional<std::int64_t> submitScore(std::string_view board, std::string_view player, std::int64_t score);
   /// The best score of player on board, or nothing when none was reported.
   std::optional<std::int64_t> bestScore(std::string_view board, std::string_view player) const;
   /// Every stored score of board, best first (ties by player name).

@@ -109,7 +109,9 @@ void buildGame(engine::Scene& scene) {
   const float top = gameLayout::kTopRowY;
   engine::Object* btnMenu =
       button(sceneNames::kToLevelsButton, game, {250, 120}, {-385, top, 0}, palette::kButtonQuiet, "btnMenu", {});
-  btnMenu->getComponent<engine::Button>()->onClick.addListener([m] { if (m) m->loadLevelScene(); });
+  btnMenu->getComponent<engine::Button>()->onClick.addListener([m] {
+    if (m) m->loadLevelScene();
+  });
   engine::Object* btnMain =
       button(sceneNames::kToMainMenuButton, game, {250, 120}, {385, top, 0}, palette::kButtonQuiet, "btnMain", {});
   engine::Ref<engine::Object> mainButton = btnMain;
@@ -133,9 +135,9 @@ void buildGame(engine::Scene& scene) {
                                   palette::kButton, "btnTip", {});
   // The count's badge sits in the button's top-right corner, the caption moves left to make room.
   constexpr float kBadge = 72, kBadgeInset = 10;
-  engine::Object* badge = panel("btnTip1", btnTip, {kBadge, kBadge},
-                                {rowWidth / 2 - kBadgeInset - kBadge / 2, 75 - kBadgeInset - kBadge / 2, 0},
-                                {0.98f, 0.82f, 0.25f, 1});
+  engine::Object* badge =
+      panel("btnTip1", btnTip, {kBadge, kBadge},
+            {rowWidth / 2 - kBadgeInset - kBadge / 2, 75 - kBadgeInset - kBadge / 2, 0}, {0.98f, 0.82f, 0.25f, 1});
   if (engine::Object* caption = btnTip->findChild("btnTipText")) {
     const float left = -rowWidth / 2 + kBadgeInset, right = rowWidth / 2 - 2 * kBadgeInset - kBadge;
     caption->getComponent<engine::RectTransform>()->setSize({right - left, 150});

@@ -73,7 +73,8 @@ void buildLevelMenu(engine::Scene& scene) {
     if (m) m->chooseDiff();
   });
   for (engine::Object* b : {back, diff})
-    if (engine::Object* caption = b->findChild(b->name() + "Text")) caption->getComponent<engine::Text>()->setFontSize(40);
+    if (engine::Object* caption = b->findChild(b->name() + "Text"))
+      caption->getComponent<engine::Text>()->setFontSize(40);
   menu->btnDiff = diff;
   menu->pageLabel = label("pageRange", all, {400, 60}, {0, 755, 0}, 40, "")->getComponent<engine::Text>();
 
@@ -90,10 +91,14 @@ void buildLevelMenu(engine::Scene& scene) {
   menu->dot = makeDot(bar);
   engine::Object* left = panel("btnLeft", all, {130, 110}, {-440, -640, 0}, palette::kButtonQuiet);
   label("btnLeftText", left, {130, 110}, {0, 0, 0}, 60, "<");
-  left->addComponent<engine::Button>()->onClick.addListener([m] { if (m) m->GoLeft(); });
+  left->addComponent<engine::Button>()->onClick.addListener([m] {
+    if (m) m->GoLeft();
+  });
   engine::Object* right = panel("btnRight", all, {130, 110}, {440, -640, 0}, palette::kButtonQuiet);
   label("btnRightText", right, {130, 110}, {0, 0, 0}, 60, ">");
-  right->addComponent<engine::Button>()->onClick.addListener([m] { if (m) m->GoRight(); });
+  right->addComponent<engine::Button>()->onClick.addListener([m] {
+    if (m) m->GoRight();
+  });
   button(sceneNames::kContinueButton, all, {600, 150}, {0, -810, 0}, palette::kButton, "continue", [m] {
     if (m) m->continueLevel();
   });
@@ -103,7 +108,8 @@ void buildLevelMenu(engine::Scene& scene) {
   label("txttitle", middle, {1000, 110}, {0, 640, 0}, 76, "", "levelTitle");
   const char* names[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
   for (int d = 0; d < GameData::kDifficulties; ++d) {
-    engine::Object* b = button(names[d], middle, {600, 160}, {-80, 380.0f - d * 200.0f, 0}, palette::kButton, names[d], {});
+    engine::Object* b =
+        button(names[d], middle, {600, 160}, {-80, 380.0f - d * 200.0f, 0}, palette::kButton, names[d], {});
     // Beside the caption (not a child of the button, whose first text is its caption): levels solved.
     label(std::string(names[d]) + "Progress", middle, {200, 70}, {345, 380.0f - d * 200.0f, 0}, 40, "");
     engine::Ref<engine::Object> self = b;

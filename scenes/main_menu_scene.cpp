@@ -23,7 +23,8 @@ void makeMosaic(engine::Object* parent) {
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c, ++k) {
       const bool lifted = r == 0 && c == 2;
-      const engine::Vec3 at{-130.0f + c * 130.0f + (lifted ? 40.0f : 0.0f), 300.0f - r * 130.0f + (lifted ? 45.0f : 0.0f), 0};
+      const engine::Vec3 at{-130.0f + c * 130.0f + (lifted ? 40.0f : 0.0f),
+                            300.0f - r * 130.0f + (lifted ? 45.0f : 0.0f), 0};
       if (lifted) panel("mosaicSlot", parent, {120, 120}, {-130.0f + c * 130.0f, 300.0f, 0}, {0.20f, 0.23f, 0.29f, 1});
       engine::Object* tile = panel("mosaic" + std::to_string(k), parent, {120, 120}, at, tiles[k]);
       tile->getComponent<engine::Image>()->raycastTarget = false;

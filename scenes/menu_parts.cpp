@@ -84,11 +84,13 @@ engine::TexturePtr padlockTexture() {
         // Body: a rounded block over the lower half, with a keyhole.
         const bool body = y >= 28 && y <= 60 && x >= 10 && x <= 53 && !((y < 31 || y > 57) && (x < 13 || x > 50));
         const float kx = static_cast<float>(x) - 31.5f;
-        const bool keyhole = (kx * kx + (y - 40.0f) * (y - 40.0f) < 16.0f) || (std::fabs(kx) < 2.0f && y >= 40 && y <= 50);
+        const bool keyhole =
+            (kx * kx + (y - 40.0f) * (y - 40.0f) < 16.0f) || (std::fabs(kx) < 2.0f && y >= 40 && y <= 50);
         // Shackle: a half ring above the body.
         const float dx = static_cast<float>(x) - 31.5f, dy = static_cast<float>(y) - 28.0f;
         const float r = std::sqrt(dx * dx + dy * dy);
-        const bool shackle = (y <= 28 && r >= 11.0f && r <= 18.0f) || (y > 28 && y < 32 && std::fabs(std::fabs(dx) - 14.5f) < 3.5f);
+        const bool shackle =
+            (y <= 28 && r >= 11.0f && r <= 18.0f) || (y > 28 && y < 32 && std::fabs(std::fabs(dx) - 14.5f) < 3.5f);
         if ((body && !keyhole) || shackle) put(x, y);
       }
     t->version = 1;

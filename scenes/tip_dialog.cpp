@@ -55,11 +55,15 @@ void makeTipDialog(engine::Object* game, engine::Object* overlay) {
   tip->loading = makeLoading(overlay);
 
   if (engine::Object* btnTip = game->findChild(sceneNames::kHintButton))
-    if (auto* b = btnTip->getComponent<engine::Button>()) b->onClick.addListener([t] { if (t) t->showTipPanel(); });
+    if (auto* b = btnTip->getComponent<engine::Button>())
+      b->onClick.addListener([t] {
+        if (t) t->showTipPanel();
+      });
 
   engine::Object* adHint = button("btnAdHint", game, {tipLayout::kRowButtonWidth, 150},
-                                  {tipLayout::kRowAdHintX, gameLayout::kBottomRowY, 0}, kVideo, "btnAdHint",
-                                  [t] { if (t) t->OnClick_AdForHint(); });
+                                  {tipLayout::kRowAdHintX, gameLayout::kBottomRowY, 0}, kVideo, "btnAdHint", [t] {
+                                    if (t) t->OnClick_AdForHint();
+                                  });
   if (engine::Object* caption = adHint->findChild("btnAdHintText"))
     if (auto* text = caption->getComponent<engine::Text>()) text->setFontSize(40);
 }

@@ -104,8 +104,7 @@ void LevelMenu::start() {
   // The screen in front is this one only when it runs alone; next to the main menu it waits off
   // screen, and the menu (currentScene 0) stays in front until Start.
   if (!all_mainMenu) data->currentScene = 1;
-  for (const DifficultyButton& b : kDifficultyButtons)
-    setChildrenText(engine::find(b.name), Localization::Get(b.name));
+  for (const DifficultyButton& b : kDifficultyButtons) setChildrenText(engine::find(b.name), Localization::Get(b.name));
   if (engine::Object* title = engine::find("txttitle"))
     if (auto* t = title->getComponent<engine::Text>()) t->setText(Localization::Get("levelTitle"));
   buildButtons();
@@ -188,7 +187,8 @@ void LevelMenu::refreshView() {
       b->setParent(btnParent.get(), false);
       b->setAsLastSibling();
       b->setActive(true);
-      if (auto* image = b->getComponent<engine::Image>()) image->setColor(solved(*data, d, i) ? kSolvedColor : kOpenColor);
+      if (auto* image = b->getComponent<engine::Image>())
+        image->setColor(solved(*data, d, i) ? kSolvedColor : kOpenColor);
     } else {
       // Off the grid: a root of its scene, hidden, until a difficulty with more levels takes it back.
       b->setParent(nullptr, false);
@@ -306,8 +306,7 @@ void LevelMenu::slideToGame(bool inWorld) {
   GameData* data = GameData::getInstance();
   all_game = engine::find(sceneNames::kGamePanel);
   if (!all_game || !all_level) {
-    engine::logWarning("LevelMenu: no game panel loaded yet; level " + std::to_string(data->cLevel + 1) +
-                       " waits");
+    engine::logWarning("LevelMenu: no game panel loaded yet; level " + std::to_string(data->cLevel + 1) + " waits");
     data->isLock = false;
     return;
   }

@@ -33,37 +33,37 @@ class LevelMenu : public engine::Cloneable<LevelMenu> {
   /// Seconds of a page move (out-expo, unscaled time).
   static constexpr float kPageMoveSeconds = 0.3f;
 
-  engine::Ref<engine::Object> mainContainer;  ///< "mainContainer", the area holding the grid
-  engine::Ref<engine::Object> btnParent;      ///< parent of the level buttons (the template's parent)
-  std::array<engine::Vec3, 4> corners{};      ///< local corners of the level panel's parent rectangle
-  float moveX = 0;                            ///< width of that rectangle
-  float moveY = 0;                            ///< minus its height
-  engine::Ref<engine::Object> all_mainMenu;   ///< the main menu panel, when its scene is loaded too
-  engine::Ref<engine::Object> all_level;      ///< the level panel
-  engine::Ref<engine::Object> all_game;       ///< the game panel, when its scene is loaded
-  engine::Ref<engine::Object> difficultPanel;  ///< the difficulty chooser "middle"
-  engine::Vec3 middlestart{};                  ///< world position of the chooser when shown
-  engine::Ref<engine::Object> levelButton;     ///< template of a level button, set in the scene
-  engine::Ref<engine::Image> mask;             ///< full-screen fade image, set in the scene
+  engine::Ref<engine::Object> mainContainer;             ///< "mainContainer", the area holding the grid
+  engine::Ref<engine::Object> btnParent;                 ///< parent of the level buttons (the template's parent)
+  std::array<engine::Vec3, 4> corners{};                 ///< local corners of the level panel's parent rectangle
+  float moveX = 0;                                       ///< width of that rectangle
+  float moveY = 0;                                       ///< minus its height
+  engine::Ref<engine::Object> all_mainMenu;              ///< the main menu panel, when its scene is loaded too
+  engine::Ref<engine::Object> all_level;                 ///< the level panel
+  engine::Ref<engine::Object> all_game;                  ///< the game panel, when its scene is loaded
+  engine::Ref<engine::Object> difficultPanel;            ///< the difficulty chooser "middle"
+  engine::Vec3 middlestart{};                            ///< world position of the chooser when shown
+  engine::Ref<engine::Object> levelButton;               ///< template of a level button, set in the scene
+  engine::Ref<engine::Image> mask;                       ///< full-screen fade image, set in the scene
   std::vector<engine::Ref<engine::Object>> buttonArray;  ///< entry i: the button of level index i
-  bool enableLock = false;  ///< levels open one after another; set in the scene
+  bool enableLock = false;                               ///< levels open one after another; set in the scene
 
   // Pages of the grid.
-  engine::Ref<engine::Object> listItemg;   ///< not used
-  std::vector<engine::Ref<engine::Object>> groups;  ///< page anchors under gContainer, one per page
-  engine::Ref<engine::Object> controlbar;  ///< the row of page dots
-  engine::Ref<engine::Object> btnDiff;     ///< the control that reopens the chooser
-  bool isMoving = false;                   ///< a swipe or page move is under way
-  engine::Ref<engine::Object> dot;         ///< template of a page dot, set in the scene
-  std::int32_t page = 0;                   ///< the page shown, from 0
-  std::int32_t pages = 1;                  ///< pages of the current difficulty
-  std::int32_t perpage = 8;                ///< buttons per page; set in the scene
-  std::int32_t columns = 4;                ///< buttons per row of a page; set in the scene
-  engine::Vec2 cellSize{240, 240};         ///< distance between button centres; set in the scene
-  engine::Ref<engine::Object> gContainer;  ///< the pages' parent: moves to show a page
+  engine::Ref<engine::Object> listItemg;              ///< not used
+  std::vector<engine::Ref<engine::Object>> groups;    ///< page anchors under gContainer, one per page
+  engine::Ref<engine::Object> controlbar;             ///< the row of page dots
+  engine::Ref<engine::Object> btnDiff;                ///< the control that reopens the chooser
+  bool isMoving = false;                              ///< a swipe or page move is under way
+  engine::Ref<engine::Object> dot;                    ///< template of a page dot, set in the scene
+  std::int32_t page = 0;                              ///< the page shown, from 0
+  std::int32_t pages = 1;                             ///< pages of the current difficulty
+  std::int32_t perpage = 8;                           ///< buttons per page; set in the scene
+  std::int32_t columns = 4;                           ///< buttons per row of a page; set in the scene
+  engine::Vec2 cellSize{240, 240};                    ///< distance between button centres; set in the scene
+  engine::Ref<engine::Object> gContainer;             ///< the pages' parent: moves to show a page
   std::vector<engine::Ref<engine::Object>> pageDots;  ///< the dot images, one per page of the largest difficulty
-  bool canmove = true;                     ///< page operations are allowed
-  engine::Ref<engine::Text> pageLabel;     ///< shows the numbers of the page ("21 - 40"); set in the scene
+  bool canmove = true;                                ///< page operations are allowed
+  engine::Ref<engine::Text> pageLabel;                ///< shows the numbers of the page ("21 - 40"); set in the scene
   /// Back does nothing while set; never set by the game.
   static inline bool islock = false;
 

@@ -28,7 +28,8 @@ void forAttached(const LevelMenu& menu, const std::function<void(engine::Object&
 }  // namespace
 
 float LevelMenu::pageX(std::int32_t p) const {
-  if (p >= 0 && p < static_cast<std::int32_t>(groups.size()) && groups[p]) return groups[p]->transform().localPosition().x;
+  if (p >= 0 && p < static_cast<std::int32_t>(groups.size()) && groups[p])
+    return groups[p]->transform().localPosition().x;
   return static_cast<float>(p) * engine::kReferenceWidth;
 }
 
@@ -146,9 +147,12 @@ void LevelMenu::swipePage(float force) {
   const bool slow = std::fabs(force) < 1.0f;
   const bool next = slow ? x < width / 4.0f : x < width / 2.0f;
   const bool previous = slow ? x > width : x > width / 2.0f;
-  if (next && page + 1 < pages) goToPage(page + 1);
-  else if (previous && page > 0) goToPage(page - 1);
-  else returnPage();
+  if (next && page + 1 < pages)
+    goToPage(page + 1);
+  else if (previous && page > 0)
+    goToPage(page - 1);
+  else
+    returnPage();
 }
 
 }  // namespace Quorvel_tangram

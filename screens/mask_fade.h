@@ -30,8 +30,13 @@ void fadeScreenMask(Screen& screen, engine::Image& mask, MaskFade way, bool unsc
                     std::function<void(Screen&)> onDone) {
   engine::Ref<Screen> self = &screen;
   startMaskFade(
-      mask, way, unscaled, [self](float v) { if (self) self->OnUpdateTween(v); },
-      [self, onDone] { if (self && onDone) onDone(*self); });
+      mask, way, unscaled,
+      [self](float v) {
+        if (self) self->OnUpdateTween(v);
+      },
+      [self, onDone] {
+        if (self && onDone) onDone(*self);
+      });
 }
 
 /// One fade step: the mask black at this opacity (nothing without a mask).

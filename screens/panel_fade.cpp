@@ -84,8 +84,10 @@ void PanelFade::exit() {
       if (LevelMenu* levels = levelScreen()) levels->backMain();
       return;
     default:
-      if (asking()) confirmQuit();
-      else askQuit();
+      if (asking())
+        confirmQuit();
+      else
+        askQuit();
   }
 }
 

@@ -53,8 +53,10 @@ void PanelMain::OnClick(engine::Object& g) {
   const std::string& name = g.name();
   if (name == sceneNames::kStartButton) {
     manager->playSfx("click");
-    if (data->mode == 1) fadeIn("levelMenu");
-    else goToLevels();
+    if (data->mode == 1)
+      fadeIn("levelMenu");
+    else
+      goToLevels();
   } else if (name == "btnMore") {
     manager->playSfx("click");
     if (!platform::isWindowsPhone8()) platform::UrlOpener::open(platform::StoreLinks::moreGamesUrl);
@@ -95,8 +97,10 @@ void PanelMain::OnToggle(engine::Toggle& toggle) {
   const std::string& name = toggle.object().name();
   if (name == sceneNames::kMusicToggle) {
     data->isSoundOn = toggle.isOn() ? 1 : 0;
-    if (toggle.isOn()) manager->stopBGMusic();
-    else manager->playMusic("bgmusic", false);
+    if (toggle.isOn())
+      manager->stopBGMusic();
+    else
+      manager->playMusic("bgmusic", false);
     prefs.setInt("sound", data->isSoundOn);
   } else if (name == sceneNames::kSfxToggle) {
     data->isSfxOn = toggle.isOn() ? 1 : 0;

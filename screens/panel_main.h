@@ -21,14 +21,14 @@ namespace Quorvel_tangram {
 /// next to the menu; its buttons and toggles report to OnClick and OnToggle.
 class PanelMain : public engine::Cloneable<PanelMain> {
  public:
-  engine::Ref<engine::Toggle> toggleMusic;  ///< "ToggleMusic", set in the scene (on = music muted)
-  engine::Ref<engine::Toggle> toggleSFX;    ///< "ToggleSfx", set in the scene (on = effects muted)
-  engine::Ref<engine::Image> mask;          ///< full-screen fade image, set in the scene
-  std::array<engine::Vec3, 4> corners{};    ///< local corners of the menu panel's parent rectangle
-  float moveX = 0;                          ///< width of that rectangle
-  engine::Ref<engine::Object> all_level;    ///< the level panel, found when Start is pressed
+  engine::Ref<engine::Toggle> toggleMusic;   ///< "ToggleMusic", set in the scene (on = music muted)
+  engine::Ref<engine::Toggle> toggleSFX;     ///< "ToggleSfx", set in the scene (on = effects muted)
+  engine::Ref<engine::Image> mask;           ///< full-screen fade image, set in the scene
+  std::array<engine::Vec3, 4> corners{};     ///< local corners of the menu panel's parent rectangle
+  float moveX = 0;                           ///< width of that rectangle
+  engine::Ref<engine::Object> all_level;     ///< the level panel, found when Start is pressed
   engine::Ref<engine::Object> all_mainMenu;  ///< the menu panel, found at each activation
-  bool sfxInited = false;  ///< the effects toggle has reported once; later reports click
+  bool sfxInited = false;                    ///< the effects toggle has reported once; later reports click
 
   /// Activation: finds "all_mainMenu".
   void onEnable() override;

@@ -124,19 +124,15 @@ void TipPanel::showOrHideTipPanel() {
   if (isShowed) {
     canShow = false;
     engine::Ref<TipPanel> self = this;
-    engine::Tweens::move(body, {startX, at.y, at.z}, kSlideSeconds)
-        .setEase(engine::Ease::Linear)
-        .setOnComplete([self] {
-          if (self) self->OnHideCompleted();
-        });
+    engine::Tweens::move(body, {startX, at.y, at.z}, kSlideSeconds).setEase(engine::Ease::Linear).setOnComplete([self] {
+      if (self) self->OnHideCompleted();
+    });
     return;
   }
   engine::Ref<TipPanel> self = this;
-  engine::Tweens::move(body, {0, at.y, at.z}, kSlideSeconds)
-      .setEase(engine::Ease::Linear)
-      .setOnComplete([self] {
-        if (self) self->OnShowCompleted();
-      });
+  engine::Tweens::move(body, {0, at.y, at.z}, kSlideSeconds).setEase(engine::Ease::Linear).setOnComplete([self] {
+    if (self) self->OnShowCompleted();
+  });
   // The tween starts moving in a later step: this is still the resting place off screen.
   startX = body->transform().position().x;
   canShow = false;
@@ -251,7 +247,8 @@ void TipPanel::showTip() {
   std::vector<std::int32_t> correct;
   const std::size_t count = std::min(data->tangramPositions.size(), data->currentStartPoses.size());
   for (std::size_t i = 0; i < count; ++i)
-    if (samePoint(data->currentStartPoses[i], data->tangramPositions[i])) correct.push_back(static_cast<std::int32_t>(i));
+    if (samePoint(data->currentStartPoses[i], data->tangramPositions[i]))
+      correct.push_back(static_cast<std::int32_t>(i));
   auto isCorrect = [&correct](std::int32_t i) { return std::find(correct.begin(), correct.end(), i) != correct.end(); };
 
   // Every other piece goes back to the tray through its own release handling.

@@ -81,8 +81,10 @@ void WinPanel::OnContinueEventHandler() {
   GameManager::getInstance()->playSfx("click");
   showHidePanel(0);
   GameData* data = GameData::getInstance();
-  if (data->cLevel < GameData::totalLevel[GameData::difficulty] - 1) data->cLevel = data->cLevel + 1;
-  else data->cLevel = 0;
+  if (data->cLevel < GameData::totalLevel[GameData::difficulty] - 1)
+    data->cLevel = data->cLevel + 1;
+  else
+    data->cLevel = 0;
   Tangram::preloadPicture(GameData::difficulty, data->cLevel);
 }
 

@@ -77,10 +77,10 @@ class musicScript : public engine::Component {
   bool recycling_ = false;     ///< the recycle routine is waiting for its next check
   bool ticking_ = false;       ///< the countdown routine runs
   engine::RoutineId tickRoutine_ = 0;
-  std::int32_t shown_ = 0;     ///< nTick as this component last wrote or saw it (-1: count again)
-  std::int32_t countFrom_ = 0; ///< nTick when the count began
-  long countSince_ = 0;        ///< the 1 s grid point at which it began
-  double origin_ = 0.0;        ///< game time of the first start
+  std::int32_t shown_ = 0;      ///< nTick as this component last wrote or saw it (-1: count again)
+  std::int32_t countFrom_ = 0;  ///< nTick when the count began
+  long countSince_ = 0;         ///< the 1 s grid point at which it began
+  double origin_ = 0.0;         ///< game time of the first start
 };
 
 }  // namespace Quorvel_tangram

@@ -19,8 +19,8 @@ namespace Quorvel_tangram {
 template <class T>
 std::string fullTypeName() {
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(
-      abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
+                                              std::free);
   return status == 0 && name ? std::string(name.get()) : std::string(typeid(T).name());
 }
 
@@ -47,8 +47,7 @@ class Singleton : public engine::Component {
     if (!instance()) {
       instance() = findActiveComponent<T>();
       if (!instance()) {
-        engine::logWarning("An instance of " + fullTypeName<T>() +
-                           " is needed in the scene, but there is none.");
+        engine::logWarning("An instance of " + fullTypeName<T>() + " is needed in the scene, but there is none.");
         return nullptr;
       }
     }

@@ -6,9 +6,7 @@
 namespace Quorvel_tangram {
 
 namespace {
-bool isWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 }  // namespace
 
 std::string_view trimWhiteSpace(std::string_view text) {
@@ -51,9 +49,8 @@ StringTable parseStringTable(std::string_view text, std::string_view tableName) 
       std::string key(trimWhiteSpace(line.substr(0, equals)));
       std::string value = expandLineBreaks(trimWhiteSpace(line.substr(equals + 1)));
       if (!table.emplace(std::move(key), std::move(value)).second) {
-        engine::logWarning("string table \"" + std::string(tableName) + "\" line " +
-                           std::to_string(lineNumber) + ": key \"" +
-                           std::string(trimWhiteSpace(line.substr(0, equals))) +
+        engine::logWarning("string table \"" + std::string(tableName) + "\" line " + std::to_string(lineNumber) +
+                           ": key \"" + std::string(trimWhiteSpace(line.substr(0, equals))) +
                            "\" repeats an earlier key; the first text is kept");
       }
     }

@@ -11,8 +11,8 @@ namespace Quorvel_tangram {
 void TextLocalizer::awake() {
   text = object().getComponent<engine::Text>();
   if (!text || key.empty()) {
-    engine::logWarning("TextLocalizer on \"" + object().name() + "\": " +
-                       (text ? "empty key" : "no text label") + "; removed");
+    engine::logWarning("TextLocalizer on \"" + object().name() + "\": " + (text ? "empty key" : "no text label") +
+                       "; removed");
     text.reset();
     object().removeComponent(this);
     return;

@@ -36,8 +36,7 @@ void fetch(const std::string& file, Done done) {
   const std::filesystem::path target = std::filesystem::path(kFetchedRoot) / file;
   std::error_code ec;
   std::filesystem::create_directories(target.parent_path(), ec);
-  emscripten_async_wget2(file.c_str(), target.c_str(), "GET", "", new Done(std::move(done)), arrived, failed,
-                         nullptr);
+  emscripten_async_wget2(file.c_str(), target.c_str(), "GET", "", new Done(std::move(done)), arrived, failed, nullptr);
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ struct Game {
   std::unique_ptr<engine::sdl::Display> display;
   std::unique_ptr<engine::sdl::Drawer> drawer;
   std::unique_ptr<app::WindowFrame> frame;
-  bool busy = true;           // the last frame asked for the next one at the display rate
-  double wakeAt = 0;          // when idle: the time of the engine's next timed wake-up (infinity: none)
-  bool musicAsked = false;    // the music's fetch starts after the first frame
+  bool busy = true;         // the last frame asked for the next one at the display rate
+  double wakeAt = 0;        // when idle: the time of the engine's next timed wake-up (infinity: none)
+  bool musicAsked = false;  // the music's fetch starts after the first frame
   // For the browser test's figures: frames stepped and drawn, and how long each drawn one took.
   int stepped = 0;
   int drew = 0;

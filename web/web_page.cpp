@@ -13,9 +13,13 @@ namespace {
 bool news = false;
 }  // namespace
 
-void mountStorage() { EM_ASM({ Module.tangramMountStorage(UTF8ToString($0)); }, kDataDir); }
+void mountStorage() {
+  EM_ASM({ Module.tangramMountStorage(UTF8ToString($0)); }, kDataDir);
+}
 
-void syncStorage() { EM_ASM({ Module.tangramSyncStorage(); }); }
+void syncStorage() {
+  EM_ASM({ Module.tangramSyncStorage(); });
+}
 
 void viewportSize(int& width, int& height) {
   width = EM_ASM_INT({ return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().width)); });

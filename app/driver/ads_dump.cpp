@@ -30,8 +30,6 @@ void fillAdsDump(nlohmann::json& out) {
   out["hintDialogOpen"] = tip && tip->isShowed;
 }
 
-void registerAdsDump() {
-  registerDumpSection("ads", fillAdsDump);
-}
+void registerAdsDump() { registerDumpSection("ads", fillAdsDump); }
 
 }  // namespace Quorvel_tangram::app

@@ -116,7 +116,8 @@ AutoplayResult solveCurrentLevel() {
     const engine::Vec2 targetWorld = gridPointWorld(p.target);
     const engine::Vec3 to = cam.worldToScreen({targetWorld.x, targetWorld.y, p.originWorld.z});
     const engine::Vec2 from = *p.grab;
-    const engine::Vec2 end{std::round(from.x + (to.x - p.originScreen.x)), std::round(from.y + (to.y - p.originScreen.y))};
+    const engine::Vec2 end{std::round(from.x + (to.x - p.originScreen.x)),
+                           std::round(from.y + (to.y - p.originScreen.y))};
     pointer(engine::PointerEvent::Type::Press, from, frames);
     for (int k = 1; k <= kDragMoves; ++k) {
       const float t = static_cast<float>(k) / kDragMoves;
@@ -125,8 +126,8 @@ AutoplayResult solveCurrentLevel() {
     pointer(engine::PointerEvent::Type::Release, end, frames);
     const auto& poses = GameData::getInstance()->currentStartPoses;
     if (i >= poses.size() || !(poses[i] == p.target)) {
-      result.reason = "piece " + std::to_string(i) + " was refused at cell (" + std::to_string(int(p.target.x)) +
-                      ", " + std::to_string(int(p.target.y)) + ")";
+      result.reason = "piece " + std::to_string(i) + " was refused at cell (" + std::to_string(int(p.target.x)) + ", " +
+                      std::to_string(int(p.target.y)) + ")";
       return result;
     }
   }

@@ -16,11 +16,11 @@ namespace Quorvel_tangram::app {
 struct PieceView {
   engine::Object* object = nullptr;
   int id = 0;
-  engine::Vec2 cell;            ///< its entry of currentStartPoses
-  engine::Vec2 target;          ///< its target cell
-  engine::Vec2 originScreen;    ///< the piece's origin on screen
-  engine::Vec3 originWorld;     ///< the piece's origin in the world
-  engine::Rect screenBounds;    ///< its drawn bounds on screen (x, y top-left)
+  engine::Vec2 cell;                 ///< its entry of currentStartPoses
+  engine::Vec2 target;               ///< its target cell
+  engine::Vec2 originScreen;         ///< the piece's origin on screen
+  engine::Vec3 originWorld;          ///< the piece's origin in the world
+  engine::Rect screenBounds;         ///< its drawn bounds on screen (x, y top-left)
   std::optional<engine::Vec2> grab;  ///< a point inside the piece where a press picks this piece
 };
 

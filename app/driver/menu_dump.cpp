@@ -54,8 +54,8 @@ nlohmann::json levelButtons(const LevelMenu& menu) {
       const engine::Color c = image->color();
       j["color"] = {byte(c.r), byte(c.g), byte(c.b)};
     }
-    const bool solved = d >= 0 && d < static_cast<int>(data->levelStates.size()) &&
-                        i < data->levelStates[d].size() && data->levelStates[d][i] == 1;
+    const bool solved = d >= 0 && d < static_cast<int>(data->levelStates.size()) && i < data->levelStates[d].size() &&
+                        data->levelStates[d][i] == 1;
     j["solved"] = solved;
     const engine::Object* lock = b->findChild("lock");
     const auto* lockImage = lock ? lock->getComponent<engine::Image>() : nullptr;
@@ -81,8 +81,8 @@ void fillMenuDump(nlohmann::json& out) {
     if (LevelMenu* menu = level->parent() ? level->parent()->getComponent<LevelMenu>() : nullptr) {
       const engine::Object* middle = menu->difficultPanel.get();
       // The chooser covers the grid while its centre is on the screen's height.
-      out["chooserShown"] = middle && middle->activeInHierarchy() &&
-                            std::fabs(middle->transform().localPosition().y) < 960.0f;
+      out["chooserShown"] =
+          middle && middle->activeInHierarchy() && std::fabs(middle->transform().localPosition().y) < 960.0f;
       out["page"] = menu->page;
       out["pages"] = menu->pages;
       out["enableLock"] = menu->enableLock;

@@ -12,7 +12,7 @@ namespace Quorvel_tangram::app {
 
 namespace {
 
-constexpr long kMaxFrames = 100'000'000;        // about 19 days of play: anything above is a typo
+constexpr long kMaxFrames = 100'000'000;  // about 19 days of play: anything above is a typo
 constexpr double kMaxSeconds = kMaxFrames / 60.0;
 constexpr float kMaxCoordinate = 1'000'000.0f;
 
@@ -106,8 +106,8 @@ std::string parseLine(std::string_view raw, ScriptCommand& cmd) {
     return "tap needs X Y or @NAME";
   }
   if (op == "drag") {
-    if (args != 5 || !parseCoordinate(w[1], cmd.x) || !parseCoordinate(w[2], cmd.y) ||
-        !parseCoordinate(w[3], cmd.x2) || !parseCoordinate(w[4], cmd.y2) || !parseSeconds(w[5], cmd.seconds))
+    if (args != 5 || !parseCoordinate(w[1], cmd.x) || !parseCoordinate(w[2], cmd.y) || !parseCoordinate(w[3], cmd.x2) ||
+        !parseCoordinate(w[4], cmd.y2) || !parseSeconds(w[5], cmd.seconds))
       return "drag needs X1 Y1 X2 Y2 SECONDS";
     cmd.kind = K::Drag;
     return {};

@@ -150,8 +150,7 @@ bool ScriptDriver::runOne(const ScriptCommand& c) {
       error_ = solver_();
       return error_.empty();
     }
-    case K::Live:
-      return true;  // handled by run()
+    case K::Live: return true;  // handled by run()
     case K::Dump:
       if (!writeDump(c.text, width(), height())) {
         error_ = "cannot write dump " + c.text;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/pointer_gate.h"
 #include "app/driver/script.h"
+#include "app/pointer_gate.h"
 
 namespace engine {
 class Engine;
@@ -29,9 +29,9 @@ class ScriptDriver {
   /// display and drawer may be null (then `shot` fails with a message).
   ScriptDriver(engine::Engine& engine, engine::sdl::Display* display, engine::sdl::Drawer* drawer);
 
-  /// Runs the commands in order, up to the first `live`. Stops at the first one that cannot be done (a shot that cannot be
-  /// written, `tap @NAME` of an object that does not exist or has no screen rectangle) with a message
-  /// naming its line in error(). Returns whether every command ran.
+  /// Runs the commands in order, up to the first `live`. Stops at the first one that cannot be done (a shot that cannot
+  /// be written, `tap @NAME` of an object that does not exist or has no screen rectangle) with a message naming its
+  /// line in error(). Returns whether every command ran.
   bool run(const std::vector<ScriptCommand>& commands);
   const std::string& error() const { return error_; }
 

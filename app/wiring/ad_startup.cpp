@@ -5,10 +5,10 @@
 #include <cctype>
 #include <string>
 
-#include "engine/log.h"
 #include "ads/ad_mgr.h"
 #include "ads/ad_mgr_imp.h"
 #include "ads/main_thread_queue.h"
+#include "engine/log.h"
 
 namespace Quorvel_tangram::app {
 

@@ -28,7 +28,8 @@ std::string NewMeshCollider::formatTimeSpan(std::chrono::nanoseconds elapsed) {
   const long long totalSeconds = ticks / 10'000'000;
   const long long fraction = ticks % 10'000'000;
   char text[64];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", totalSeconds / 3600, totalSeconds / 60 % 60, totalSeconds % 60);
+  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", totalSeconds / 3600, totalSeconds / 60 % 60,
+                totalSeconds % 60);
   std::string out = text;
   if (fraction != 0) {
     std::snprintf(text, sizeof text, ".%07lld", fraction);
@@ -336,7 +337,8 @@ void NewMeshCollider::Calculate() {
     fault("cells");
     const CellTest cells = testCells(*this, go, *c, *mesh);
     fault("merge");
-    const std::vector<compound::BoxShape> boxes = boxShapes(cells.grid, mergeBoxesToReduceNumber, outputTimeMeasurements);
+    const std::vector<compound::BoxShape> boxes =
+        boxShapes(cells.grid, mergeBoxesToReduceNumber, outputTimeMeasurements);
     fault("colliders");
     engine::Object& target = createChildGameObject ? *c : go;
     for (const compound::BoxShape& b : boxes) {

@@ -19,15 +19,15 @@ namespace Quorvel_tangram {
 /// child "Colliders" (or on the object itself). Main thread only.
 class NewMeshCollider : public engine::Cloneable<NewMeshCollider> {
  public:
-  bool mergeBoxesToReduceNumber = true;  ///< merge neighbouring cells before creating colliders
+  bool mergeBoxesToReduceNumber = true;    ///< merge neighbouring cells before creating colliders
   std::int32_t spatialTreeLevelDepth = 0;  ///< depth of the inside tests' triangle tree (0 = one leaf)
-  bool outputTimeMeasurements = false;   ///< log the four phase durations
-  bool createChildGameObject = true;     ///< colliders on the child "Colliders", else on the object
-  bool avoidGapsInside = false;          ///< keep a cell when its centre lies inside the mesh
-  bool avoidExceedingMesh = false;       ///< keep a cell only when all eight corners are inside
-  std::int32_t boxesPerEdge = 20;        ///< cells along each edge of the bounding box
+  bool outputTimeMeasurements = false;     ///< log the four phase durations
+  bool createChildGameObject = true;       ///< colliders on the child "Colliders", else on the object
+  bool avoidGapsInside = false;            ///< keep a cell when its centre lies inside the mesh
+  bool avoidExceedingMesh = false;         ///< keep a cell only when all eight corners are inside
+  std::int32_t boxesPerEdge = 20;          ///< cells along each edge of the bounding box
   std::shared_ptr<engine::PhysicsMaterial> physicsMaterialForColliders;  ///< given to every collider
-  static inline bool DebugOutput = false;  ///< not used
+  static inline bool DebugOutput = false;                                ///< not used
 
   /// Name of the temporary parent that makes the object's local space world space during a build.
   static constexpr const char* kTempParentName = "Temp_CompoundColliderParent";

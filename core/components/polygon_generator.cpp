@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "core/game_data.h"
 #include "core/components/new_mesh_collider.h"
+#include "core/game_data.h"
 #include "core/rules/triangulator.h"
 #include "engine/log.h"
 #include "engine/mesh.h"
@@ -38,7 +38,8 @@ void PolygonGenerator::genMesh(const std::vector<Vec2>& vecs, Vec3 startPos_) {
 
   std::vector<engine::Vec2> uv(n);
   for (std::size_t i = 0; i < n; ++i) {
-    uv[i] = engine::Vec2((vecs[i].x / gridX + startPos_.x / gridX) * zoom, (vecs[i].y / gridY + startPos_.y / gridY) * zoom);
+    uv[i] = engine::Vec2((vecs[i].x / gridX + startPos_.x / gridX) * zoom,
+                         (vecs[i].y / gridY + startPos_.y / gridY) * zoom);
   }
   mesh->setUV(std::move(uv));
 

@@ -8,8 +8,8 @@
 #include "core/rules/vec.h"
 #include "engine/component.h"
 #include "engine/handle.h"
-#include "engine/signal.h"
 #include "engine/routine.h"
+#include "engine/signal.h"
 
 namespace engine {
 class Object;
@@ -28,13 +28,13 @@ class Tangram : public engine::Cloneable<Tangram> {
   /// Seconds of the shrink of a clear (unscaled time).
   static constexpr float kClearSeconds = 0.4f;
 
-  engine::Ref<engine::Object> crispTemplate;        ///< the piece template "crisp"
+  engine::Ref<engine::Object> crispTemplate;          ///< the piece template "crisp"
   std::vector<engine::Ref<engine::Object>> polygons;  ///< pieces of the current level, in piece order
-  std::vector<Vec3> polygonPosition;                ///< tray position of each piece
-  engine::Ref<engine::Object> placerect;            ///< the placement highlight "placeRect"
-  engine::Ref<engine::Object> crispContainer;       ///< parent of the pieces
-  bool canFade = false;                             ///< set when a clear starts; nothing reads it
-  std::int32_t n = 0;                               ///< pieces still shrinking during a clear
+  std::vector<Vec3> polygonPosition;                  ///< tray position of each piece
+  engine::Ref<engine::Object> placerect;              ///< the placement highlight "placeRect"
+  engine::Ref<engine::Object> crispContainer;         ///< parent of the pieces
+  bool canFade = false;                               ///< set when a clear starts; nothing reads it
+  std::int32_t n = 0;                                 ///< pieces still shrinking during a clear
 
   /// What the board asks of the layers above the puzzle core; the scene that builds the board wires
   /// them (the application manager, the ad manager). Raised first thing in start().

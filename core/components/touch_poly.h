@@ -24,13 +24,13 @@ class Tangram;
 /// whose origin is its lower-left corner), "chessboard" and "Tangram".
 class TouchPoly : public engine::Cloneable<TouchPoly>, public engine::PointerHandler {
  public:
-  Vec2 oriPos;                 ///< tray position (world x, y), set by the board set-up
-  Vec2 desPos;                 ///< set by the board set-up; not read here
-  Vec2 desGrid;                ///< the target cell, set by the board set-up; not read here
-  Vec2 mysize;                 ///< a size carried by the template; only x is used, on a lift from the tray
-  std::vector<Vec2> myGrids;   ///< two entries: the outline's cell box (min, max) in outline units
-  std::int32_t myId = 0;       ///< piece index
-  bool canplace = false;       ///< the last snap put the piece's box inside the grid
+  Vec2 oriPos;                ///< tray position (world x, y), set by the board set-up
+  Vec2 desPos;                ///< set by the board set-up; not read here
+  Vec2 desGrid;               ///< the target cell, set by the board set-up; not read here
+  Vec2 mysize;                ///< a size carried by the template; only x is used, on a lift from the tray
+  std::vector<Vec2> myGrids;  ///< two entries: the outline's cell box (min, max) in outline units
+  std::int32_t myId = 0;      ///< piece index
+  bool canplace = false;      ///< the last snap put the piece's box inside the grid
 
   /// Finds "Tangram", "placeRect" and "chessboard"; reads the highlight's sprite bounds at the end of
   /// the frame.
@@ -78,7 +78,7 @@ class TouchPoly : public engine::Cloneable<TouchPoly>, public engine::PointerHan
   engine::Bounds placeRectBound;
   engine::Ref<engine::Object> chessBoard;
   bool placed = false;
-  Vec3 traySlotInParent;    ///< the tray slot in the parent's coordinates, when the piece has a parent
+  Vec3 traySlotInParent;  ///< the tray slot in the parent's coordinates, when the piece has a parent
   bool hasTraySlotInParent = false;
   Vec2 cmygrids;
   Vec2 cGridPos;

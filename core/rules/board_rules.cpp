@@ -30,9 +30,7 @@ GridBox outlineGridBox(const std::vector<Vec2>& outline) {
 
 Vec2 gridBoxSize(const GridBox& box) { return {box.max.x - box.min.x, box.max.y - box.min.y}; }
 
-Vec2 gridBoxExtent(const GridBox& box) {
-  return {std::fabs(box.max.x - box.min.x), std::fabs(box.max.y - box.min.y)};
-}
+Vec2 gridBoxExtent(const GridBox& box) { return {std::fabs(box.max.x - box.min.x), std::fabs(box.max.y - box.min.y)}; }
 
 std::int32_t roundHalfEven(float value) {
   const double v = static_cast<double>(value);
@@ -92,8 +90,8 @@ Vec2 slotCentre(const TrayLayout& l, std::int32_t i, Vec3 trayCentre, Vec2 trayS
   const std::int32_t row = i / l.perRow;
   const float x = trayCentre.x - traySize.x / 2.0f + TrayLayout::kSpacing + l.slotW / 2.0f +
                   static_cast<float>(col) * (l.slotW + TrayLayout::kSpacing);
-  const float y = trayCentre.y - traySize.y / 2.0f +
-                  static_cast<float>(l.rows - row) * traySize.y / static_cast<float>(l.rows + 1);
+  const float y =
+      trayCentre.y - traySize.y / 2.0f + static_cast<float>(l.rows - row) * traySize.y / static_cast<float>(l.rows + 1);
   return {x, y};
 }
 

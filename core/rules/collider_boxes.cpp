@@ -5,9 +5,8 @@
 
 namespace Quorvel_tangram::compound {
 
-const std::array<Vector3Int, 6> kMergeDirections = {
-    Vector3Int{1, 0, 0}, Vector3Int{0, 1, 0}, Vector3Int{0, 0, 1},
-    Vector3Int{-1, 0, 0}, Vector3Int{0, -1, 0}, Vector3Int{0, 0, -1}};
+const std::array<Vector3Int, 6> kMergeDirections = {Vector3Int{1, 0, 0},  Vector3Int{0, 1, 0},  Vector3Int{0, 0, 1},
+                                                    Vector3Int{-1, 0, 0}, Vector3Int{0, -1, 0}, Vector3Int{0, 0, -1}};
 
 BoxArray::BoxArray(Vector3Int length, std::size_t expectedBoxes, std::vector<Box>* reuse)
     : length_(length),
@@ -129,9 +128,15 @@ Box* Box::Root() {
 bool tryMerge(Box* b, Vector3Int d) {
   if (b->Parent) return false;
   const Vector3Int lo = b->MinGridPos(), hi = b->MaxGridPos();
-  const Vector3Int next{d.X > 0 ? hi.X + 1 : d.X < 0 ? lo.X - 1 : lo.X,
-                        d.Y > 0 ? hi.Y + 1 : d.Y < 0 ? lo.Y - 1 : lo.Y,
-                        d.Z > 0 ? hi.Z + 1 : d.Z < 0 ? lo.Z - 1 : lo.Z};
+  const Vector3Int next{d.X > 0   ? hi.X + 1
+                        : d.X < 0 ? lo.X - 1
+                                  : lo.X,
+                        d.Y > 0   ? hi.Y + 1
+                        : d.Y < 0 ? lo.Y - 1
+                                  : lo.Y,
+                        d.Z > 0   ? hi.Z + 1
+                        : d.Z < 0 ? lo.Z - 1
+                                  : lo.Z};
   Box* neighbour = b->boxes->at(next);
   if (!neighbour) return false;
   Box* r = neighbour->Root();

@@ -145,7 +145,8 @@ class Leaves {
   void walk(int b) {
     const Node& node = layer_.node(b);
     if (node.created == 0) {
-      for (int a = 0; a < axes_; ++a) pool_.push_back(grid_.axisCentres[std::size_t(firstAxis_ + a)][std::size_t(node.lo[a])]);
+      for (int a = 0; a < axes_; ++a)
+        pool_.push_back(grid_.axisCentres[std::size_t(firstAxis_ + a)][std::size_t(node.lo[a])]);
       return;
     }
     walk(node.child[0]);

@@ -38,8 +38,8 @@ std::vector<Vec2> placedOutline(const std::vector<Vec2>& outline, Vec2 cell) {
   return placed;
 }
 
-bool checkIntersection(const std::vector<std::vector<Vec2>>& tangramPoints,
-                       const std::vector<Vec2>& currentStartPoses, int myId, Vec2 cGridPos) {
+bool checkIntersection(const std::vector<std::vector<Vec2>>& tangramPoints, const std::vector<Vec2>& currentStartPoses,
+                       int myId, Vec2 cGridPos) {
   if (myId < 0 || static_cast<std::size_t>(myId) >= tangramPoints.size()) {
     engine::logError("checkIntersection: piece index " + std::to_string(myId) + " is not a piece of this level (" +
                      std::to_string(tangramPoints.size()) + " pieces); drop refused");

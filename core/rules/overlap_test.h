@@ -11,8 +11,8 @@ namespace Quorvel_tangram {
 /// tangramPoints holds every piece's closed outline in grid units; currentStartPoses each piece's
 /// grid point on the board, x = -1 for a piece in the tray. Pieces may share edges and vertices.
 /// Writes its diagnostic lines to the engine log; changes no state.
-bool checkIntersection(const std::vector<std::vector<Vec2>>& tangramPoints,
-                       const std::vector<Vec2>& currentStartPoses, int myId, Vec2 cGridPos);
+bool checkIntersection(const std::vector<std::vector<Vec2>>& tangramPoints, const std::vector<Vec2>& currentStartPoses,
+                       int myId, Vec2 cGridPos);
 
 class GameData;
 

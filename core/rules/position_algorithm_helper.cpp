@@ -112,8 +112,7 @@ bool PositionAlgorithmHelper::IsPointInPolygon(Vec2 point, const std::vector<Vec
   for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
     const Vec2 pi = polygon[i];
     const Vec2 pj = polygon[j];
-    if ((pi.y > point.y) != (pj.y > point.y) &&
-        point.x - pi.x < (point.y - pi.y) * (pj.x - pi.x) / (pj.y - pi.y)) {
+    if ((pi.y > point.y) != (pj.y > point.y) && point.x - pi.x < (point.y - pi.y) * (pj.x - pi.x) / (pj.y - pi.y)) {
       inside = !inside;
     }
   }

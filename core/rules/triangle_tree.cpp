@@ -102,8 +102,7 @@ void SpatialBinaryTreeNode::collect(Vec3 origin, Vec3 direction, std::vector<Tri
   if (childB) childB->collect(origin, direction, out);
 }
 
-SpatialBinaryTree::SpatialBinaryTree(const std::vector<Vec3>& vertices, const std::vector<int>& triangles,
-                                     int depth) {
+SpatialBinaryTree::SpatialBinaryTree(const std::vector<Vec3>& vertices, const std::vector<int>& triangles, int depth) {
   Vec3 lo, hi;
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     const Vec3 v = vertices[i];

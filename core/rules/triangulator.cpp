@@ -34,7 +34,8 @@ bool Triangulator::isEar(int u, int v, int w, const std::vector<int>& ring) cons
   const Vec2 b = points_[ring[v]];
   const Vec2 c = points_[ring[w]];
   // A flat or reflex corner is no ear; the tolerance scales with the corner's size.
-  const float scale = std::max({std::fabs(b.x - a.x), std::fabs(b.y - a.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y)});
+  const float scale =
+      std::max({std::fabs(b.x - a.x), std::fabs(b.y - a.y), std::fabs(c.x - a.x), std::fabs(c.y - a.y)});
   if (cross(a, b, c) <= 1e-7f * scale * scale) return false;
   for (std::size_t p = 0; p < ring.size(); ++p) {
     const int idx = static_cast<int>(p);

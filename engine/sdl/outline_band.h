@@ -30,8 +30,8 @@ class OutlineBand {
 
  private:
   struct Edge {
-    int a, b;        // vertex indices
-    float nx, ny;    // unit normal pointing away from the triangle
+    int a, b;            // vertex indices
+    float nx, ny;        // unit normal pointing away from the triangle
     float du[2], dv[2];  // the triangle's texture coordinates' change per pixel in x and y
   };
   // The band's outer corner for v moved by (dx, dy) off edge e, with its texture coordinate.

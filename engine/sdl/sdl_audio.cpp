@@ -64,8 +64,8 @@ std::unique_ptr<Audio> finishOpening(const SdlAudioOptions& options, bool opened
     // The override only serves this attempt; a later open tries the real device again.
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (fallbackOpened) {
-      log("audio: no audio device opened (" + error + "); playing silently on the \"" +
-          options.fallbackDriver + "\" driver");
+      log("audio: no audio device opened (" + error + "); playing silently on the \"" + options.fallbackDriver +
+          "\" driver");
       return std::make_unique<SdlAudio>(options, currentDriver());
     }
     error += "; \"" + options.fallbackDriver + "\" driver: " + fallbackError;

@@ -72,8 +72,7 @@ std::unique_ptr<Display> Display::createHeadless(int width, int height) {
   return d;
 }
 
-std::unique_ptr<Display> Display::createWindow(const std::string& title, int width, int height,
-                                               bool softwareOnly) {
+std::unique_ptr<Display> Display::createWindow(const std::string& title, int width, int height, bool softwareOnly) {
   // Software means no OpenGL at all: by default SDL on X11 shows a software frame through an OpenGL
   // texture, which loads the whole GL stack (tens of MB, and its start-up) for nothing.
   if (softwareOnly) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -147,9 +146,8 @@ RgbaImage Display::readPixels() const {
 
 void Display::setIcon(const std::optional<DecodedImage>& icon) {
   if (!window_ || !icon || icon->width <= 0 || icon->height <= 0) return;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon->rgba.data()),
-                                                            icon->width, icon->height, 32, icon->width * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(icon->rgba.data()), icon->width,
+                                                            icon->height, 32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     logWarning(std::string("window icon: ") + SDL_GetError());
     return;

@@ -56,8 +56,8 @@ void Drawer::bindRenderer() {
   boundGeneration_ = display_.generation();
   textures_.bind(boundRenderer_, boundGeneration_);
   SDL_RendererInfo info{};
-  wholePixels_ = boundRenderer_ && SDL_GetRendererInfo(boundRenderer_, &info) == 0 &&
-                 (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  wholePixels_ =
+      boundRenderer_ && SDL_GetRendererInfo(boundRenderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   band_.setWholePixels(wholePixels_);
   text_ = std::make_unique<TextCache>(boundRenderer_, fontPath_);
 }
@@ -146,9 +146,7 @@ void Drawer::draw() {
     stats_.items = items_.size();
     for (const DrawItem& item : items_) {
       switch (item.kind) {
-        case DrawItem::Kind::Mesh:
-          drawMesh(item, map);
-          break;
+        case DrawItem::Kind::Mesh: drawMesh(item, map); break;
         case DrawItem::Kind::Sprite: {
           auto* sr = static_cast<const SpriteRenderer*>(item.component);
           const Sprite& s = sr->sprite();
@@ -162,9 +160,7 @@ void Drawer::draw() {
           if (rt) drawQuad(item, map, rt->rect(), &img->sprite(), shownColor(*img));
           break;
         }
-        case DrawItem::Kind::Text:
-          drawText(item, map);
-          break;
+        case DrawItem::Kind::Text: drawText(item, map); break;
       }
     }
     eng->clearRedraw();
@@ -185,8 +181,10 @@ void Drawer::geometryExpanded(const UploadedTexture* texture, bool translucent, 
   SDL_Renderer* r = boundRenderer_;
   SDL_BlendMode mode = translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
   SDL_Texture* t = texture ? texture->texture : nullptr;
-  if (t) SDL_SetTextureBlendMode(t, mode);
-  else SDL_SetRenderDrawBlendMode(r, mode);
+  if (t)
+    SDL_SetTextureBlendMode(t, mode);
+  else
+    SDL_SetRenderDrawBlendMode(r, mode);
   // SDL's software renderer cuts positions down to whole pixels, which shifts every triangle by up to a
   // pixel up and left; rounding them first halves that and centres it. It also takes a texture
   // coordinate of 1 for the texel past the last one, which showed as a light line along the picture's
@@ -347,8 +345,10 @@ void Drawer::drawText(const DrawItem& item, const Mapper& map) {
   float left = std::min(a.x, b.x), right = std::max(a.x, b.x);
   float top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
   float x = left;
-  if (label->alignment() == Text::Align::Center) x = (left + right - e->width) * 0.5f;
-  else if (label->alignment() == Text::Align::Right) x = right - e->width;
+  if (label->alignment() == Text::Align::Center)
+    x = (left + right - e->width) * 0.5f;
+  else if (label->alignment() == Text::Align::Right)
+    x = right - e->width;
   float y = (top + bottom - e->height) * 0.5f;
   SDL_Color c = toSdl(label->color());
   if (c.a == 0) return;

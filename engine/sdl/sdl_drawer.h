@@ -18,7 +18,7 @@
 namespace engine {
 class Camera;
 struct Sprite;
-}
+}  // namespace engine
 
 namespace engine::sdl {
 

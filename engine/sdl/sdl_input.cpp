@@ -74,8 +74,7 @@ std::optional<engine::PointerEvent> PointerTracker::translate(const SDL_Event& e
       fingerUpAt_ = event.tfinger.timestamp;
       p.type = Type::Release;
       break;
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
   fingerToPixels(window, sizeWithoutWindow, event.tfinger.x, event.tfinger.y, p.x, p.y);
   return p;
@@ -102,15 +101,13 @@ EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window
     return EventEffect::Input;
   }
   switch (event.type) {
-    case SDL_QUIT:
-      return EventEffect::Quit;
+    case SDL_QUIT: return EventEffect::Quit;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-      return EventEffect::None;
+    case SDL_FINGERUP: return EventEffect::None;
     case SDL_KEYDOWN:
       if (!isBackKeyDown(event)) return EventEffect::None;
       engine.queueKey(engine::Key::Back);
@@ -120,8 +117,7 @@ EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window
         if (!window) return EventEffect::None;
         int w = 0, h = 0;
         SDL_Renderer* renderer = SDL_GetRenderer(window);
-        if (renderer && SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0)
-          engine.setWindowSize(w, h);
+        if (renderer && SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0) engine.setWindowSize(w, h);
         engine.markRedraw();
         return EventEffect::Resized;
       }
@@ -130,8 +126,7 @@ EventEffect feedEvent(const SDL_Event& event, engine::Engine& engine, SDL_Window
         return EventEffect::Redraw;
       }
       return EventEffect::None;
-    default:
-      return EventEffect::None;
+    default: return EventEffect::None;
   }
 }
 

@@ -12,8 +12,7 @@
 namespace engine::sdl {
 
 bool writePng(const std::filesystem::path& path, const RgbaImage& image) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != std::size_t(image.width) * image.height * 4) {
+  if (image.width <= 0 || image.height <= 0 || image.pixels.size() != std::size_t(image.width) * image.height * 4) {
     logError("screenshot: no pixels to write to " + path.string());
     return false;
   }

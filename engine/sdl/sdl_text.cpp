@@ -64,7 +64,7 @@ const TextCache::Entry* TextCache::get(const std::string& text, int pixelSize, L
   if (!lines) {
     surface = TTF_RenderUTF8_Blended(f, text.c_str(), white);
   } else {
-    TTF_SetFontWrappedAlign(f, alignCode == 1 ? TTF_WRAPPED_ALIGN_CENTER
+    TTF_SetFontWrappedAlign(f, alignCode == 1   ? TTF_WRAPPED_ALIGN_CENTER
                                : alignCode == 2 ? TTF_WRAPPED_ALIGN_RIGHT
                                                 : TTF_WRAPPED_ALIGN_LEFT);
     surface = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0);

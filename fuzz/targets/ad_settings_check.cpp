@@ -22,15 +22,15 @@ std::string checkSimulation(const platform::AdSimulation& s) {
 }
 
 bool same(const AdMobSettings& a, const AdMobSettings& b) {
-  const bool simSame = a.simulation.has_value() == b.simulation.has_value() &&
-                       (!a.simulation || (a.simulation->fillRate == b.simulation->fillRate &&
-                                          a.simulation->latencySeconds == b.simulation->latencySeconds &&
-                                          a.simulation->adSeconds == b.simulation->adSeconds &&
-                                          a.simulation->threads == b.simulation->threads &&
-                                          a.simulation->seed == b.simulation->seed));
-  return simSame && a.mReal == b.mReal && a.mTestDeviceIDs == b.mTestDeviceIDs &&
-         a.GetBannerID() == b.GetBannerID() && a.GetInterstitialID() == b.GetInterstitialID() &&
-         a.GetRewardAdID() == b.GetRewardAdID() && a.rewardAdID_Test_iOS == b.rewardAdID_Test_iOS;
+  const bool simSame =
+      a.simulation.has_value() == b.simulation.has_value() &&
+      (!a.simulation || (a.simulation->fillRate == b.simulation->fillRate &&
+                         a.simulation->latencySeconds == b.simulation->latencySeconds &&
+                         a.simulation->adSeconds == b.simulation->adSeconds &&
+                         a.simulation->threads == b.simulation->threads && a.simulation->seed == b.simulation->seed));
+  return simSame && a.mReal == b.mReal && a.mTestDeviceIDs == b.mTestDeviceIDs && a.GetBannerID() == b.GetBannerID() &&
+         a.GetInterstitialID() == b.GetInterstitialID() && a.GetRewardAdID() == b.GetRewardAdID() &&
+         a.rewardAdID_Test_iOS == b.rewardAdID_Test_iOS;
 }
 
 }  // namespace
@@ -40,8 +40,10 @@ std::string checkAdSettings(std::string_view input) {
   if (!writeFile(root / "AdMobSettings.json", input)) return "";
   engine::Resources::instance().setRoots({root});
   const AdMobSettings s = AdMobSettings::Load("AdMobSettings");
-  if (s.GetBannerID() != (s.mReal ? s.mBannerID_Real_Android : s.mBannerID_Test_Android)) return "banner id of the wrong kind";
-  if (s.GetRewardAdID() != (s.mReal ? s.rewardAdID_Real_Android : s.rewardAdID_Test_Android)) return "reward id of the wrong kind";
+  if (s.GetBannerID() != (s.mReal ? s.mBannerID_Real_Android : s.mBannerID_Test_Android))
+    return "banner id of the wrong kind";
+  if (s.GetRewardAdID() != (s.mReal ? s.rewardAdID_Real_Android : s.rewardAdID_Test_Android))
+    return "reward id of the wrong kind";
   if (s.mReal && !s.GetTestDeviceIDs().empty()) return "live settings report test devices";
   if (!s.mReal && s.GetTestDeviceIDs() != s.mTestDeviceIDs) return "test settings lose their test devices";
   if (s.simulation) {

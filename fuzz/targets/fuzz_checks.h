@@ -12,11 +12,11 @@ namespace tangram_fuzz {
 /// Each check feeds the input to the game's own loader of that kind of file and returns "" when the input
 /// was handled soundly (accepted with sane values, or refused with a message), else what went wrong.
 /// A crash or a sanitizer report inside a check is a finding as well.
-std::string checkLevelLine(std::string_view input);     ///< line 0 of a level resource, read by GameData::init
-std::string checkStringTable(std::string_view input);   ///< a string table, read through Localization
-std::string checkAdSettings(std::string_view input);    ///< the resource "AdMobSettings"
-std::string checkPlayScript(std::string_view input);    ///< a play script file (app/script.h)
-std::string checkPrefsFile(std::string_view input);     ///< a file opened as the preferences database
+std::string checkLevelLine(std::string_view input);    ///< line 0 of a level resource, read by GameData::init
+std::string checkStringTable(std::string_view input);  ///< a string table, read through Localization
+std::string checkAdSettings(std::string_view input);   ///< the resource "AdMobSettings"
+std::string checkPlayScript(std::string_view input);   ///< a play script file (app/script.h)
+std::string checkPrefsFile(std::string_view input);    ///< a file opened as the preferences database
 
 /// A scratch folder of this process, made on first use, for the files the checks write.
 const std::filesystem::path& scratchDir();

@@ -24,23 +24,22 @@ bool endsWith(const std::string& s, const char* lowerSuffix) {
 std::string checkCommand(const ScriptCommand& c) {
   using K = ScriptCommand::Kind;
   switch (c.kind) {
-    case K::Frames:
-      return c.frames >= 0 && c.frames <= 100'000'000 ? "" : "frame count out of range";
-    case K::Wait:
-      return duration(c.seconds) ? "" : "wait of a bad duration";
-    case K::Press: case K::Move: case K::Release: case K::Tap:
-      return coordinate(c.x) && coordinate(c.y) ? "" : "a point that is not a sane coordinate";
+    case K::Frames: return c.frames >= 0 && c.frames <= 100'000'000 ? "" : "frame count out of range";
+    case K::Wait: return duration(c.seconds) ? "" : "wait of a bad duration";
+    case K::Press:
+    case K::Move:
+    case K::Release:
+    case K::Tap: return coordinate(c.x) && coordinate(c.y) ? "" : "a point that is not a sane coordinate";
     case K::Drag:
-      if (!coordinate(c.x) || !coordinate(c.y) || !coordinate(c.x2) || !coordinate(c.y2)) return "a drag with a bad point";
+      if (!coordinate(c.x) || !coordinate(c.y) || !coordinate(c.x2) || !coordinate(c.y2))
+        return "a drag with a bad point";
       return duration(c.seconds) ? "" : "a drag of a bad duration";
-    case K::TapNamed:
-      return c.text.empty() ? "a tap on an empty name" : "";
-    case K::Shot:
-      return c.text.size() > 4 && endsWith(c.text, ".png") ? "" : "a screenshot path not ending in .png";
-    case K::Dump:
-      return c.text.size() > 5 && endsWith(c.text, ".json") ? "" : "a dump path not ending in .json";
-    case K::KeyBack: case K::Solve: case K::Live:
-      return "";
+    case K::TapNamed: return c.text.empty() ? "a tap on an empty name" : "";
+    case K::Shot: return c.text.size() > 4 && endsWith(c.text, ".png") ? "" : "a screenshot path not ending in .png";
+    case K::Dump: return c.text.size() > 5 && endsWith(c.text, ".json") ? "" : "a dump path not ending in .json";
+    case K::KeyBack:
+    case K::Solve:
+    case K::Live: return "";
   }
   return "a command of no known kind";
 }
@@ -64,7 +63,8 @@ std::string checkPlayScript(std::string_view input) {
     if (!parsed.commands.empty()) return "a refused script kept commands";
     if (parsed.error.rfind("script line ", 0) != 0) return "the refusal does not name the line: " + parsed.error;
     const long line = std::atol(parsed.error.c_str() + 12);
-    if (line < 1 || line > lines) return "the refusal names line " + std::to_string(line) + " of " + std::to_string(lines);
+    if (line < 1 || line > lines)
+      return "the refusal names line " + std::to_string(line) + " of " + std::to_string(lines);
   }
   int previous = 0;
   for (const ScriptCommand& c : parsed.commands) {

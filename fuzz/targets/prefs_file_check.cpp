@@ -31,8 +31,10 @@ std::string checkPrefsFile(std::string_view input) {
     prefs.hasKey("sound");
     prefs.setInt("fuzzInt", 42);
     prefs.setString("fuzzText", "kept");
-    if (prefs.getInt("fuzzInt") != 42) fault = "a stored integer does not read back";
-    else if (prefs.getString("fuzzText") != "kept") fault = "a stored text does not read back";
+    if (prefs.getInt("fuzzInt") != 42)
+      fault = "a stored integer does not read back";
+    else if (prefs.getString("fuzzText") != "kept")
+      fault = "a stored text does not read back";
     onDisk = !prefs.file().empty();
   }
   // Any file besides the database and its journals is a damaged copy set aside: it must hold the input.
@@ -46,11 +48,13 @@ std::string checkPrefsFile(std::string_view input) {
     ++asideCount;
     asideMatches = asideMatches && readAll(entry.path()) == input;
   }
-  if (fault.empty() && asideCount > 1) fault = "one damaged file was set aside " + std::to_string(asideCount) + " times";
+  if (fault.empty() && asideCount > 1)
+    fault = "one damaged file was set aside " + std::to_string(asideCount) + " times";
   if (fault.empty() && !asideMatches) fault = "the file set aside is not the damaged file as it was";
   if (fault.empty() && onDisk) {
     engine::Prefs again(dir);
-    if (again.getInt("fuzzInt") != 42 || again.getString("fuzzText") != "kept") fault = "values did not survive a reopen";
+    if (again.getInt("fuzzInt") != 42 || again.getString("fuzzText") != "kept")
+      fault = "values did not survive a reopen";
   }
   std::filesystem::remove_all(dir, ec);
   return fault;

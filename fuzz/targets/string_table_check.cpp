@@ -53,11 +53,16 @@ std::string checkStringTable(std::string_view input) {
     fault = "the lookup of a key the table may lack gave a wrong text";
   for (const auto& [key, text] : table) {
     if (!fault.empty()) break;
-    if (!key.empty() && (isWhiteSpace(key.front()) || isWhiteSpace(key.back()))) fault = "a key kept white space";
-    else if (key.find('=') != std::string::npos || key.find('\n') != std::string::npos) fault = "a key holds = or a line feed";
-    else if (text.find("\\n") != std::string::npos) fault = "a text kept an unexpanded \\n";
-    else if (!text.empty() && text.front() != '\n' && isWhiteSpace(text.front())) fault = "a text kept leading white space";
-    else if (l.GetString(key) != text) fault = "lookup of a parsed key gave another text";
+    if (!key.empty() && (isWhiteSpace(key.front()) || isWhiteSpace(key.back())))
+      fault = "a key kept white space";
+    else if (key.find('=') != std::string::npos || key.find('\n') != std::string::npos)
+      fault = "a key holds = or a line feed";
+    else if (text.find("\\n") != std::string::npos)
+      fault = "a text kept an unexpanded \\n";
+    else if (!text.empty() && text.front() != '\n' && isWhiteSpace(text.front()))
+      fault = "a text kept leading white space";
+    else if (l.GetString(key) != text)
+      fault = "lookup of a parsed key gave another text";
   }
   if (fault.empty()) {
     l.SetLanguage(1);

@@ -147,7 +147,9 @@ TEST_F(AdStress, ReportsFromSeveralThreadsWhileFramesRunAreAllRaisedOnTheMainThr
   // The storm: requests chosen by the seed while six threads report at random rates. How the reports
   // interleave is up to the threads, so only what holds for every interleaving is checked here.
   std::mt19937 random(seed_);
-  auto pick = [&](const auto& list) { return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)]; };
+  auto pick = [&](const auto& list) {
+    return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
+  };
   step([&] {
     for (int frame = 0; frame < 1500; ++frame) {
       const int requests = std::uniform_int_distribution<int>(0, 4)(random);
@@ -189,7 +191,9 @@ TEST_F(AdStress, ReportsFromSeveralThreadsWhileFramesRunAreAllRaisedOnTheMainThr
       const auto [counts, loads] = step(showEachInTurn(rewards_.test));
       // Each show: opening, reward, closed, and the next ad loaded at once.
       const int n = int(rewards_.test.size());
-      EXPECT_EQ(counts, (Counts{{"OnAdOpening_RewardAd", n}, {"OnUserEarnedReward", n}, {"OnAdClosed_RewardAd", n},
+      EXPECT_EQ(counts, (Counts{{"OnAdOpening_RewardAd", n},
+                                {"OnUserEarnedReward", n},
+                                {"OnAdClosed_RewardAd", n},
                                 {"OnAdLoaded_RewardAd", n}}));
       EXPECT_EQ(loads, std::uint64_t(n));
     }
@@ -237,8 +241,9 @@ TEST_F(AdStress, ReportsFromSeveralThreadsWhileFramesRunAreAllRaisedOnTheMainThr
       }
     });
     const int n = int(interstitials_.test.size());
-    EXPECT_EQ(shown, (Counts{{"OnAdLoaded_Interstitial", 2 * n}, {"OnAdOpening_Interstitial", n},
-                             {"OnAdClosed_Interstitial", n}}));
+    EXPECT_EQ(
+        shown,
+        (Counts{{"OnAdLoaded_Interstitial", 2 * n}, {"OnAdOpening_Interstitial", n}, {"OnAdClosed_Interstitial", n}}));
     EXPECT_EQ(shownLoads, 2u * n);
     world_.network->pinSettings(certain(0, 0, 1));
     const auto [failed, failedLoads] = step([&] {

@@ -21,12 +21,13 @@ TEST(PointerGate, WholeGesturesGoOneWay) {
     bool through;
   };
   const Step steps[] = {
-      {T::Press, 5, false},  {T::Move, 50, false},   {T::Release, 50, false},  // taken press
-      {T::Press, 50, true},  {T::Move, 5, true},     {T::Release, 5, true},    // game press, even over the strip
-      {T::Move, 5, true},    {T::Release, 5, true},                            // stray events pass
+      {T::Press, 5, false}, {T::Move, 50, false},  {T::Release, 50, false},  // taken press
+      {T::Press, 50, true}, {T::Move, 5, true},    {T::Release, 5, true},    // game press, even over the strip
+      {T::Move, 5, true},   {T::Release, 5, true},                           // stray events pass
   };
   PointerGate gate;
-  for (const Step& s : steps) EXPECT_EQ(gate.pass({s.type, 1, s.y}, 100, 200, topStrip), s.through) << int(s.type) << " " << s.y;
+  for (const Step& s : steps)
+    EXPECT_EQ(gate.pass({s.type, 1, s.y}, 100, 200, topStrip), s.through) << int(s.type) << " " << s.y;
   EXPECT_EQ(asked, 2) << "only presses are offered to the overlay";
 }
 

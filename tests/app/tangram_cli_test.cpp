@@ -1,13 +1,13 @@
 // The tangram executable run headless with scripts: exit codes, messages, and the game screen played.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "engine/sdl/sdl_png.h"
 
@@ -21,7 +21,8 @@ struct Outcome {
 class TangramCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::path(TANGRAM_TEST_TMP) / "cli" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir = std::filesystem::path(TANGRAM_TEST_TMP) / "cli" /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

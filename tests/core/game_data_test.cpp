@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/log.h"
@@ -185,8 +185,8 @@ TEST_F(GameDataTest, BadLevelLinesLeaveThePreviousLevelAndSayWhy) {
       {"no p", 0, 1, R"({"b":[0,0,{"x":3,"y":3}]})", "\"p\""},
       {"no pieces", 0, 1, R"({"b":[0,0,{"x":3,"y":3}],"p":[]})", "no piece"},
       {"piece without v", 0, 1, R"({"b":[0,0,{"x":3,"y":3}],"p":[{"o":{"x":0,"y":0}}]})", "\"v\""},
-      {"point without y", 0, 1,
-       R"({"b":[0,0,{"x":3,"y":3}],"p":[{"v":[{"x":0,"y":0},{"x":1}],"o":{"x":0,"y":0}}]})", "point 1"},
+      {"point without y", 0, 1, R"({"b":[0,0,{"x":3,"y":3}],"p":[{"v":[{"x":0,"y":0},{"x":1}],"o":{"x":0,"y":0}}]})",
+       "point 1"},
       {"piece without o", 0, 1, R"({"b":[0,0,{"x":3,"y":3}],"p":[{"v":[)" + square + R"(]}]})", "\"o\""},
       {"two distinct points", 0, 1,
        R"({"b":[0,0,{"x":3,"y":3}],"p":[{"v":[{"x":0,"y":0},{"x":1,"y":0},{"x":0,"y":0}],"o":{"x":0,"y":0}}]})",
@@ -213,7 +213,8 @@ TEST_F(GameDataTest, BadLevelLinesLeaveThePreviousLevelAndSayWhy) {
     EXPECT_FALSE(g->init());
     const auto lines = log.lines();
     ASSERT_EQ(log.count("GameData.init"), 1);
-    const std::string expectedPlace = "level " + std::to_string(c.line) + " of \"Tangram/" + std::to_string(c.difficulty) + "\"";
+    const std::string expectedPlace =
+        "level " + std::to_string(c.line) + " of \"Tangram/" + std::to_string(c.difficulty) + "\"";
     EXPECT_EQ(log.count(expectedPlace), 1) << lines.back();
     EXPECT_EQ(log.count(c.reason), 1) << lines.back();
     EXPECT_EQ(g->gridSizeX, 4);
@@ -326,9 +327,7 @@ TEST_F(GameDataTest, WinOutsideTheLimitsStoresNothing) {
     EXPECT_EQ(log.count("progress is not loaded"), 1);
   }
   g->loadProgress(prefs);
-  const struct {
-    int d, l;
-  } cases[] = {{0, 88}, {4, 48}, {0, -1}, {5, 0}, {-1, 0}};
+  const struct { int d, l; } cases[] = {{0, 88}, {4, 48}, {0, -1}, {5, 0}, {-1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.d << "/" << c.l);
     GameData::difficulty = c.d;

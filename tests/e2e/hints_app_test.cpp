@@ -43,7 +43,7 @@ TEST(HintsApp, OpenedOnTheGameScreenTheExecutableStartsTheAdManagerOnceAndThroug
       {"--scene Game", 1, 1},
       {"--scene gAmE", 1, 1},  // scene names are one whatever their case
       {"--scene TestGame", 0, 0},
-      {"--level 0 3", 1, 0},   // the main menu on the way has started them already
+      {"--level 0 3", 1, 0},  // the main menu on the way has started them already
       {"--scene Game --level 0 2", 1, 1},
   };
   const fs::path dir = fs::temp_directory_path() / ("hints-app-" + std::to_string(::getpid()));
@@ -90,8 +90,8 @@ TEST(HintsApp, AScriptThatTapsWatchAVideoSeesTheFullScreenAdAndThenTheRewardsHin
   // Game time from the tap. The rewarded ad was loaded at start-up, so it goes up at once; its 5 s and the
   // latency of the close report take it down at 5.3 s; the reward's report comes 0.3 s later and places
   // piece 0 on its target.
-  const std::vector<std::pair<const char*, double>> checkpoints = {{"t0.1", 0.1}, {"t5.2", 5.2}, {"t5.45", 5.45},
-                                                                   {"t6", 6.0}};
+  const std::vector<std::pair<const char*, double>> checkpoints = {
+      {"t0.1", 0.1}, {"t5.2", 5.2}, {"t5.45", 5.45}, {"t6", 6.0}};
   {
     std::ofstream script(dir / "script.txt");
     script << "frames 30\ntap @btnAdHint\n";

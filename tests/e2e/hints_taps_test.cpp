@@ -36,7 +36,8 @@ std::string quarters() {
 }
 // 5 x 4 board of five upright 1 x 4 strips, piece i at column i.
 std::string strips() {
-  return levelLine(5, 4, {box(1, 4, {0, 0}), box(1, 4, {1, 0}), box(1, 4, {2, 0}), box(1, 4, {3, 0}), box(1, 4, {4, 0})});
+  return levelLine(5, 4,
+                   {box(1, 4, {0, 0}), box(1, 4, {1, 0}), box(1, 4, {2, 0}), box(1, 4, {3, 0}), box(1, 4, {4, 0})});
 }
 
 class HintsE2ETest : public GameTest {
@@ -217,8 +218,10 @@ TEST_F(HintsE2ETest, AHintClearsMisplacedPiecesDraggedThereAndPlacesTheLowestOne
       const bool wasRight = std::any_of(c.drops.begin(), c.drops.end(), [&](const auto& d) {
         return d.first == i && d.second == data().tangramPositions[i];
       });
-      if (i == c.placed || wasRight) EXPECT_TRUE(onTarget(i)) << "piece " << i;
-      else EXPECT_EQ(data().currentStartPoses[i], kTray) << "piece " << i;
+      if (i == c.placed || wasRight)
+        EXPECT_TRUE(onTarget(i)) << "piece " << i;
+      else
+        EXPECT_EQ(data().currentStartPoses[i], kTray) << "piece " << i;
     }
     EXPECT_EQ(data().tipUsed, 1);
   }

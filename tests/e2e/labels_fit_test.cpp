@@ -102,7 +102,8 @@ TEST(LabelsFit, EveryLabelFitsItsRectangleInEveryStringTable) {
       const auto* rt = o->getComponent<engine::RectTransform>();
       ASSERT_NE(rt, nullptr) << o->name();
       std::vector<std::string> texts;
-      if (auto* localizer = o->getComponent<Quorvel_tangram::TextLocalizer>()) texts.push_back(entry(table, localizer->key));
+      if (auto* localizer = o->getComponent<Quorvel_tangram::TextLocalizer>())
+        texts.push_back(entry(table, localizer->key));
       std::string name = o->name();
       if (name.size() > 8 && name.ends_with("Progress")) name = "btneasyProgress";
       if (auto it = codeWritten().find(name); it != codeWritten().end())
@@ -119,10 +120,10 @@ TEST(LabelsFit, EveryLabelFitsItsRectangleInEveryStringTable) {
           const int px = static_cast<int>(std::lround(static_cast<float>(label->fontSize()) * scale * window));
           const auto [w, h] = ruler.measure(text, px);
           ++checked;
-          EXPECT_LE(w, width * window + 0.5f) << resource.name << ": \"" << text << "\" in " << o->name() << " is "
-                                              << w << " px wide, its rectangle " << width * window;
-          EXPECT_LE(h, height * window + 0.5f) << resource.name << ": \"" << text << "\" in " << o->name()
-                                               << " is " << h << " px high, its rectangle " << height * window;
+          EXPECT_LE(w, width * window + 0.5f) << resource.name << ": \"" << text << "\" in " << o->name() << " is " << w
+                                              << " px wide, its rectangle " << width * window;
+          EXPECT_LE(h, height * window + 0.5f) << resource.name << ": \"" << text << "\" in " << o->name() << " is "
+                                               << h << " px high, its rectangle " << height * window;
         }
       }
     }

@@ -179,8 +179,10 @@ void expectFront(Session& s, const std::string& front) {
   EXPECT_EQ(s.menus()["frontScreen"], front);
   EXPECT_FALSE(s.menus()["quitConfirmation"]);
   for (const char* panel : {"all_mainMenu", "all_level", "all_game"}) {
-    if (panel == std::string(panelOf(front))) EXPECT_NEAR(localX(panel), 0.0f, 0.5f) << panel;
-    else EXPECT_GT(std::fabs(localX(panel)), 500.0f) << panel << " must be off screen";
+    if (panel == std::string(panelOf(front)))
+      EXPECT_NEAR(localX(panel), 0.0f, 0.5f) << panel;
+    else
+      EXPECT_GT(std::fabs(localX(panel)), 500.0f) << panel << " must be off screen";
   }
   s.back();
   if (front == "mainMenu") {
@@ -208,10 +210,10 @@ TEST(MenusBack, TheBackKeyIsIgnoredWhileTheScreensSlideOrFade) {
   struct Case {
     const char* name;
     std::function<void(Session&)> before;
-    const char* press;   // the control that starts the slide or fade; none: the menu's fade-in at start
-    double after;        // seconds into it
-    const char* front;   // the screen in front once it is over
-    double settle;       // seconds until it is over
+    const char* press;  // the control that starts the slide or fade; none: the menu's fade-in at start
+    double after;       // seconds into it
+    const char* front;  // the screen in front once it is over
+    double settle;      // seconds until it is over
   };
   const Case cases[] = {
       {"the main menu's fade-in at start", [](Session&) {}, nullptr, 0.3, "mainMenu", 1.0},

@@ -1,9 +1,9 @@
 // The whole game played as a person would: start-up, menu, levels, two levels played, back, quit, again.
 // ctest-labels: threaded
+#include <sys/wait.h>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "app/driver/game_autoplay.h"
 #include "engine/sound_source.h"
@@ -121,8 +121,10 @@ TEST(MenusPlay, StartMenuLevelsTwoLevelsBackQuitAndStartAgain) {
   std::string out;
   const fs::path before = dir / "menu.json", after = dir / "grid.json";
   const int code = runTangram(dataDir,
-                              "wait 1.2\ndump " + before.string() + "\ntap @btnStart\nwait 1.1\ntap @btneasy\n"
-                              "wait 1.1\ndump " + after.string() + "\n",
+                              "wait 1.2\ndump " + before.string() +
+                                  "\ntap @btnStart\nwait 1.1\ntap @btneasy\n"
+                                  "wait 1.1\ndump " +
+                                  after.string() + "\n",
                               dir, out);
   ASSERT_EQ(code, 0) << out;
   const nlohmann::json menu = nlohmann::json::parse(readFile(before))["menus"];

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/driver/dump.h"
-#include "app/wiring/game_hooks.h"
 #include "app/driver/game_pieces.h"
+#include "app/wiring/game_hooks.h"
 #include "core/game_data.h"
 #include "engine/engine.h"
 #include "engine/input.h"

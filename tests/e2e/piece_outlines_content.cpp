@@ -115,11 +115,12 @@ class PieceOutlines : public GameTest {
       auto apart = [&o](const Outline* q) {
         return o.x0 > q->x1 + kApart || q->x0 > o.x1 + kApart || o.y0 > q->y1 + kApart || q->y0 > o.y1 + kApart;
       };
-      auto g = std::find_if(groups.begin(), groups.end(), [&](const auto& members) {
-        return std::all_of(members.begin(), members.end(), apart);
-      });
-      if (g != groups.end()) g->push_back(&o);
-      else groups.push_back({&o});
+      auto g = std::find_if(groups.begin(), groups.end(),
+                            [&](const auto& members) { return std::all_of(members.begin(), members.end(), apart); });
+      if (g != groups.end())
+        g->push_back(&o);
+      else
+        groups.push_back({&o});
     }
     for (const auto& group : groups) {
       for (const Outline& o : all) o.piece->setActive(false);
@@ -140,8 +141,8 @@ class PieceOutlines : public GameTest {
           }
           if (d > worst_) worst_ = d;
           if (d > 1.0 && strays_++ < 5)
-            ADD_FAILURE() << where << ", piece " << nearest->piece->name() << ": pixel (" << x << ", " << y
-                          << ") lit " << d << " px outside the outline";
+            ADD_FAILURE() << where << ", piece " << nearest->piece->name() << ": pixel (" << x << ", " << y << ") lit "
+                          << d << " px outside the outline";
         }
       }
       for (const Outline* o : group)
@@ -180,8 +181,8 @@ class PieceOutlines : public GameTest {
         for (int x = int(bx0); x <= int(bx1); ++x) {
           if (x + 0.5 <= bx0 || x + 0.5 >= bx1 || y + 0.5 <= by0 || y + 0.5 >= by1) continue;
           if (img.at(x, y) != kLit && uncovered++ < 5)
-            ADD_FAILURE() << "Tangram/" << d << " line " << l << " solved in " << w << "x" << h
-                          << ": board shows at (" << x << ", " << y << ")";
+            ADD_FAILURE() << "Tangram/" << d << " line " << l << " solved in " << w << "x" << h << ": board shows at ("
+                          << x << ", " << y << ")";
         }
       EXPECT_EQ(uncovered, 0) << "Tangram/" << d << " line " << l << " in " << w << "x" << h;
     }

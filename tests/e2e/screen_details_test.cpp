@@ -179,7 +179,8 @@ int gridLines() {
   engine::Object* board = engine::find("chessboard");
   int n = 0;
   if (board)
-    for (engine::Object* c : board->children()) n += c->name() == "gridLine" && !c->isDestroying() && c->activeInHierarchy();
+    for (engine::Object* c : board->children())
+      n += c->name() == "gridLine" && !c->isDestroying() && c->activeInHierarchy();
   return n;
 }
 

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/wiring/game_hooks.h"
 #include "app/driver/game_pieces.h"
+#include "app/wiring/game_hooks.h"
 #include "engine/material.h"
 #include "engine/renderers.h"
 #include "tests/support/game_fixture.h"
@@ -79,9 +79,8 @@ TEST_F(TestGameE2E, PressingTheHostBuildsARandomEasyLevelAndSolvingItTurnsTheHos
 // Runs the executable headless with a script; returns its exit code.
 int runTangram(const fs::path& dir, const std::string& args, const std::string& script) {
   std::ofstream(dir / "script.txt") << script;
-  const std::string cmd = std::string(TANGRAM_EXE) + " --headless --data-dir " + (dir / "data").string() + " " +
-                          args + " --script " + (dir / "script.txt").string() + " > " + (dir / "out.txt").string() +
-                          " 2>&1";
+  const std::string cmd = std::string(TANGRAM_EXE) + " --headless --data-dir " + (dir / "data").string() + " " + args +
+                          " --script " + (dir / "script.txt").string() + " > " + (dir / "out.txt").string() + " 2>&1";
   return std::system(cmd.c_str());
 }
 

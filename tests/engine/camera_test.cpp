@@ -71,7 +71,7 @@ TEST_P(CameraTest, WorldScreenRoundTrip) {
 INSTANTIATE_TEST_SUITE_P(Windows, CameraTest,
                          ::testing::Values(WindowCase{540, 960, {0, 0, 540, 960}},
                                            WindowCase{1080, 1920, {0, 0, 1080, 1920}},
-                                           WindowCase{800, 600, {231.25f, 0, 337.5f, 600}},   // pillarbox
+                                           WindowCase{800, 600, {231.25f, 0, 337.5f, 600}},        // pillarbox
                                            WindowCase{500, 1200, {0, 155.5556f, 500, 888.8889f}},  // bars above/below
                                            WindowCase{1920, 1080, {656.25f, 0, 607.5f, 1080}}));
 

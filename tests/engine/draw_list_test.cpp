@@ -97,8 +97,14 @@ TEST_F(DrawListTest, RedrawOnlyWhenSomethingVisibleReallyChanges) {
     std::function<void()> fn;
   };
   const Change changes[] = {
-      {"position", [&] { o->transform().setLocalPosition({1, 0, 0}); }},
-      {"scale", [&] { o->transform().setLocalScale({2, 2, 1}); }},
+      {"position",
+       [&] {
+         o->transform().setLocalPosition({1, 0, 0});
+       }},
+      {"scale",
+       [&] {
+         o->transform().setLocalScale({2, 2, 1});
+       }},
       {"colour", [&] { sr->setColor(engine::Color::red()); }},
       {"text", [&] { text->setText("8"); }},
       {"active", [&] { o->setActive(false); }},
@@ -139,14 +145,34 @@ TEST_F(DrawListTest, ChangesOffScreenMarkNothing) {
   const Step steps[] = {
       {"colour off screen", [&] { sr->setColor(engine::Color::red()); }, false},
       {"text off screen", [&] { text->setText("119"); }, false},
-      {"move off screen to off screen", [&] { far->transform().setPosition({30, 0, 0}); }, false},
-      {"panel slide that stays off screen", [&] { panel->transform().setPosition({19, 0, 0}); }, false},
+      {"move off screen to off screen",
+       [&] {
+         far->transform().setPosition({30, 0, 0});
+       },
+       false},
+      {"panel slide that stays off screen",
+       [&] {
+         panel->transform().setPosition({19, 0, 0});
+       },
+       false},
       {"disable off screen", [&] { sr->setEnabled(false); }, false},
       {"enable off screen", [&] { sr->setEnabled(true); }, false},
-      {"move onto the screen", [&] { far->transform().setPosition({2.5f, 0, 0}); }, true},
+      {"move onto the screen",
+       [&] {
+         far->transform().setPosition({2.5f, 0, 0});
+       },
+       true},
       {"colour on screen", [&] { sr->setColor(engine::Color::black()); }, true},
-      {"move off the screen", [&] { far->transform().setPosition({40, 0, 0}); }, true},
-      {"panel slides in", [&] { panel->transform().setPosition({0, 0, 0}); }, true},
+      {"move off the screen",
+       [&] {
+         far->transform().setPosition({40, 0, 0});
+       },
+       true},
+      {"panel slides in",
+       [&] {
+         panel->transform().setPosition({0, 0, 0});
+       },
+       true},
       {"text on screen", [&] { text->setText("118"); }, true},
   };
   for (const Step& st : steps) {

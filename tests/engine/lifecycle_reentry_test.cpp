@@ -16,15 +16,25 @@ using engine::Object;
 struct Hook : engine::Component {
   std::function<void(Hook&)> onAwake, onEnableFn, onStart, onUpdate, onDisableFn, onDestroyFn;
   int updates = 0;
-  void awake() override { if (onAwake) onAwake(*this); }
-  void onEnable() override { if (onEnableFn) onEnableFn(*this); }
-  void start() override { if (onStart) onStart(*this); }
+  void awake() override {
+    if (onAwake) onAwake(*this);
+  }
+  void onEnable() override {
+    if (onEnableFn) onEnableFn(*this);
+  }
+  void start() override {
+    if (onStart) onStart(*this);
+  }
   void update() override {
     ++updates;
     if (onUpdate) onUpdate(*this);
   }
-  void onDisable() override { if (onDisableFn) onDisableFn(*this); }
-  void onDestroy() override { if (onDestroyFn) onDestroyFn(*this); }
+  void onDisable() override {
+    if (onDisableFn) onDisableFn(*this);
+  }
+  void onDestroy() override {
+    if (onDestroyFn) onDestroyFn(*this);
+  }
 };
 
 struct Plain : engine::Component {

@@ -79,7 +79,11 @@ TEST_F(Lifecycle, AddedDuringFrameStartsNextFrameAndAwakesAtOnce) {
 TEST_F(Lifecycle, FixedStepsFollowAccumulatedScaledTime) {
   engine::Object::create("f")->addComponent<Recorder>();
   eng.step(0.01f);  // start; 0.01 accumulated: no fixed step yet
-  auto count = [&] { int n = 0; for (auto& e : take()) n += e == "f.fixed"; return n; };
+  auto count = [&] {
+    int n = 0;
+    for (auto& e : take()) n += e == "f.fixed";
+    return n;
+  };
   EXPECT_EQ(count(), 0);
   eng.step(0.05f);  // 0.06 accumulated: three steps of 0.02
   EXPECT_EQ(count(), 3);

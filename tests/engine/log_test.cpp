@@ -35,7 +35,9 @@ TEST(Log, LinesFromManyThreadsAreAllCaptured) {
   engine::LogCapture capture;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
-    threads.emplace_back([] { for (int i = 0; i < 500; ++i) engine::log("line"); });
+    threads.emplace_back([] {
+      for (int i = 0; i < 500; ++i) engine::log("line");
+    });
   for (auto& t : threads) t.join();
   EXPECT_EQ(capture.count("line"), 2000);
 }

@@ -46,7 +46,9 @@ class PhysicsTest : public ::testing::Test {
   int query(Vec3 c, Vec3 h, engine::LayerMask mask = engine::kAllLayers) {
     return Physics::overlapBox(c, h, buffer, mask);
   }
-  bool found(Collider* c, int n) const { return std::find(buffer.begin(), buffer.begin() + n, c) != buffer.begin() + n; }
+  bool found(Collider* c, int n) const {
+    return std::find(buffer.begin(), buffer.begin() + n, c) != buffer.begin() + n;
+  }
 
   MeshCollider* meshObject(const char* name, engine::MeshPtr mesh, int layer = 0) {
     Object* o = Object::create(name);
@@ -326,8 +328,10 @@ TEST_F(PhysicsTest, GridCellsAgainstRectangleMeshesMatchAnIndependentOracle) {
       v.push_back({r.x1 * s, r.y0 * s, 0});
       v.push_back({r.x1 * s, r.y1 * s, 0});
       v.push_back({r.x0 * s, r.y1 * s, 0});
-      if (rng() % 2) t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-      else t.insert(t.end(), {base, base + 1, base + 3, base + 1, base + 2, base + 3});
+      if (rng() % 2)
+        t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+      else
+        t.insert(t.end(), {base, base + 1, base + 3, base + 1, base + 2, base + 3});
     }
     Object* o = Object::create("rects");
     o->setLayer(20);

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -22,9 +22,8 @@ class PrefsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::setLogToStderr(false);
-    dir_ = fs::temp_directory_path() /
-           ("tangram_prefs_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("tangram_prefs_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -95,9 +94,25 @@ TEST_F(PrefsTest, ConnectionCommitsDurably) {
 }
 
 TEST_F(PrefsTest, KeysWithQuotesAndSqlMetacharactersAreOrdinaryKeys) {
-  const std::vector<std::string> keys = {
-      "'", "\"", "''", "a'b", "x\"); DROP TABLE prefs; --", "'; DELETE FROM prefs; --", "%", "_", "*",
-      "?1", ":name", "@p", "$v", "\\", "Tessivo_0_1", "tessivo_0_1", "ключ", "", std::string(300, 'k')};
+  const std::vector<std::string> keys = {"'",
+                                         "\"",
+                                         "''",
+                                         "a'b",
+                                         "x\"); DROP TABLE prefs; --",
+                                         "'; DELETE FROM prefs; --",
+                                         "%",
+                                         "_",
+                                         "*",
+                                         "?1",
+                                         ":name",
+                                         "@p",
+                                         "$v",
+                                         "\\",
+                                         "Tessivo_0_1",
+                                         "tessivo_0_1",
+                                         "ключ",
+                                         "",
+                                         std::string(300, 'k')};
   {
     engine::Prefs prefs(dir_);
     for (size_t i = 0; i < keys.size(); ++i) prefs.setInt(keys[i], int(i) * 10 + 1);
@@ -371,7 +386,10 @@ TEST(PrefsDataDir, XdgDataHomeThenHome) {
   unsetenv("XDG_DATA_HOME");
   EXPECT_EQ(engine::Prefs::defaultDataDir(), fs::path("/home/player/.local/share/quorvel-tangram"));
   if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
-  if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+  if (oldHome)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 }  // namespace

@@ -26,7 +26,9 @@ TEST(Random, SameSeedSameSequenceAndSeedSetterRestarts) {
 }
 
 TEST(Random, IntegerRangeExcludesMaxAndCoversEveryValue) {
-  struct Case { int lo, hi; };
+  struct Case {
+    int lo, hi;
+  };
   for (Case c : {Case{0, 88}, Case{-5, 5}, Case{7, 8}, Case{-3, -1}}) {
     engine::Random r(99);
     std::set<int> seen;

@@ -5,13 +5,13 @@
 #include "engine/widgets.h"  // the decoded picture and the Image widget must coexist in one file
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <stb_image_write.h>
+#include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -21,9 +21,8 @@ class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::setLogToStderr(false);
-    base_ = fs::temp_directory_path() /
-            ("tangram_res_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    base_ = fs::temp_directory_path() / ("tangram_res_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(base_);
     content_ = base_ / "content";
     generated_ = base_ / "generated";
@@ -95,8 +94,9 @@ TEST_F(ResourcesTest, PathsThatEscapeTheRootsAreRefused) {
   write(base_ / "secret.txt", "outside");
   write(content_ / "ok.txt", "inside");
   engine::Resources res({content_});
-  const std::vector<std::string> bad = {"../secret", "a/../../secret", "/etc/passwd", "..", "a\\b", "",
-                                        "a//b", "./ok", "ok/", "C:/x", "/", std::string("ok\0x", 4)};
+  const std::vector<std::string> bad = {
+      "../secret", "a/../../secret", "/etc/passwd", "..",   "a\\b", "",
+      "a//b",      "./ok",           "ok/",         "C:/x", "/",    std::string("ok\0x", 4)};
   for (const auto& p : bad) {
     engine::LogCapture capture;
     EXPECT_FALSE(engine::Resources::isSafePath(p)) << p;

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
-#include <thread>
 #include <unistd.h>
+#include <thread>
 
 namespace {
 

@@ -41,7 +41,7 @@ class RoutineTest : public ::testing::Test {
     hostObj = Object::create("host");
     host = hostObj->addComponent<Host>();
     Object::create("after")->addComponent<Ticker>("after");  // updates after the host in tree order
-    eng.step(0.1f);  // everything started
+    eng.step(0.1f);                                          // everything started
     log.clear();
   }
   ~RoutineTest() override { g_log = nullptr; }
@@ -75,8 +75,8 @@ TEST_F(RoutineTest, RunsAtOnceThenEndOfFrameAfterEveryUpdateAndLateUpdate) {
   hostObj->addComponent<Starter>();
   eng.step(0.1f);  // frame 2: Starter starts and updates
   eng.step(0.1f);  // frame 3
-  EXPECT_EQ(log, (V{"host.update@2", "r.begin@2", "after.update@2", "after.late@2", "r.endOfFrame@2",
-                    "host.update@3", "after.update@3", "r.next@3", "after.late@3"}));
+  EXPECT_EQ(log, (V{"host.update@2", "r.begin@2", "after.update@2", "after.late@2", "r.endOfFrame@2", "host.update@3",
+                    "after.update@3", "r.next@3", "after.late@3"}));
 }
 
 engine::Routine waitScaled(double s) {

@@ -19,8 +19,14 @@ using engine::Vec3;
 // The reference formulas written out independently (t in 0..1, start 0, change 1).
 double refOutBounce(double t) {
   if (t < 1 / 2.75) return 7.5625 * t * t;
-  if (t < 2 / 2.75) { t -= 1.5 / 2.75; return 7.5625 * t * t + 0.75; }
-  if (t < 2.5 / 2.75) { t -= 2.25 / 2.75; return 7.5625 * t * t + 0.9375; }
+  if (t < 2 / 2.75) {
+    t -= 1.5 / 2.75;
+    return 7.5625 * t * t + 0.75;
+  }
+  if (t < 2.5 / 2.75) {
+    t -= 2.25 / 2.75;
+    return 7.5625 * t * t + 0.9375;
+  }
   t -= 2.625 / 2.75;
   return 7.5625 * t * t + 0.984375;
 }
@@ -56,15 +62,13 @@ INSTANTIATE_TEST_SUITE_P(
         EaseCase{Ease::OutBounce, 1.0, 1.0},
         // The elastic overshoots above 1 early on, then settles.
         EaseCase{Ease::OutElastic, 0.0, 0.0}, EaseCase{Ease::OutElastic, 0.1, 1.25},  // 1 + sin(pi/6) / 2
-        EaseCase{Ease::OutElastic, 0.25, 1 - 0.5 * std::pow(2.0, -2.5)},               // sin(7pi/6) = -1/2
-        EaseCase{Ease::OutElastic, 0.7, refOutElastic(0.7)},
-        EaseCase{Ease::OutElastic, 0.25, refOutElastic(0.25)}, EaseCase{Ease::OutElastic, 0.5, refOutElastic(0.5)},
-        EaseCase{Ease::OutElastic, 1.0, 1.0},
+        EaseCase{Ease::OutElastic, 0.25, 1 - 0.5 * std::pow(2.0, -2.5)},              // sin(7pi/6) = -1/2
+        EaseCase{Ease::OutElastic, 0.7, refOutElastic(0.7)}, EaseCase{Ease::OutElastic, 0.25, refOutElastic(0.25)},
+        EaseCase{Ease::OutElastic, 0.5, refOutElastic(0.5)}, EaseCase{Ease::OutElastic, 1.0, 1.0},
         EaseCase{Ease::OutExpo, 0.1, 0.5}, EaseCase{Ease::OutExpo, 0.5, 1 - 1.0 / 32},
         EaseCase{Ease::OutExpo, 0.9, refOutExpo(0.9)}, EaseCase{Ease::OutExpo, 1.0, 1.0},
         // The default ease is easeOutQuad: t(2 - t).
-        EaseCase{Ease::Default, 0.5, 0.75}, EaseCase{Ease::OutQuad, 0.25, 0.4375},
-        EaseCase{Ease::Linear, 0.3, 0.3}));
+        EaseCase{Ease::Default, 0.5, 0.75}, EaseCase{Ease::OutQuad, 0.25, 0.4375}, EaseCase{Ease::Linear, 0.3, 0.3}));
 
 TEST(EaseShape, ElasticOvershootsAndInputIsClamped) {
   EXPECT_GT(engine::ease(Ease::OutElastic, 0.1f), 1.0f);
@@ -80,9 +84,7 @@ class TweenTest : public ::testing::Test {
 TEST_F(TweenTest, ValueTweenStepsEachFrameAndCompletesOnce) {
   std::vector<float> seen;
   int done = 0;
-  Tweens::value(0, 10, 0.5f, [&](float v) { seen.push_back(v); })
-      .setEase(Ease::Linear)
-      .setOnComplete([&] { ++done; });
+  Tweens::value(0, 10, 0.5f, [&](float v) { seen.push_back(v); }).setEase(Ease::Linear).setOnComplete([&] { ++done; });
   for (int i = 0; i < 8; ++i) eng.step(0.1f);
   ASSERT_EQ(seen.size(), 5u);
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_NEAR(seen[i], 2.0f * (i + 1), 1e-4);
@@ -149,8 +151,8 @@ TEST_F(TweenTest, TargetDestroyedStopsWithoutCallbacks) {
   Object* o = Object::create("piece");
   int done = 0, steps = 0;
   Tweens::scale(o, {0, 0, 0}, 0.4f).setOnComplete([&] { ++done; }).setOnUpdate([&](float) { ++steps; });
-  Tweens::valueTo(o, {.from = 0, .to = 1, .time = 0.4f, .onUpdate = [&](float) { ++steps; },
-                      .onComplete = [&] { ++done; }});
+  Tweens::valueTo(
+      o, {.from = 0, .to = 1, .time = 0.4f, .onUpdate = [&](float) { ++steps; }, .onComplete = [&] { ++done; }});
   eng.step(0.1f);
   EXPECT_EQ(steps, 2);
   EXPECT_TRUE(Tweens::isTweening(o));
@@ -212,8 +214,13 @@ TEST(TweenArgs, NamedArgumentsAndVectorValues) {
   engine::Time::setTimeScale(0);  // only the unscaled fade runs
   std::vector<float> fade;
   int over = 0;
-  Tweens::valueTo(nullptr, {.from = 1, .to = 0, .time = 0.2f, .ease = Ease::Linear, .ignoreTimeScale = true,
-                            .onUpdate = [&](float v) { fade.push_back(v); }, .onComplete = [&] { ++over; }});
+  Tweens::valueTo(nullptr, {.from = 1,
+                            .to = 0,
+                            .time = 0.2f,
+                            .ease = Ease::Linear,
+                            .ignoreTimeScale = true,
+                            .onUpdate = [&](float v) { fade.push_back(v); },
+                            .onComplete = [&] { ++over; }});
   std::vector<Vec3> path;
   Tweens::value(Vec3{0, 0, 0}, Vec3{2, 4, 0}, 0.2f, [&](Vec3 v) { path.push_back(v); }).setEase(Ease::Linear);
   for (int i = 0; i < 3; ++i) eng.step(0.1f);

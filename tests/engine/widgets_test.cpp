@@ -21,7 +21,7 @@ TEST(SignalTest, ListenersRunInOrderAndChangesDuringInvokeWaitForTheNextOne) {
   engine::Signal<int>::Id second = 0;
   s.addListener([&](int v) {
     ran.push_back("a" + std::to_string(v));
-    s.removeListener(second);                                // takes effect next time
+    s.removeListener(second);  // takes effect next time
     s.addListener([&](int w) { ran.push_back("c" + std::to_string(w)); });
   });
   second = s.addListener([&](int v) { ran.push_back("b" + std::to_string(v)); });

@@ -1,12 +1,12 @@
 // Kills the game with SIGKILL at random moments while it wins levels and flips the sound switches, and
 // proves after every kill that each win it reported is stored and that the database opens cleanly.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
-#include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -65,8 +65,10 @@ std::vector<std::string> runAndKill(const std::vector<std::string>& args, std::c
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(std::max<long>(left, 1))) > 0) {
       const ssize_t n = read(fd, buf, sizeof buf);
-      if (n <= 0) open = false;
-      else text.append(buf, static_cast<std::size_t>(n));
+      if (n <= 0)
+        open = false;
+      else
+        text.append(buf, static_cast<std::size_t>(n));
     }
   }
   kill(pid, SIGKILL);
@@ -180,8 +182,10 @@ TEST(CrashSafety, EveryReportedWinSurvivesAKillAndTheDatabaseStaysClean) {
     const bool wins = run % 2 == 0;
     const int difficulty = (run / 2) % 5;
     std::vector<std::string> args = {TANGRAM_EXE, "--headless", "--data-dir", (dir / "data").string()};
-    if (wins) args.insert(args.end(), {"--autoplay", std::to_string(difficulty)});
-    else args.insert(args.end(), {"--script", script.string()});
+    if (wins)
+      args.insert(args.end(), {"--autoplay", std::to_string(difficulty)});
+    else
+      args.insert(args.end(), {"--script", script.string()});
     const int delay = delayMs(rng);
     const auto lines = runAndKill(args, std::chrono::milliseconds(delay));
     bool finished = false;
@@ -217,8 +221,8 @@ TEST(CrashSafety, EveryReportedWinSurvivesAKillAndTheDatabaseStaysClean) {
   }
   const auto finalInts = storedInts(db);
   EXPECT_TRUE(finalInts.count("sound") && finalInts.count("sfx")) << "the toggle runs never stored a switch";
-  std::cout << kills << " kills, " << winsSeen << " wins reported (" << reported.size() << " levels), "
-            << killedMidRun << " runs killed before they finished\n";
+  std::cout << kills << " kills, " << winsSeen << " wins reported (" << reported.size() << " levels), " << killedMidRun
+            << " runs killed before they finished\n";
   // The loop proves nothing if the game never got to report a win or was never caught in the middle.
   EXPECT_GE(winsSeen, kills / 4);
   EXPECT_GT(killedMidRun, kills / 2);

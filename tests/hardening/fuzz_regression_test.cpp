@@ -20,8 +20,8 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"level_line", tangram_fuzz::checkLevelLine},     {"string_table", tangram_fuzz::checkStringTable},
-    {"ad_settings", tangram_fuzz::checkAdSettings},   {"play_script", tangram_fuzz::checkPlayScript},
+    {"level_line", tangram_fuzz::checkLevelLine},   {"string_table", tangram_fuzz::checkStringTable},
+    {"ad_settings", tangram_fuzz::checkAdSettings}, {"play_script", tangram_fuzz::checkPlayScript},
     {"prefs_file", tangram_fuzz::checkPrefsFile},
 };
 

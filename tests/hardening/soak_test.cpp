@@ -1,8 +1,8 @@
 // The whole game headless under seeded random input (taps, drags, back keys, hints, ads with random
 // outcomes, rapid repeats) across every screen, with the invariants a player relies on checked each frame.
 // Most board gestures drop a piece on its target, so a run wins dozens of levels and presses the
-// level-complete panel's buttons hundreds of times, most of them during its animations. The ad network keeps the game's stepped time
-// on one report thread, so a seed replays the same run.
+// level-complete panel's buttons hundreds of times, most of them during its animations. The ad network keeps the game's
+// stepped time on one report thread, so a seed replays the same run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -48,16 +48,16 @@
 #include "screens/win_panel.h"
 #include "services/game_manager.h"
 #include "services/music_script.h"
-#include "tests/support/test_seed.h"
 #include "tests/support/game_start.h"
 #include "tests/support/process_state.h"
+#include "tests/support/test_seed.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Quorvel_tangram::GameData;
 using engine::PointerEvent;
 using engine::Vec2;
+using Quorvel_tangram::GameData;
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kWidth = 540;
@@ -94,7 +94,8 @@ class Game {
   Game(const fs::path& dir, std::uint32_t seed) {
     engine::setLogToStderr(false);
     engine::Prefs::useDirectory(dir);
-    for (int d : kOpenedDifficulties) engine::Prefs::instance().setInt(GameData::levelPassedKey(d), GameData::totalLevel[d] - 1);
+    for (int d : kOpenedDifficulties)
+      engine::Prefs::instance().setInt(GameData::levelPassedKey(d), GameData::totalLevel[d] - 1);
     fs::create_directories(dir / "res");
     std::ofstream(dir / "res" / "AdMobSettings.json") << kLiveUnitSettings;
     engine::Resources::instance().setRoots({dir / "res", TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
@@ -145,7 +146,7 @@ bool inside(const std::vector<Vec2>& poly, Vec2 p) {
 
 // The level-complete panel as a press meets it.
 struct PanelState {
-  bool active = false;    // drawn: its object is active
+  bool active = false;     // drawn: its object is active
   bool animating = false;  // popping up or shrinking
   bool shown = false;      // popped up (isShowed)
 };
@@ -169,7 +170,8 @@ std::vector<std::pair<std::string, engine::Rect>> panelButtons() {
   if (!bg) return out;
   for (const char* name : {"btnConti", "btnRetry", "btnBack"})
     if (engine::Object* o = bg->findChild(name); o && o->activeInHierarchy())
-      if (auto r = Quorvel_tangram::app::rectOnScreen(*o); r && r->width > 0 && r->height > 0) out.push_back({name, *r});
+      if (auto r = Quorvel_tangram::app::rectOnScreen(*o); r && r->width > 0 && r->height > 0)
+        out.push_back({name, *r});
   return out;
 }
 
@@ -242,7 +244,8 @@ class Invariants {
   // in a frame that the pop-up or the shrink runs through from start to end, with no slide or lock under
   // way, changes no level, screen, lock or scene and starts no slide. `before` and `was` are taken before
   // the frame.
-  std::string checkPanelPress(const PanelState& before, const Outcome& was, const Input& in, const std::string& button) {
+  std::string checkPanelPress(const PanelState& before, const Outcome& was, const Input& in,
+                              const std::string& button) {
     const PanelState after = panelState();
     const bool pressed = in.back || !button.empty();
     if (!pressed || !before.animating || !after.animating || before.shown != after.shown) return "";
@@ -285,7 +288,8 @@ class Invariants {
     bestScore_ = gd.bestScore;
     for (std::size_t d = 0; d < gd.levelStates.size(); ++d)
       for (std::size_t l = 0; l < gd.levelStates[d].size(); ++l) {
-        if (gd.levelStates[d][l] == 1) solved_.insert({int(d), int(l)});
+        if (gd.levelStates[d][l] == 1)
+          solved_.insert({int(d), int(l)});
         else if (solved_.count({int(d), int(l)}))
           return "level " + std::to_string(d) + " " + std::to_string(l) + " is no longer solved";
       }
@@ -362,7 +366,10 @@ class Invariants {
       for (const Vec2& p : gd.tangramPoints[i]) {
         const Vec2 q = p + gd.currentStartPoses[i];
         outline.push_back(q);
-        minX = std::min(minX, q.x); minY = std::min(minY, q.y); maxX = std::max(maxX, q.x); maxY = std::max(maxY, q.y);
+        minX = std::min(minX, q.x);
+        minY = std::min(minY, q.y);
+        maxX = std::max(maxX, q.x);
+        maxY = std::max(maxY, q.y);
       }
       for (int sx = int(std::floor(minX * kSub)); sx < int(std::ceil(maxX * kSub)); ++sx)
         for (int sy = int(std::floor(minY * kSub)); sy < int(std::ceil(maxY * kSub)); ++sy) {
@@ -399,11 +406,15 @@ class Player {
     queue_.pop_front();
     if (in.pointer) pointerDown_ = in.pointer->type != PointerEvent::Type::Release;
     std::ostringstream line;
-    if (in.back) line << "back";
+    if (in.back)
+      line << "back";
     else if (in.pointer)
-      line << (in.pointer->type == PointerEvent::Type::Press ? "press " : in.pointer->type == PointerEvent::Type::Move ? "move " : "release ")
+      line << (in.pointer->type == PointerEvent::Type::Press  ? "press "
+               : in.pointer->type == PointerEvent::Type::Move ? "move "
+                                                              : "release ")
            << in.pointer->x << ' ' << in.pointer->y;
-    else line << "-";
+    else
+      line << "-";
     history_.push_back(line.str());
     if (history_.size() > 400) history_.pop_front();
     return in;
@@ -417,7 +428,10 @@ class Player {
     std::string out;
     int idle = 0;
     for (const auto& h : history_) {
-      if (h == "-") { ++idle; continue; }
+      if (h == "-") {
+        ++idle;
+        continue;
+      }
       if (idle) out += std::to_string(idle) + " idle; ";
       idle = 0;
       out += h + "; ";
@@ -445,7 +459,9 @@ class Player {
     }
     pointer(PointerEvent::Type::Release, b);
   }
-  void idle(int frames) { for (int i = 0; i < frames; ++i) queue_.push_back({}); }
+  void idle(int frames) {
+    for (int i = 0; i < frames; ++i) queue_.push_back({});
+  }
 
   // Centres of the active, interactable buttons and toggles on screen (hint button included); with
   // `forward`, only the buttons that lead into a level.
@@ -461,11 +477,14 @@ class Player {
       if (auto r = Quorvel_tangram::app::rectOnScreen(o))
         if (r->width > 0 && r->height > 0) {
           const Vec2 c{r->x + r->width / 2, r->y + r->height / 2};
-          if (c.x >= 0 && c.y >= 0 && c.x < kWidth && c.y < kHeight) out.push_back(c);  // panels slid away are off screen
+          if (c.x >= 0 && c.y >= 0 && c.x < kWidth && c.y < kHeight)
+            out.push_back(c);  // panels slid away are off screen
         }
     };
-    for (auto* b : engine::findObjectsOfType<engine::Button>()) if (b->interactable()) add(b->object());
-    for (auto* t : engine::findObjectsOfType<engine::Toggle>()) if (t->interactable()) add(t->object());
+    for (auto* b : engine::findObjectsOfType<engine::Button>())
+      if (b->interactable()) add(b->object());
+    for (auto* t : engine::findObjectsOfType<engine::Toggle>())
+      if (t->interactable()) add(t->object());
     return out;
   }
 
@@ -482,7 +501,8 @@ class Player {
     if (panelState().active) return planPanel();
     // An open hint dialog holds the board: mostly answered at once, as a player does.
     if (engine::Object* dialog = engine::find("tipPanel"))
-      if (auto* tip = dialog->getComponent<Quorvel_tangram::TipPanel>(); tip && tip->isShowed && tip->bg && roll(0, 99) < 80)
+      if (auto* tip = dialog->getComponent<Quorvel_tangram::TipPanel>();
+          tip && tip->isShowed && tip->bg && roll(0, 99) < 80)
         if (engine::Object* answer = tip->bg->findChild(roll(0, 1) ? "btnYes" : "btnNo"))
           if (auto rect = Quorvel_tangram::app::rectOnScreen(*answer)) {
             ++counts_["hint answer"];
@@ -493,8 +513,10 @@ class Player {
     for (const auto& p : pieces) {
       if (!p.grab) continue;
       pickable.push_back(&p);
-      if (p.cell.x == -1.0f) inTray.push_back(&p);
-      else if (!(p.cell == p.target)) wrong.push_back(&p);
+      if (p.cell.x == -1.0f)
+        inTray.push_back(&p);
+      else if (!(p.cell == p.target))
+        wrong.push_back(&p);
     }
     const int r = roll(0, 99);
     // On a board, mostly the way to a win: a piece on a wrong cell taken off the board (dropped above it,
@@ -523,7 +545,8 @@ class Player {
       auto forward = widgets(true);
       // Level buttons beyond the progress are locked: the grid's Continue is the sure way in.
       if (engine::Object* confirm = engine::find("confirm"); confirm && roll(0, 1))
-        if (auto rect = Quorvel_tangram::app::rectOnScreen(*confirm)) forward = {{rect->x + rect->width / 2, rect->y + rect->height / 2}};
+        if (auto rect = Quorvel_tangram::app::rectOnScreen(*confirm))
+          forward = {{rect->x + rect->width / 2, rect->y + rect->height / 2}};
       if (!forward.empty()) {
         ++counts_["forward tap"];
         return tapAt(forward[std::size_t(roll(0, int(forward.size()) - 1))]);
@@ -598,8 +621,8 @@ std::string situation(const Player& player) {
     out << " [hint dialog shown " << tip->isShowed << " canShow " << tip->canShow << "]";
   if (engine::Object* win = engine::find("panelWin")) out << " [panelWin active " << win->activeInHierarchy() << "]";
   for (const auto& s : engine::Scenes::loadedSceneNames()) out << ' ' << s;
-  out << "; screen " << gd.currentScene << "; level " << GameData::difficulty << ' ' << gd.cLevel << "; isLock " << gd.isLock << " isUILock "
-      << gd.isUILock << " isWin " << gd.isWin << "; last inputs: " << player.history();
+  out << "; screen " << gd.currentScene << "; level " << GameData::difficulty << ' ' << gd.cLevel << "; isLock "
+      << gd.isLock << " isUILock " << gd.isUILock << " isWin " << gd.isWin << "; last inputs: " << player.history();
   return out.str();
 }
 
@@ -628,8 +651,9 @@ TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
       const PanelState panelBefore = panelState();
       const Outcome was = outcome();
       const bool wonBefore = GameData::getInstance()->isWin;
-      const std::string button =
-          in.pointer && in.pointer->type == PointerEvent::Type::Release ? panelButtonAt({in.pointer->x, in.pointer->y}) : "";
+      const std::string button = in.pointer && in.pointer->type == PointerEvent::Type::Release
+                                     ? panelButtonAt({in.pointer->x, in.pointer->y})
+                                     : "";
       game.step(in);
       if (!wonBefore && GameData::getInstance()->isWin) ++wins;
       if (!button.empty() && panelBefore.shown && !panelBefore.animating && panelState().animating) ++panelActs[button];
@@ -659,7 +683,8 @@ TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
   }
   std::cout << "scenes:";
   for (const auto& s : scenes) std::cout << ' ' << s;
-  std::cout << "\nwins " << wins << " (" << invariants.storedWins() << " levels stored as won); panel presses that acted:";
+  std::cout << "\nwins " << wins << " (" << invariants.storedWins()
+            << " levels stored as won); panel presses that acted:";
   for (const auto& [name, n] : panelActs) std::cout << ' ' << name << '=' << n;
   std::cout << "; presses during its animations " << invariants.pressesDuringAnimation() << "; ad loads " << adLoads
             << ", no fill " << adNoFills << "; longest lock without a dialog " << invariants.lockedFramesMax()

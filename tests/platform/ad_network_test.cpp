@@ -119,9 +119,9 @@ class AdNetworkTest : public ::testing::Test {
 TEST(AdSimulationSettings, ReadsPresentMembersAndKeepsTheRest) {
   AdSimulation sim;
   sim.adSeconds = 7;
-  const auto json = nlohmann::json::parse(
-      R"({"fillRate":0.25,"latencySeconds":0.5,"showFailureRate":0.05,"watchToEndRate":0.9,)"
-      R"("autoClose":false,"threads":4,"seed":9})");
+  const auto json =
+      nlohmann::json::parse(R"({"fillRate":0.25,"latencySeconds":0.5,"showFailureRate":0.05,"watchToEndRate":0.9,)"
+                            R"("autoClose":false,"threads":4,"seed":9})");
   ASSERT_EQ(readAdSimulation(json, sim), "");
   EXPECT_DOUBLE_EQ(sim.fillRate, 0.25);
   EXPECT_DOUBLE_EQ(sim.latencySeconds, 0.5);

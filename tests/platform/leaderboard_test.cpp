@@ -27,9 +27,8 @@ class LeaderboardTest : public ::testing::Test {
  protected:
   LeaderboardTest() {
     engine::setLogToStderr(false);
-    dir_ = fs::temp_directory_path() /
-           ("leaderboard-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("leaderboard-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     engine::Prefs::useDirectory(dir_);
     engine::MainThreadQueue::instance().clear();

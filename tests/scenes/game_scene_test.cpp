@@ -1,9 +1,9 @@
 // The game scene's named objects and layout, the host scene, and a tray that holds every shipped level.
 #include <gtest/gtest.h>
 
-#include "core/rules/board_rules.h"
 #include "core/components/flash_red.h"
 #include "core/components/polygon_generator.h"
+#include "core/rules/board_rules.h"
 #include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/rect_transform.h"
@@ -53,7 +53,7 @@ TEST_F(GameSceneTest, TheGameSceneHoldsEveryNamedObjectWithWhatItMustCarry) {
   ASSERT_NE(highlight, nullptr);
   EXPECT_EQ(highlight->sprite().pivot, (engine::Vec2{0, 0}));  // origin at its lower-left corner
   EXPECT_GT(highlight->color().a, 0.0f);
-  EXPECT_LT(highlight->color().a, 1.0f);  // translucent
+  EXPECT_LT(highlight->color().a, 1.0f);                                                // translucent
   EXPECT_TRUE(highlight->object().getComponent<Quorvel_tangram::tessivo::flashRed>());  // and pulsing
   for (const char* button : {"btnTip", "btnRetry", "btnMenu", "btnMain"})
     EXPECT_TRUE(engine::find(button)->getComponent<engine::Button>()) << button;
@@ -109,7 +109,8 @@ TEST_F(GameSceneTest, EveryShippedPieceFitsItsTraySlot) {
         const auto b = Quorvel_tangram::outlineVertexBounds(d.tangramPoints[i]);
         const float w = (b.max.x - b.min.x) * cellW * slots.shrink, h = (b.max.y - b.min.y) * cellH * slots.shrink;
         EXPECT_LE(w, slots.slotW + 1e-5f) << "level " << diff << "/" << l << " piece " << i;
-        EXPECT_LE(h, trayH / static_cast<float>(slots.rows + 1) + 1e-5f) << "level " << diff << "/" << l << " piece " << i;
+        EXPECT_LE(h, trayH / static_cast<float>(slots.rows + 1) + 1e-5f)
+            << "level " << diff << "/" << l << " piece " << i;
       }
     }
   }

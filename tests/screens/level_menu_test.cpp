@@ -51,7 +51,7 @@ TEST_F(LevelMenuTest, ThreeDigitNumbersGetTheSmallerFont) {
 }
 
 struct LockCase {
-  int passed;           // entry d of levelPass
+  int passed;               // entry d of levelPass
   std::vector<int> open;    // level numbers that must be open
   std::vector<int> locked;  // level numbers that must be locked
 };

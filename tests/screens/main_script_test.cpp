@@ -343,8 +343,8 @@ TEST_F(MainScriptTest, TheStarGradeFollowsTheElapsedSecondsAtEachThreshold) {
     int grade;
   };
   // e = 120 - timeCount: 3 up to 10 s, 2 up to 15 s, 1 up to 30 s, then 0.
-  for (const Case c : {Case{0, 3}, Case{10, 3}, Case{11, 2}, Case{15, 2}, Case{16, 1}, Case{30, 1}, Case{31, 0},
-                       Case{120, 0}}) {
+  for (const Case c :
+       {Case{0, 3}, Case{10, 3}, Case{11, 2}, Case{15, 2}, Case{16, 1}, Case{30, 1}, Case{31, 0}, Case{120, 0}}) {
     screen().timeCount = 120 - c.elapsed;
     EXPECT_EQ(screen().starGrade(), c.grade) << c.elapsed << " s elapsed";
   }

@@ -116,8 +116,9 @@ TEST_F(PanelMainTest, StoreButtonsOpenTheirLinksAndEveryButtonClicks) {
   tapObject("btnGC");
   EXPECT_EQ(clicks(), before + 3);
   // No platform here is Windows Phone 8, so More does show the studio's games.
-  const std::vector<std::string> expected{platform::StoreLinks::moreGamesUrl,
-                                          platform::StoreLinks::reviewUrlPrefix + std::to_string(Quorvel_tangram::Const::appid)};
+  const std::vector<std::string> expected{
+      platform::StoreLinks::moreGamesUrl,
+      platform::StoreLinks::reviewUrlPrefix + std::to_string(Quorvel_tangram::Const::appid)};
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(platform::UrlOpener::requests(), expected);
 }

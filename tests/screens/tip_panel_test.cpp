@@ -9,8 +9,8 @@
 #include "engine/audio.h"
 #include "engine/collider.h"
 #include "engine/renderers.h"
-#include "engine/tween.h"
 #include "engine/resources.h"
+#include "engine/tween.h"
 #include "engine/widgets.h"
 #include "screens/tip_panel.h"
 #include "services/localization.h"
@@ -28,7 +28,8 @@ std::string quarters() {
 }
 // 5 x 4 board of five upright 1 x 4 strips, piece i at column i.
 std::string strips() {
-  return levelLine(5, 4, {box(1, 4, {0, 0}), box(1, 4, {1, 0}), box(1, 4, {2, 0}), box(1, 4, {3, 0}), box(1, 4, {4, 0})});
+  return levelLine(5, 4,
+                   {box(1, 4, {0, 0}), box(1, 4, {1, 0}), box(1, 4, {2, 0}), box(1, 4, {3, 0}), box(1, 4, {4, 0})});
 }
 
 const engine::Vec2 kTray{-1, -1};
@@ -215,19 +216,30 @@ struct HintCase {
   const char* name;
   std::vector<std::pair<int, engine::Vec2>> before;  // pieces put on cells first, in this order
   int tipUsedBefore;
-  int placed;  // the piece the hint places, -1 for none
+  int placed;                       // the piece the hint places, -1 for none
   std::vector<engine::Vec2> after;  // every piece's entry of currentStartPoses afterwards
 };
 
 TEST_F(TipPanelTest, AHintSendsMisplacedPiecesHomeAndPlacesTheLowestOneNotOnItsTarget) {
   const HintCase cases[] = {
       {"empty board", {}, 0, 0, {{0, 0}, kTray, kTray, kTray}},
-      {"0 and 2 right, 1 on 3's target", {{0, {0, 0}}, {2, {0, 2}}, {1, {2, 2}}}, 0, 1, {{0, 0}, {2, 0}, {0, 2}, kTray}},
+      {"0 and 2 right, 1 on 3's target",
+       {{0, {0, 0}}, {2, {0, 2}}, {1, {2, 2}}},
+       0,
+       1,
+       {{0, 0}, {2, 0}, {0, 2}, kTray}},
       {"0 on 3's target, the rest in the tray", {{0, {2, 2}}}, 0, 0, {{0, 0}, kTray, kTray, kTray}},
       {"0 on 1's target, 1 on 2's", {{0, {2, 0}}, {1, {0, 2}}}, 0, 0, {{0, 0}, kTray, kTray, kTray}},
-      {"0 right, 2 in the tray, 1 and 3 right", {{0, {0, 0}}, {1, {2, 0}}, {3, {2, 2}}}, 1, 2, {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
+      {"0 right, 2 in the tray, 1 and 3 right",
+       {{0, {0, 0}}, {1, {2, 0}}, {3, {2, 2}}},
+       1,
+       2,
+       {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
       {"every hint of the level used up", {{2, {2, 2}}}, 4, -1, {kTray, kTray, kTray, kTray}},
-      {"every piece on its target", {{0, {0, 0}}, {1, {2, 0}}, {2, {0, 2}}, {3, {2, 2}}}, 0, -1,
+      {"every piece on its target",
+       {{0, {0, 0}}, {1, {2, 0}}, {2, {0, 2}}, {3, {2, 2}}},
+       0,
+       -1,
        {{0, 0}, {2, 0}, {0, 2}, {2, 2}}},
   };
   for (const HintCase& c : cases) {

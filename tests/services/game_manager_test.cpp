@@ -243,7 +243,7 @@ TEST_F(GameManagerSound, StopMusicStopsTheFirstSourceOfThatClip) {
   engine::SoundSource* c = manager->playSfx("win");
   ASSERT_EQ(manager->currentSFX.size(), 2u);
   EXPECT_EQ(manager->currentSFX[1].get(), c);
-  manager->stopMusic("");  // stops nothing
+  manager->stopMusic("");       // stops nothing
   manager->stopMusic("click");  // no source of that clip: nothing
   EXPECT_TRUE(b->isPlaying());
   EXPECT_TRUE(c->isPlaying());

@@ -31,11 +31,26 @@ namespace fs = std::filesystem;
 inline std::string wavBytes(double seconds, int rate = 8000) {
   const auto samples = static_cast<std::uint32_t>(seconds * rate);
   std::string out;
-  auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i))); };
-  auto put16 = [&](std::uint16_t v) { out.push_back(char(v)); out.push_back(char(v >> 8)); };
-  out += "RIFF"; put32(36 + samples * 2); out += "WAVE";
-  out += "fmt "; put32(16); put16(1); put16(1); put32(std::uint32_t(rate)); put32(std::uint32_t(rate * 2)); put16(2); put16(16);
-  out += "data"; put32(samples * 2);
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
+  };
+  auto put16 = [&](std::uint16_t v) {
+    out.push_back(char(v));
+    out.push_back(char(v >> 8));
+  };
+  out += "RIFF";
+  put32(36 + samples * 2);
+  out += "WAVE";
+  out += "fmt ";
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(std::uint32_t(rate));
+  put32(std::uint32_t(rate * 2));
+  put16(2);
+  put16(16);
+  out += "data";
+  put32(samples * 2);
   for (std::uint32_t i = 0; i < samples; ++i) put16(std::uint16_t(std::int16_t(1000 * std::sin(i * 0.3))));
   return out;
 }
@@ -54,9 +69,8 @@ class ServicesTest : public ::testing::Test {
  protected:
   ServicesTest() {
     engine::setLogToStderr(false);
-    dir_ = fs::temp_directory_path() /
-           ("services-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("services-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "res" / "sound");
     writeClip("click", 0.25);

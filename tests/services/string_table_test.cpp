@@ -26,7 +26,7 @@ TEST(StringTable, OneLineEntries) {
       {"= orphan", "", "orphan"},
       {"two words = many words here", "two words", "many words here"},
       {"k = line one\\nline two", "k", "line one\nline two"},
-      {"k = \\\\n", "k", "\\\n"},          // two backslashes before n: a backslash, then a break
+      {"k = \\\\n", "k", "\\\n"},                            // two backslashes before n: a backslash, then a break
       {"k = ends in a break\\n", "k", "ends in a break\n"},  // trimmed before the expansion
       {"k = \\n\\n", "k", "\n\n"},
       {"k = back\\slash", "k", "back\\slash"},
@@ -85,8 +85,9 @@ TEST(StringTable, LineBreakExpansion) {
     const char* in;
     const char* out;
   };
-  const Case cases[] = {{"", ""}, {"\\", "\\"}, {"n", "n"}, {"\\n", "\n"}, {"\\\\n", "\\\n"},
-                        {"\\\\\\n", "\\\\\n"}, {"\\nn", "\nn"}, {"a\\", "a\\"}, {"\\t", "\\t"}};
+  const Case cases[] = {{"", ""},        {"\\", "\\"},      {"n", "n"},
+                        {"\\n", "\n"},   {"\\\\n", "\\\n"}, {"\\\\\\n", "\\\\\n"},
+                        {"\\nn", "\nn"}, {"a\\", "a\\"},    {"\\t", "\\t"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(expandLineBreaks(c.in), c.out);

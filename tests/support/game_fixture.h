@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/game_data.h"
 #include "core/components/tangram.h"
 #include "core/components/touch_poly.h"
+#include "core/game_data.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -54,7 +54,8 @@ inline std::string levelLine(int gx, int gy, const std::vector<PieceSpec>& piece
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
   };
-  std::string out = "{\"b\":[{\"format\":1},{},{\"x\":" + std::to_string(gx) + ",\"y\":" + std::to_string(gy) + "}],\"p\":[";
+  std::string out =
+      "{\"b\":[{\"format\":1},{},{\"x\":" + std::to_string(gx) + ",\"y\":" + std::to_string(gy) + "}],\"p\":[";
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const PieceSpec& p = pieces[i];
     out += (i ? "," : "") + std::string("{\"o\":{\"x\":") + num(p.target.x) + ",\"y\":" + num(p.target.y) + "},\"v\":[";

@@ -29,7 +29,8 @@ class MenuTest : public GameTest {
     net_ = platform::AdNetwork::installForTest(sim);
     Quorvel_tangram::scenes::registerMenuScenes();
     // The clips the screens play, so the tests hear clicks without the build's generated sounds.
-    for (const char* name : {"click", "win", "bgmusic"}) writeWav(dir_ / "res" / "sound" / (std::string(name) + ".wav"));
+    for (const char* name : {"click", "win", "bgmusic"})
+      writeWav(dir_ / "res" / "sound" / (std::string(name) + ".wav"));
   }
 
   /// A short silent 16-bit mono PCM WAV file.

@@ -55,8 +55,8 @@ class LevelCheck {
   bool board() {
     n_ = lv_.gridSizeX;
     k_ = static_cast<int>(lv_.tangramPoints.size());
-    if (lv_.gridSizeX != lv_.gridSizeY) fault(-1, "board is " + std::to_string(lv_.gridSizeX) + " x " +
-                                                      std::to_string(lv_.gridSizeY) + ", not square");
+    if (lv_.gridSizeX != lv_.gridSizeY)
+      fault(-1, "board is " + std::to_string(lv_.gridSizeX) + " x " + std::to_string(lv_.gridSizeY) + ", not square");
     if (n_ < 1 || n_ > kMaxBoard || lv_.gridSizeY != n_) {
       fault(-1, "board size " + std::to_string(n_) + " outside 1 .. " + std::to_string(kMaxBoard));
       return false;
@@ -103,7 +103,8 @@ class LevelCheck {
       const Vec2 a = v[i], b = v[i + 1], c = i + 2 <= m ? v[i + 2] : v[1];
       const float dx = b.x - a.x, dy = b.y - a.y;
       if (!(dx == 0 || dy == 0 || std::fabs(dx) == std::fabs(dy))) {
-        fault(p, "edge " + point(a.x, a.y) + " - " + point(b.x, b.y) + " follows neither a grid line nor a cell diagonal");
+        fault(p,
+              "edge " + point(a.x, a.y) + " - " + point(b.x, b.y) + " follows neither a grid line nor a cell diagonal");
         exact_ = false;
         return;
       }
@@ -251,7 +252,8 @@ class LevelCheck {
     for (int p = 0; p < k_; ++p)
       for (int q = 0; q < p; ++q) {
         const Rect &a = rects[p], &b = rects[q];
-        const bool apart = a.x > b.x + b.width + eps || b.x > a.x + a.width + eps || a.y > b.y + b.height + eps || b.y > a.y + a.height + eps;
+        const bool apart = a.x > b.x + b.width + eps || b.x > a.x + a.width + eps || a.y > b.y + b.height + eps ||
+                           b.y > a.y + a.height + eps;
         if (!apart) fault(p, "touches piece " + std::to_string(q) + " in the tray");
       }
   }
@@ -279,7 +281,8 @@ class LevelCheck {
 
 }  // namespace
 
-std::vector<LevelFault> checkLevel(const LoadedLevel& level, const SceneSizes& sizes, const std::string& file, int line) {
+std::vector<LevelFault> checkLevel(const LoadedLevel& level, const SceneSizes& sizes, const std::string& file,
+                                   int line) {
   return LevelCheck(level, sizes, file, line).run();
 }
 

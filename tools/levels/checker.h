@@ -33,7 +33,8 @@ struct SceneSizes {
 
 /// Every check on one loaded level; faults name the given file and line. Checks that depend on an
 /// exact tiling (uniqueness) are skipped when the tiling itself is faulty.
-std::vector<LevelFault> checkLevel(const LoadedLevel& level, const SceneSizes& sizes, const std::string& file, int line);
+std::vector<LevelFault> checkLevel(const LoadedLevel& level, const SceneSizes& sizes, const std::string& file,
+                                   int line);
 
 /// One fault as a text line: "file:line: piece i: message".
 std::string describe(const LevelFault& fault);

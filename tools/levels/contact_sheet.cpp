@@ -6,8 +6,8 @@
 #include <sstream>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <stb_image_write.h>
+#include <nlohmann/json.hpp>
 
 #include "tools/levels/grid.h"
 
@@ -22,9 +22,9 @@ struct Rgb {
 };
 
 Rgb pieceColour(int p) {
-  static const Rgb kPalette[] = {{230, 90, 70},   {250, 180, 60},  {120, 190, 90}, {70, 150, 210}, {160, 110, 200},
-                                 {240, 130, 170}, {90, 200, 190},  {200, 200, 90}, {150, 90, 60},  {110, 120, 230},
-                                 {250, 150, 110}, {60, 170, 120},  {200, 80, 130}, {140, 200, 240}, {230, 220, 170}};
+  static const Rgb kPalette[] = {{230, 90, 70},   {250, 180, 60}, {120, 190, 90}, {70, 150, 210},  {160, 110, 200},
+                                 {240, 130, 170}, {90, 200, 190}, {200, 200, 90}, {150, 90, 60},   {110, 120, 230},
+                                 {250, 150, 110}, {60, 170, 120}, {200, 80, 130}, {140, 200, 240}, {230, 220, 170}};
   return kPalette[p % 15];
 }
 
@@ -52,7 +52,8 @@ bool writeContactSheet(const std::string& path, const std::string& pngPath, int 
       const auto& piece = j["p"][p];
       std::vector<DPoint> ring;
       for (const auto& v : piece["v"])
-        ring.push_back({v["x"].get<double>() + piece["o"]["x"].get<double>(), v["y"].get<double>() + piece["o"]["y"].get<double>()});
+        ring.push_back({v["x"].get<double>() + piece["o"]["x"].get<double>(),
+                        v["y"].get<double>() + piece["o"]["y"].get<double>()});
       for (const Atom& a : atomsInsideRing(ring, {0, 0}, {n, n})) label[atomIndex(n, a)] = static_cast<int>(p);
     }
     const int ox = kMargin + (li % cols) * (kTile + kMargin), oy = kMargin + (li / cols) * (kTile + kMargin);
@@ -70,8 +71,11 @@ bool writeContactSheet(const std::string& path, const std::string& pngPath, int 
         const bool gridDot = std::fmod((px + 0.5) * n / kTile, 1.0) < double(n) / kTile &&
                              std::fmod((py + 0.5) * n / kTile, 1.0) < double(n) / kTile;
         Rgb c = l < 0 ? Rgb{0, 0, 0} : pieceColour(l);
-        if (seam) c = {40, 40, 40};
-        else if (gridDot) c = {static_cast<unsigned char>(c.r / 2), static_cast<unsigned char>(c.g / 2), static_cast<unsigned char>(c.b / 2)};
+        if (seam)
+          c = {40, 40, 40};
+        else if (gridDot)
+          c = {static_cast<unsigned char>(c.r / 2), static_cast<unsigned char>(c.g / 2),
+               static_cast<unsigned char>(c.b / 2)};
         unsigned char* out = &img[(static_cast<std::size_t>(oy + py) * w + ox + px) * 3];
         out[0] = c.r, out[1] = c.g, out[2] = c.b;
       }

@@ -62,8 +62,7 @@ bool cutRegions(Partition& part, Rng& rng, const ShapeGoals& g, double diagonalB
     for (int p = 0; p < pieces; ++p) {
       IPoint lo, hi;
       cellBounds(part.atomsOf(p), lo, hi);
-      const double need =
-          part.area(p) + (std::max(hi.x - lo.x, hi.y - lo.y) > g.maxSide ? 1000 : 0) + rng.unit() * 0.1;
+      const double need = part.area(p) + (std::max(hi.x - lo.x, hi.y - lo.y) > g.maxSide ? 1000 : 0) + rng.unit() * 0.1;
       if (need > worst) worst = need, victim = p;
     }
     const Shape atoms = part.atomsOf(victim);
@@ -89,8 +88,8 @@ bool cutRegions(Partition& part, Rng& rng, const ShapeGoals& g, double diagonalB
       }
     }
     if (cuts.empty()) return false;
-    const Cut best = *std::min_element(cuts.begin(), cuts.end(),
-                                       [](const Cut& l, const Cut& r) { return l.score < r.score; });
+    const Cut best =
+        *std::min_element(cuts.begin(), cuts.end(), [](const Cut& l, const Cut& r) { return l.score < r.score; });
     for (const Atom& at : atoms)
       if (below(at, best.kind, best.c)) part.set(at, pieces);
   }

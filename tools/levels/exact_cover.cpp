@@ -37,7 +37,10 @@ class Search {
           bool fits = true;
           for (const Atom& a : s) {
             const Atom b{a.x + dx, a.y + dy, a.t};
-            if (b.x < 0 || b.y < 0 || b.x >= n || b.y >= n) { fits = false; break; }
+            if (b.x < 0 || b.y < 0 || b.x >= n || b.y >= n) {
+              fits = false;
+              break;
+            }
             const int i = atomIndex(n, b);
             pl.mask[i / 64] |= std::uint64_t{1} << (i % 64);
           }

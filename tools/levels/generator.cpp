@@ -24,10 +24,8 @@ struct Stretch {
   int k0, k1;
 };
 constexpr Stretch kSchedule[5][3] = {
-    {{0, 5, 4, 4}, {36, 5, 5, 5}, {62, 5, 5, 5}},
-    {{0, 5, 6, 6}, {24, 6, 6, 6}, {48, 6, 7, 7}},
-    {{0, 6, 8, 8}, {20, 7, 8, 8}, {44, 7, 9, 9}},
-    {{0, 8, 9, 9}, {16, 8, 10, 10}, {32, 8, 11, 11}},
+    {{0, 5, 4, 4}, {36, 5, 5, 5}, {62, 5, 5, 5}},         {{0, 5, 6, 6}, {24, 6, 6, 6}, {48, 6, 7, 7}},
+    {{0, 6, 8, 8}, {20, 7, 8, 8}, {44, 7, 9, 9}},         {{0, 8, 9, 9}, {16, 8, 10, 10}, {32, 8, 11, 11}},
     {{0, 9, 11, 12}, {16, 10, 12, 13}, {32, 10, 13, 14}},
 };
 
@@ -106,7 +104,8 @@ namespace {
 // One attempt: a partition from the attempt's own seed, kicked until its tiling is unique; empty when
 // it fails or its look is taken.
 std::optional<std::pair<GeneratedLevel, LevelLook>> tryAttempt(const LevelPlan& plan, std::uint64_t masterSeed,
-                                                               int attempt, const std::function<bool(const LevelLook&)>& taken) {
+                                                               int attempt,
+                                                               const std::function<bool(const LevelLook&)>& taken) {
   {
     const std::uint64_t seed = mixSeed(masterSeed, plan.difficulty * 1000 + plan.index, attempt);
     Rng rng(seed);
@@ -219,7 +218,6 @@ std::optional<GeneratedLevel> generateLevel(const LevelPlan& plan, std::uint64_t
   return found[best].first;
 }
 
-
 std::optional<std::string> generateFile(int difficulty, std::uint64_t masterSeed, int limit, std::string* error) {
   std::string text;
   std::set<LevelLook> seen;  // levels of one file never repeat a look
@@ -253,8 +251,9 @@ std::string levelLine(const GeneratedLevel& level, std::uint64_t masterSeed) {
     v.push_back({{"x", p.outline.front().x}, {"y", p.outline.front().y}});
     pieces.push_back({{"v", v}, {"o", {{"x", p.origin.x}, {"y", p.origin.y}}}});
   }
-  json line = {{"b", json::array({json{{"format", kFormatVersion}}, params, json{{"x", level.plan.n}, {"y", level.plan.n}}})},
-               {"p", pieces}};
+  json line = {
+      {"b", json::array({json{{"format", kFormatVersion}}, params, json{{"x", level.plan.n}, {"y", level.plan.n}}})},
+      {"p", pieces}};
   return line.dump();
 }
 

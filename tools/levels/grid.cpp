@@ -15,9 +15,7 @@ long long cross(IPoint a, IPoint b) { return static_cast<long long>(a.x) * b.y -
 
 }  // namespace
 
-Atom outerNeighbour(Atom a) {
-  return {a.x + kOuterStep[a.t].x, a.y + kOuterStep[a.t].y, (a.t + 2) % 4};
-}
+Atom outerNeighbour(Atom a) { return {a.x + kOuterStep[a.t].x, a.y + kOuterStep[a.t].y, (a.t + 2) % 4}; }
 
 void normalizeOrder(Shape& s) {
   std::sort(s.begin(), s.end(), [](const Atom& a, const Atom& b) {
@@ -64,11 +62,13 @@ std::optional<std::vector<IPoint>> outlineOf(const Shape& shape) {
   if (shape.empty()) return std::nullopt;
   Shape s = shape;
   normalizeOrder(s);
-  auto has = [&](Atom a) { return std::binary_search(s.begin(), s.end(), a, [](const Atom& l, const Atom& r) {
-                             if (l.y != r.y) return l.y < r.y;
-                             if (l.x != r.x) return l.x < r.x;
-                             return l.t < r.t;
-                           }); };
+  auto has = [&](Atom a) {
+    return std::binary_search(s.begin(), s.end(), a, [](const Atom& l, const Atom& r) {
+      if (l.y != r.y) return l.y < r.y;
+      if (l.x != r.x) return l.x < r.x;
+      return l.t < r.t;
+    });
+  };
   // Directed boundary edges in doubled units; each atom is a counter-clockwise triangle
   // corner t -> corner t+1 -> centre, and an edge is on the boundary when its neighbour is absent.
   std::multimap<IPoint, IPoint> next;
@@ -110,9 +110,8 @@ std::optional<std::vector<IPoint>> outlineOf(const Shape& shape) {
     if (q.x % 2 != 0 || q.y % 2 != 0) return std::nullopt;  // a corner at a cell centre
     q = {q.x / 2, q.y / 2};
   }
-  auto first = std::min_element(corners.begin(), corners.end(), [](IPoint a, IPoint b) {
-    return a.y != b.y ? a.y < b.y : a.x < b.x;
-  });
+  auto first = std::min_element(corners.begin(), corners.end(),
+                                [](IPoint a, IPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   std::rotate(corners.begin(), first, corners.end());
   return corners;
 }

@@ -11,7 +11,7 @@ bool growRegions(Partition& part, Rng& rng) {
   // Each cell gets one diagonal for the growth; annealing may change it later.
   std::vector<int> diag(n * n);
   for (int& d : diag) d = rng.below(2);
-  auto halfOf = [&](Atom a) {  // the first quarter of the half containing a
+  auto halfOf = [&](Atom a) {                     // the first quarter of the half containing a
     const bool slash = diag[a.y * n + a.x] == 0;  // '/' halves are {0,1} and {2,3}; '\' halves {3,0} and {1,2}
     if (slash) return (a.t / 2) * 2;
     return a.t == 0 ? 3 : (a.t == 3 ? 3 : 1);

@@ -29,7 +29,8 @@ std::filesystem::path resourceRootFor(const std::filesystem::path& dir) {
   return {};
 }
 
-FileReport checkLevelFile(const std::filesystem::path& root, int difficulty, int expectedLevels, const SceneSizes& sizes) {
+FileReport checkLevelFile(const std::filesystem::path& root, int difficulty, int expectedLevels,
+                          const SceneSizes& sizes) {
   FileReport report;
   const std::filesystem::path file = root / "Tangram" / std::to_string(difficulty);
   report.path = file.string();
@@ -45,7 +46,8 @@ FileReport checkLevelFile(const std::filesystem::path& root, int difficulty, int
   while (count > 0 && lines[count - 1].empty()) --count;  // a trailing line feed is not a level
   if (expectedLevels >= 0 && count != expectedLevels)
     report.faults.push_back(
-        {report.path, count, -1, "holds " + std::to_string(count) + " levels, the game expects " + std::to_string(expectedLevels)});
+        {report.path, count, -1,
+         "holds " + std::to_string(count) + " levels, the game expects " + std::to_string(expectedLevels)});
   bool first = true;
   for (int i = 0; i < count; ++i) {
     const int lineNo = i + 1;
@@ -58,19 +60,23 @@ FileReport checkLevelFile(const std::filesystem::path& root, int difficulty, int
     engine::LogCapture log;
     if (!gd->init()) {
       const auto said = log.lines();
-      report.faults.push_back({report.path, lineNo, -1,
-                               "the game does not load this line" + (said.empty() ? std::string() : ": " + said.back())});
+      report.faults.push_back(
+          {report.path, lineNo, -1,
+           "the game does not load this line" + (said.empty() ? std::string() : ": " + said.back())});
       continue;
     }
     LoadedLevel level{gd->gridSizeX, gd->gridSizeY, gd->tangramPoints, gd->tangramPositions};
     const int k = static_cast<int>(level.tangramPoints.size());
     if (k != declared)
-      report.faults.push_back({report.path, lineNo, -1,
-                               "the game loads " + std::to_string(k) + " pieces, the line holds " + std::to_string(declared)});
+      report.faults.push_back(
+          {report.path, lineNo, -1,
+           "the game loads " + std::to_string(k) + " pieces, the line holds " + std::to_string(declared)});
     if (raw.is_object() && raw.contains("b") && raw["b"].is_array() && raw["b"].size() > 1 && raw["b"][1].is_object() &&
-        raw["b"][1].contains("pieces") && raw["b"][1]["pieces"].is_number_integer() && raw["b"][1]["pieces"].get<int>() != k)
-      report.faults.push_back({report.path, lineNo, -1, "the generator's parameters promise " +
-                                                            std::to_string(raw["b"][1]["pieces"].get<int>()) + " pieces"});
+        raw["b"][1].contains("pieces") && raw["b"][1]["pieces"].is_number_integer() &&
+        raw["b"][1]["pieces"].get<int>() != k)
+      report.faults.push_back(
+          {report.path, lineNo, -1,
+           "the generator's parameters promise " + std::to_string(raw["b"][1]["pieces"].get<int>()) + " pieces"});
     for (LevelFault& f : checkLevel(level, sizes, report.path, lineNo)) report.faults.push_back(std::move(f));
     ++report.levels;
     if (first) {
@@ -100,9 +106,9 @@ int checkLevelDirectory(const std::filesystem::path& dir, std::ostream& out) {
     const FileReport r = checkLevelFile(root, d, kLevelCounts[d], sizes);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const LevelFault& f : r.faults) out << describe(f) << "\n";
-    out << r.path << ": " << r.levels << " levels, boards " << r.minSide << "x" << r.minSide << " to " << r.maxSide << "x"
-        << r.maxSide << ", " << r.minPieces << " to " << r.maxPieces << " pieces, " << r.faults.size() << " errors ("
-        << static_cast<int>(secs * 1000) << " ms)\n";
+    out << r.path << ": " << r.levels << " levels, boards " << r.minSide << "x" << r.minSide << " to " << r.maxSide
+        << "x" << r.maxSide << ", " << r.minPieces << " to " << r.maxPieces << " pieces, " << r.faults.size()
+        << " errors (" << static_cast<int>(secs * 1000) << " ms)\n";
     levels += r.levels;
     errors += static_cast<int>(r.faults.size());
   }

@@ -23,7 +23,8 @@ struct FileReport {
 /// GameData::init; expectedLevels < 0 accepts any number of lines. Uses the process's own GameData
 /// (difficulty and cLevel are left at the last line) and points engine::Resources at root: a tool's
 /// and a test's job, never the running game's.
-FileReport checkLevelFile(const std::filesystem::path& root, int difficulty, int expectedLevels, const SceneSizes& sizes);
+FileReport checkLevelFile(const std::filesystem::path& root, int difficulty, int expectedLevels,
+                          const SceneSizes& sizes);
 
 /// The resource root for a level directory: the parent of a folder named "Tangram", or a folder
 /// holding "Tangram/". Empty when neither.

@@ -69,11 +69,16 @@ int main(int argc, char** argv) {
     bool force = false;
     for (int i = 2; i < argc; ++i) {
       const std::string a = argv[i];
-      if (a == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
-      else if (a == "--only" && i + 1 < argc) only = std::atoi(argv[++i]);
-      else if (a == "--count" && i + 1 < argc) limit = std::atoi(argv[++i]);
-      else if (a == "--force") force = true;
-      else dir = a;
+      if (a == "--seed" && i + 1 < argc)
+        seed = std::strtoull(argv[++i], nullptr, 10);
+      else if (a == "--only" && i + 1 < argc)
+        only = std::atoi(argv[++i]);
+      else if (a == "--count" && i + 1 < argc)
+        limit = std::atoi(argv[++i]);
+      else if (a == "--force")
+        force = true;
+      else
+        dir = a;
     }
     return generate(dir, seed, only, limit, force);
   }
@@ -85,7 +90,8 @@ int main(int argc, char** argv) {
   if (cmd == "stats") {
     const std::string dir = argc > 2 ? argv[2] : "content/Tangram";
     for (int d = 0; d < 5; ++d)
-      if (!printShapeStats(dir + "/" + std::to_string(d), std::cout)) std::fprintf(stderr, "cannot read %s/%d\n", dir.c_str(), d);
+      if (!printShapeStats(dir + "/" + std::to_string(d), std::cout))
+        std::fprintf(stderr, "cannot read %s/%d\n", dir.c_str(), d);
     return 0;
   }
   if (cmd == "sheet" && argc >= 4) {
@@ -96,6 +102,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::fprintf(stderr, "usage: tangram-levels generate [DIR] [--seed N] [--only D] [--count N] [--force] | check [DIR] | stats [DIR] | sheet FILE OUT.png [COLS]\n");
+  std::fprintf(stderr,
+               "usage: tangram-levels generate [DIR] [--seed N] [--only D] [--count N] [--force] | check [DIR] | stats "
+               "[DIR] | sheet FILE OUT.png [COLS]\n");
   return 2;
 }

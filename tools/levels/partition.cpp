@@ -48,8 +48,8 @@ double Partition::pieceCost(int p, const ShapeGoals& g) const {
   const double a = 0.25 * static_cast<double>(s.size());
   const double w = minWidth(*ring);
   // Too many corners or a strip: steep but finite, so annealing can still walk out of it.
-  const double excess = std::max(0, static_cast<int>(ring->size()) - g.maxCorners) +
-                        std::max(0.0, a / (w * w) - g.maxElongation);
+  const double excess =
+      std::max(0, static_cast<int>(ring->size()) - g.maxCorners) + std::max(0.0, a / (w * w) - g.maxElongation);
   double perimeter = 0;
   for (std::size_t i = 0; i < ring->size(); ++i) {
     const IPoint u = (*ring)[i], v = (*ring)[(i + 1) % ring->size()];

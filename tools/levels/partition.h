@@ -10,13 +10,13 @@ namespace Quorvel_tangram::levels {
 
 /// What a good piece looks like; weights of the annealing cost.
 struct ShapeGoals {
-  int maxSide = 3;           ///< largest bounding-box width and height in cells (the tray slot's limit)
-  double targetArea = 4.0;   ///< board area / piece count, in cells
-  double compactness = 1.0;  ///< weight of perimeter^2 / area
-  double corners = 1.5;      ///< weight of each vertex beyond three
-  double balance = 12.0;     ///< weight of the squared relative area deviation
-  int maxCorners = 8;         ///< a piece with more vertices is refused
-  double maxElongation = 5.0; ///< area / width^2 above this is a strip, refused
+  int maxSide = 3;             ///< largest bounding-box width and height in cells (the tray slot's limit)
+  double targetArea = 4.0;     ///< board area / piece count, in cells
+  double compactness = 1.0;    ///< weight of perimeter^2 / area
+  double corners = 1.5;        ///< weight of each vertex beyond three
+  double balance = 12.0;       ///< weight of the squared relative area deviation
+  int maxCorners = 8;          ///< a piece with more vertices is refused
+  double maxElongation = 5.0;  ///< area / width^2 above this is a strip, refused
 };
 
 /// Smallest width of a ring over the four directions of its edges (exact for convex rings).

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "tools/pictures/picture.h"
 #include "tools/pictures/jpeg.h"
+#include "tools/pictures/picture.h"
 #include "tools/pictures/png.h"
 
 namespace tangram_pictures {

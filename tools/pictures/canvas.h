@@ -79,8 +79,7 @@ class Canvas {
   /// Paints the area where sdf(u, v) < 0 within the box [u0, u1] × [v0, v1], anti-aliased over one
   /// pixel, or blurred over `soft` units. `colour` is an Rgb or a function (u, v) → Rgb.
   template <class Sdf, class Colour>
-  void fill(float u0, float v0, float u1, float v1, Sdf&& sdf, Colour&& colour, float alpha = 1.0f,
-            float soft = 0.0f) {
+  void fill(float u0, float v0, float u1, float v1, Sdf&& sdf, Colour&& colour, float alpha = 1.0f, float soft = 0.0f) {
     float width = std::max(soft, pixel());
     int x0 = std::max(0, int(std::floor((u0 - width) * float(size_))));
     int x1 = std::min(size_ - 1, int(std::ceil((u1 + width) * float(size_))));

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "tools/pictures/batch.h"
-#include "tools/pictures/picture.h"
 #include "tools/pictures/icon.h"
 #include "tools/pictures/jpeg.h"
+#include "tools/pictures/picture.h"
 #include "tools/pictures/png.h"
 
 using namespace tangram_pictures;
@@ -46,14 +46,21 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     bool hasValue = i + 1 < args.size();
-    if (a == "--out" && hasValue) options.outDir = args[++i];
-    else if (a == "--override" && hasValue) options.overrideDir = args[++i];
-    else if (a == "--contact-sheet" && hasValue) sheet = args[++i];
-    else if (a == "--force") options.force = true;
-    else if (a == "--threads" && hasValue) { if (!parseInt(args[++i].c_str(), options.threads)) return usage(); }
-    else if (a == "--size" && hasValue) { if (!parseInt(args[++i].c_str(), options.size)) return usage(); }
-    else if (a == "--thumb" && hasValue) { if (!parseInt(args[++i].c_str(), thumb)) return usage(); }
-    else if (a == "--icon" && i + 2 < args.size()) {
+    if (a == "--out" && hasValue)
+      options.outDir = args[++i];
+    else if (a == "--override" && hasValue)
+      options.overrideDir = args[++i];
+    else if (a == "--contact-sheet" && hasValue)
+      sheet = args[++i];
+    else if (a == "--force")
+      options.force = true;
+    else if (a == "--threads" && hasValue) {
+      if (!parseInt(args[++i].c_str(), options.threads)) return usage();
+    } else if (a == "--size" && hasValue) {
+      if (!parseInt(args[++i].c_str(), options.size)) return usage();
+    } else if (a == "--thumb" && hasValue) {
+      if (!parseInt(args[++i].c_str(), thumb)) return usage();
+    } else if (a == "--icon" && i + 2 < args.size()) {
       if (!parseInt(args[i + 1].c_str(), iconSize) || iconSize < 16 || iconSize > 1024) return usage();
       iconFile = args[i + 2];
       i += 2;
@@ -79,8 +86,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!oneFile.empty()) {
-    if (oneDifficulty >= int(kLevelsPerDifficulty.size()) ||
-        oneLevel >= kLevelsPerDifficulty[size_t(oneDifficulty)]) {
+    if (oneDifficulty >= int(kLevelsPerDifficulty.size()) || oneLevel >= kLevelsPerDifficulty[size_t(oneDifficulty)]) {
       std::fprintf(stderr, "tangram-pictures: no level %d of difficulty %d\n", oneLevel, oneDifficulty);
       return 2;
     }
@@ -111,8 +117,9 @@ int main(int argc, char** argv) {
 
   GenerateReport report = generateAll(options);
   int threads = options.threads > 0 ? options.threads : int(std::thread::hardware_concurrency());
-  std::printf("tangram-pictures: %d written, %d already current, %d from the artist's folder, %d failed; "
-              "%.2f s on %d threads\n",
-              report.written, report.skipped, report.overridden, report.failed, report.seconds, threads);
+  std::printf(
+      "tangram-pictures: %d written, %d already current, %d from the artist's folder, %d failed; "
+      "%.2f s on %d threads\n",
+      report.written, report.skipped, report.overridden, report.failed, report.seconds, threads);
   return report.failed == 0 ? 0 : 1;
 }

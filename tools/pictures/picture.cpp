@@ -43,8 +43,7 @@ Picture downsample(const Picture& picture, int factor) {
     for (int tx = 0; tx < out.size; ++tx) {
       unsigned sum[3] = {0, 0, 0};
       for (int y = 0; y < factor; ++y) {
-        const uint8_t* src =
-            &picture.rgb[(size_t(ty * factor + y) * size_t(picture.size) + size_t(tx * factor)) * 3];
+        const uint8_t* src = &picture.rgb[(size_t(ty * factor + y) * size_t(picture.size) + size_t(tx * factor)) * 3];
         for (int x = 0; x < factor * 3; ++x) sum[x % 3] += src[x];
       }
       uint8_t* dst = &out.rgb[(size_t(ty) * size_t(out.size) + size_t(tx)) * 3];

@@ -31,8 +31,7 @@ std::vector<uint8_t> encodePngChannels(const std::vector<uint8_t>& pixels, int w
   });
   std::vector<uint8_t> out;
   if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height) * size_t(channels)) return out;
-  if (!stbi_write_png_to_func(appendBytes, &out, width, height, channels, pixels.data(), width * channels))
-    out.clear();
+  if (!stbi_write_png_to_func(appendBytes, &out, width, height, channels, pixels.data(), width * channels)) out.clear();
   return out;
 }
 }  // namespace
@@ -47,8 +46,8 @@ std::vector<uint8_t> encodePngRgba(const std::vector<uint8_t>& rgba, int width, 
 
 bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   std::hash<std::thread::id> hasher;
-  std::string temp = path + ".tmp" + std::to_string(getpid()) + "_" +
-                     std::to_string(hasher(std::this_thread::get_id()) % 1000000);
+  std::string temp =
+      path + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(hasher(std::this_thread::get_id()) % 1000000);
   std::FILE* file = std::fopen(temp.c_str(), "wb");
   if (!file) {
     error = "cannot create " + temp;

@@ -42,28 +42,30 @@ void fillBelowRidge(Canvas& canvas, const Ridge& ridge, float v1,
 
 void drawConifer(Canvas& canvas, float u, float v, float height, Rgb colour, Rgb light) {
   float w = height * 0.42f;
-  canvas.fill(u - w * 0.08f, v - height * 0.2f, u + w * 0.08f, v,
-              [&](float x, float y) { return sdBox(x, y, u, v - height * 0.1f, w * 0.07f, height * 0.1f); },
-              colour * 0.6f);
+  canvas.fill(
+      u - w * 0.08f, v - height * 0.2f, u + w * 0.08f, v,
+      [&](float x, float y) { return sdBox(x, y, u, v - height * 0.1f, w * 0.07f, height * 0.1f); }, colour * 0.6f);
   for (int tier = 0; tier < 3; ++tier) {
     float bottom = v - height * (0.15f + 0.25f * float(tier));
     float top = bottom - height * (0.5f - 0.05f * float(tier));
     float half = w * (1.0f - 0.22f * float(tier)) * 0.5f;
     std::vector<Vec2> tri = {{u - half, bottom}, {u + half, bottom}, {u, top}};
-    canvas.fill(u - half, top, u + half, bottom, [&](float x, float y) { return sdPolygon(x, y, tri); },
-                [&](float x, float y) {
-                  // Lit on the left flank, shaded on the right.
-                  float t = clamp01((x - (u - half)) / (2.0f * half));
-                  return mix(light, colour, smoothstep(0.2f, 0.7f, t) * 0.9f + 0.1f * (y - top) / (bottom - top));
-                });
+    canvas.fill(
+        u - half, top, u + half, bottom, [&](float x, float y) { return sdPolygon(x, y, tri); },
+        [&](float x, float y) {
+          // Lit on the left flank, shaded on the right.
+          float t = clamp01((x - (u - half)) / (2.0f * half));
+          return mix(light, colour, smoothstep(0.2f, 0.7f, t) * 0.9f + 0.1f * (y - top) / (bottom - top));
+        });
   }
 }
 
 void drawRoundTree(Canvas& canvas, float u, float v, float height, Rgb crown, Rgb light, Rgb trunk) {
   float r = height * 0.3f;
   float cy = v - height + r;
-  canvas.fill(u - r * 0.2f, cy, u + r * 0.2f, v,
-              [&](float x, float y) { return sdBox(x, y, u, (cy + v) * 0.5f, r * 0.1f, (v - cy) * 0.5f); }, trunk);
+  canvas.fill(
+      u - r * 0.2f, cy, u + r * 0.2f, v,
+      [&](float x, float y) { return sdBox(x, y, u, (cy + v) * 0.5f, r * 0.1f, (v - cy) * 0.5f); }, trunk);
   auto blob = [&](float x, float y) {
     float d = sdCircle(x, y, u, cy, r);
     d = std::min(d, sdCircle(x, y, u - r * 0.55f, cy + r * 0.3f, r * 0.7f));
@@ -79,17 +81,20 @@ void drawRoundTree(Canvas& canvas, float u, float v, float height, Rgb crown, Rg
 void drawHouse(Canvas& canvas, float u, float v, float width, Rgb wall, Rgb roof, Rgb window) {
   float h = width * 0.6f;
   float half = width * 0.5f;
-  canvas.fill(u - half, v - h, u + half, v,
-              [&](float x, float y) { return sdBox(x, y, u, v - h * 0.5f, half, h * 0.5f); }, wall);
+  canvas.fill(
+      u - half, v - h, u + half, v, [&](float x, float y) { return sdBox(x, y, u, v - h * 0.5f, half, h * 0.5f); },
+      wall);
   std::vector<Vec2> roofPts = {{u - half * 1.2f, v - h}, {u + half * 1.2f, v - h}, {u, v - h - width * 0.45f}};
-  canvas.fill(u - half * 1.2f, v - h - width * 0.45f, u + half * 1.2f, v - h,
-              [&](float x, float y) { return sdPolygon(x, y, roofPts); }, roof);
+  canvas.fill(
+      u - half * 1.2f, v - h - width * 0.45f, u + half * 1.2f, v - h,
+      [&](float x, float y) { return sdPolygon(x, y, roofPts); }, roof);
   float ws = width * 0.14f;
-  canvas.fill(u - half * 0.5f - ws, v - h * 0.7f - ws, u - half * 0.5f + ws, v - h * 0.7f + ws,
-              [&](float x, float y) { return sdBox(x, y, u - half * 0.45f, v - h * 0.62f, ws, ws); }, window);
-  canvas.fill(u + half * 0.2f, v - h * 0.6f, u + half * 0.7f, v,
-              [&](float x, float y) { return sdBox(x, y, u + half * 0.42f, v - h * 0.28f, ws, h * 0.28f); },
-              roof * 0.8f);
+  canvas.fill(
+      u - half * 0.5f - ws, v - h * 0.7f - ws, u - half * 0.5f + ws, v - h * 0.7f + ws,
+      [&](float x, float y) { return sdBox(x, y, u - half * 0.45f, v - h * 0.62f, ws, ws); }, window);
+  canvas.fill(
+      u + half * 0.2f, v - h * 0.6f, u + half * 0.7f, v,
+      [&](float x, float y) { return sdBox(x, y, u + half * 0.42f, v - h * 0.28f, ws, h * 0.28f); }, roof * 0.8f);
 }
 
 void drawBird(Canvas& canvas, float u, float v, float size, Rgb colour) {
@@ -97,9 +102,10 @@ void drawBird(Canvas& canvas, float u, float v, float size, Rgb colour) {
   Vec2 mid{u, v};
   Vec2 left{u - size * 0.5f, v - size * 0.22f};
   Vec2 right{u + size * 0.5f, v - size * 0.25f};
-  canvas.fill(u - size, v - size, u + size, v + size, [&](float x, float y) {
-    return std::min(sdSegment(x, y, mid, left, t), sdSegment(x, y, mid, right, t));
-  }, colour);
+  canvas.fill(
+      u - size, v - size, u + size, v + size,
+      [&](float x, float y) { return std::min(sdSegment(x, y, mid, left, t), sdSegment(x, y, mid, right, t)); },
+      colour);
 }
 
 }  // namespace tangram_pictures

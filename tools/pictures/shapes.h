@@ -27,8 +27,7 @@ inline float sdEllipse(float u, float v, float cx, float cy, float rx, float ry,
 }
 
 /// Box of half-size (hx, hy) around (cx, cy), rotated by angle, corners rounded by r.
-inline float sdBox(float u, float v, float cx, float cy, float hx, float hy, float angle = 0.0f,
-                   float r = 0.0f) {
+inline float sdBox(float u, float v, float cx, float cy, float hx, float hy, float angle = 0.0f, float r = 0.0f) {
   float c = std::cos(angle), s = std::sin(angle);
   float x = std::fabs((u - cx) * c + (v - cy) * s) - hx + r;
   float y = std::fabs(-(u - cx) * s + (v - cy) * c) - hy + r;

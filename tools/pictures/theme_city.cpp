@@ -37,12 +37,14 @@ void paintCity(Canvas& canvas, Rng& rng) {
     float n = fbm(u * 3.0f, v * 12.0f, cloudSeed, 5);
     float cl = smoothstep(0.48f, 0.7f, n);
     float lit = fbm(u * 3.0f, (v + 0.01f) * 12.0f, cloudSeed, 5) - n;
-    Rgb cloud = mix(sky.top * 1.4f, sky.horizon * 1.1f + sky.sun * 0.2f, clamp01(0.5f + lit * 10.0f + 0.5f * std::exp(-d * 3.0f)));
+    Rgb cloud = mix(sky.top * 1.4f, sky.horizon * 1.1f + sky.sun * 0.2f,
+                    clamp01(0.5f + lit * 10.0f + 0.5f * std::exp(-d * 3.0f)));
     return mix(c, cloud, cl * 0.85f * (1.0f - smoothstep(river - 0.3f, river, v)));
   });
   float sr = rng.uniform(0.04f, 0.07f);
-  canvas.fill(sunU - sr, sunV - sr, sunU + sr, sunV + sr, [&](float u, float v) { return sdCircle(u, v, sunU, sunV, sr); },
-              sky.sun);
+  canvas.fill(
+      sunU - sr, sunV - sr, sunU + sr, sunV + sr, [&](float u, float v) { return sdCircle(u, v, sunU, sunV, sr); },
+      sky.sun);
 
   // Three rows of buildings, far to near: lower contrast far away, more windows lit near by.
   for (int row = 0; row < 3; ++row) {
@@ -56,24 +58,27 @@ void paintCity(Canvas& canvas, Rng& rng) {
       float top = base - h;
       Rgb wall = facade * rng.uniform(0.85f, 1.15f);
       float left = u, right = u + w;
-      canvas.fill(left, top, right, base,
-                  [&](float x, float y) { return sdBox(x, y, (left + right) * 0.5f, (top + base) * 0.5f, w * 0.5f, h * 0.5f); },
-                  [&](float x, float y) { return wall * (0.9f + 0.2f * (x - left) / w + 0.05f * (y - top) / h); });
+      canvas.fill(
+          left, top, right, base,
+          [&](float x, float y) { return sdBox(x, y, (left + right) * 0.5f, (top + base) * 0.5f, w * 0.5f, h * 0.5f); },
+          [&](float x, float y) { return wall * (0.9f + 0.2f * (x - left) / w + 0.05f * (y - top) / h); });
       int roof = rng.range(0, 3);
       if (roof == 1) {  // pointed roof
         std::vector<Vec2> tri = {{left, top}, {right, top}, {(left + right) * 0.5f, top - w * 0.5f}};
-        canvas.fill(left, top - w * 0.5f, right, top, [&](float x, float y) { return sdPolygon(x, y, tri); }, wall * 0.8f);
+        canvas.fill(
+            left, top - w * 0.5f, right, top, [&](float x, float y) { return sdPolygon(x, y, tri); }, wall * 0.8f);
       } else if (roof == 2) {  // antenna
         float au = (left + right) * 0.5f;
-        canvas.fill(au - 0.002f, top - 0.06f, au + 0.002f, top,
-                    [&](float x, float y) { return sdBox(x, y, au, top - 0.03f, 0.0012f, 0.03f); }, wall * 0.7f);
+        canvas.fill(
+            au - 0.002f, top - 0.06f, au + 0.002f, top,
+            [&](float x, float y) { return sdBox(x, y, au, top - 0.03f, 0.0012f, 0.03f); }, wall * 0.7f);
         canvas.glow(au - 0.01f, top - 0.07f, au + 0.01f, top - 0.05f, hex(0xff3030),
                     [&](float x, float y) { return std::exp(-length(x - au, y - top + 0.06f) / 0.002f); });
       } else if (roof == 3) {  // dome
         float cu = (left + right) * 0.5f;
-        canvas.fill(left, top - w * 0.4f, right, top, [&](float x, float y) {
-          return std::max(sdCircle(x, y, cu, top, w * 0.4f), y - top);
-        }, wall * 0.85f);
+        canvas.fill(
+            left, top - w * 0.4f, right, top,
+            [&](float x, float y) { return std::max(sdCircle(x, y, cu, top, w * 0.4f), y - top); }, wall * 0.85f);
       }
       // Windows on a grid; the lit share grows towards the front row.
       float ww = w / float(rng.range(3, 6));
@@ -85,8 +90,10 @@ void paintCity(Canvas& canvas, Rng& rng) {
           bool on = rng.chance(lit);
           Rgb c = on ? warm * rng.uniform(0.8f, 1.1f) : wall * 0.7f;
           float cx = wx + ww * 0.35f, cy = wy + wh * 0.4f;
-          canvas.fill(wx, wy, wx + ww * 0.7f, wy + wh * 0.8f,
-                      [&](float x, float y) { return sdBox(x, y, cx, cy, ww * 0.35f, wh * 0.4f); }, c, 1.0f - 0.3f * (1.0f - depth));
+          canvas.fill(
+              wx, wy, wx + ww * 0.7f, wy + wh * 0.8f,
+              [&](float x, float y) { return sdBox(x, y, cx, cy, ww * 0.35f, wh * 0.4f); }, c,
+              1.0f - 0.3f * (1.0f - depth));
         }
       }
       u = right + rng.uniform(0.0f, 0.015f);
@@ -107,8 +114,9 @@ void paintCity(Canvas& canvas, Rng& rng) {
     }
   }
   // Quay: a dark embankment line with lamps along the water.
-  canvas.fill(0.0f, river - 0.006f, 1.0f, river + 0.006f,
-              [&](float x, float y) { return sdBox(x, y, 0.5f, river, 0.6f, 0.004f); }, hex(0x101018));
+  canvas.fill(
+      0.0f, river - 0.006f, 1.0f, river + 0.006f,
+      [&](float x, float y) { return sdBox(x, y, 0.5f, river, 0.6f, 0.004f); }, hex(0x101018));
   int lamps = rng.range(6, 12);
   for (int i = 0; i < lamps; ++i) {
     float lu = (float(i) + 0.5f) / float(lamps);

@@ -1,7 +1,7 @@
 // Flower fields: overlapping blossoms of many shapes and leaves over a soft, bokeh-lit background.
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "tools/pictures/noise.h"
@@ -41,14 +41,15 @@ void drawLeaf(Canvas& canvas, float u, float v, float len, float angle, Rgb colo
   float cu = u + std::cos(angle) * len * 0.5f, cv = v + std::sin(angle) * len * 0.5f;
   float wid = len * 0.22f;
   float ext = len * 0.6f;
-  canvas.fill(cu - ext, cv - ext, cu + ext, cv + ext,
-              [&](float x, float y) { return sdEllipse(x, y, cu, cv, len * 0.5f, wid, angle); },
-              [&](float x, float y) {
-                // The midrib: a lighter line along the leaf's long axis.
-                float across = std::fabs(-(x - cu) * std::sin(angle) + (y - cv) * std::cos(angle)) / wid;
-                float side = ((x - cu) * -std::sin(angle) + (y - cv) * std::cos(angle)) > 0 ? 0.85f : 1.0f;
-                return colour * (side * (0.8f + 0.3f * across)) + hex(0xd8ffb0) * (0.3f * std::exp(-across * 25.0f));
-              });
+  canvas.fill(
+      cu - ext, cv - ext, cu + ext, cv + ext,
+      [&](float x, float y) { return sdEllipse(x, y, cu, cv, len * 0.5f, wid, angle); },
+      [&](float x, float y) {
+        // The midrib: a lighter line along the leaf's long axis.
+        float across = std::fabs(-(x - cu) * std::sin(angle) + (y - cv) * std::cos(angle)) / wid;
+        float side = ((x - cu) * -std::sin(angle) + (y - cv) * std::cos(angle)) > 0 ? 0.85f : 1.0f;
+        return colour * (side * (0.8f + 0.3f * across)) + hex(0xd8ffb0) * (0.3f * std::exp(-across * 25.0f));
+      });
 }
 
 void drawBlossom(Canvas& canvas, Rng& rng, float u, float v, float radius, const FlowerColours& col) {
@@ -77,17 +78,18 @@ void drawBlossom(Canvas& canvas, Rng& rng, float u, float v, float radius, const
     });
   }
   float cr = radius * rng.uniform(0.16f, 0.3f);
-  canvas.fill(u - cr, v - cr, u + cr, v + cr, [&](float x, float y) { return sdCircle(x, y, u, v, cr); },
-              [&](float x, float y) {
-                // Seeds in a sunflower spiral: a golden-angle dot pattern.
-                float dx = (x - u) / cr, dy = (y - v) / cr;
-                float r = length(dx, dy);
-                float a = std::atan2(dy, dx);
-                float k = r * r * 40.0f;
-                float phase = a / 2.39996f - k;
-                float dots = 0.5f + 0.5f * std::cos(6.2831853f * (phase - std::floor(phase)));
-                return col.centre * (0.75f + 0.4f * dots * (1.0f - r * 0.5f));
-              });
+  canvas.fill(
+      u - cr, v - cr, u + cr, v + cr, [&](float x, float y) { return sdCircle(x, y, u, v, cr); },
+      [&](float x, float y) {
+        // Seeds in a sunflower spiral: a golden-angle dot pattern.
+        float dx = (x - u) / cr, dy = (y - v) / cr;
+        float r = length(dx, dy);
+        float a = std::atan2(dy, dx);
+        float k = r * r * 40.0f;
+        float phase = a / 2.39996f - k;
+        float dots = 0.5f + 0.5f * std::cos(6.2831853f * (phase - std::floor(phase)));
+        return col.centre * (0.75f + 0.4f * dots * (1.0f - r * 0.5f));
+      });
 }
 
 }  // namespace
@@ -103,8 +105,9 @@ void paintFlowers(Canvas& canvas, Rng& rng) {
   int bokeh = rng.range(25, 45);
   for (int i = 0; i < bokeh; ++i) {
     float u = rng.unit(), v = rng.unit(), r = rng.uniform(0.015f, 0.06f);
-    canvas.fill(u - r, v - r, u + r, v + r, [&](float x, float y) { return sdCircle(x, y, u, v, r); }, bg.bokeh,
-                rng.uniform(0.08f, 0.22f), r * 0.25f);
+    canvas.fill(
+        u - r, v - r, u + r, v + r, [&](float x, float y) { return sdCircle(x, y, u, v, r); }, bg.bokeh,
+        rng.uniform(0.08f, 0.22f), r * 0.25f);
   }
   // Pick two or three kinds of blossom so that a picture has a character of its own.
   // Two or three distinct kinds, each growing mostly in its own part of the picture, so that the
@@ -114,7 +117,8 @@ void paintFlowers(Canvas& canvas, Rng& rng) {
   int count = int(std::size(kBlossoms));
   kind[0] = rng.range(0, count - 1);
   kind[1] = (kind[0] + rng.range(1, count - 1)) % count;
-  do kind[2] = rng.range(0, count - 1); while (kind[2] == kind[0] || kind[2] == kind[1]);
+  do kind[2] = rng.range(0, count - 1);
+  while (kind[2] == kind[0] || kind[2] == kind[1]);
   uint32_t zoneSeed = rng.seed();
   auto kindAt = [&](float u, float v) {
     float z = fbm(u * 1.6f, v * 1.6f, zoneSeed, 3) * 1.6f - 0.3f + rng.uniform(-0.15f, 0.15f);
@@ -133,7 +137,8 @@ void paintFlowers(Canvas& canvas, Rng& rng) {
         int leaves = rng.range(1, 3);
         for (int i = 0; i < leaves; ++i) {
           Rgb tint = mix(leaf, hex(0x8fbf3a), clamp01(v * 0.8f + rng.uniform(-0.2f, 0.2f)));  // yellower below
-          drawLeaf(canvas, u, v, size * rng.uniform(1.3f, 2.2f), rng.uniform(0.0f, 6.283f), tint * rng.uniform(0.7f, 1.2f));
+          drawLeaf(canvas, u, v, size * rng.uniform(1.3f, 2.2f), rng.uniform(0.0f, 6.283f),
+                   tint * rng.uniform(0.7f, 1.2f));
         }
         const FlowerColours& col = kBlossoms[size_t(kindAt(u, v))];
         drawBlossom(canvas, rng, u, v, size * rng.uniform(0.8f, 1.3f), col);

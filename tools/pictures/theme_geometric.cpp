@@ -44,7 +44,8 @@ void triangleGrid(Canvas& canvas, Rng& rng, const Palette5& pal) {
     }
     edge = std::min({edge, fx, fy, 1.0f - fx, 1.0f - fy}) / float(cells);
     float centreU = (float(ix) + 0.5f) / float(cells), centreV = (float(iy) + 0.5f) / float(cells);
-    float t = 0.6f * fbm(centreU * 2.0f, centreV * 2.0f, field, 3) + 0.4f * clamp01(0.5f + gx * (centreU - 0.5f) + gy * (centreV - 0.5f) * 1.5f);
+    float t = 0.6f * fbm(centreU * 2.0f, centreV * 2.0f, field, 3) +
+              0.4f * clamp01(0.5f + gx * (centreU - 0.5f) + gy * (centreV - 0.5f) * 1.5f);
     t = clamp01(t + jitter[size_t((iy * cells + ix) * 4 + tri)] * 2.0f + 0.15f * float(tri % 2) - 0.05f);
     Rgb col = paletteRamp(pal, t);
     col = col * (0.92f + 0.16f * (1.0f - fx * 0.5f - fy * 0.5f));  // light from the top left
@@ -62,8 +63,9 @@ void bauhausTiles(Canvas& canvas, Rng& rng, const Palette5& pal) {
       int a = rng.range(0, 4), b = rng.range(0, 4);
       if (b == a) b = (a + 2) % 5;
       Rgb back = pal[size_t(a)], front = pal[size_t(b)];
-      canvas.fill(u0, v0, u0 + s, v0 + s,
-                  [&](float u, float v) { return sdBox(u, v, u0 + s * 0.5f, v0 + s * 0.5f, s * 0.5f, s * 0.5f); }, back);
+      canvas.fill(
+          u0, v0, u0 + s, v0 + s,
+          [&](float u, float v) { return sdBox(u, v, u0 + s * 0.5f, v0 + s * 0.5f, s * 0.5f, s * 0.5f); }, back);
       int motif = rng.range(0, 5);
       int corner = rng.range(0, 3);
       float cu = u0 + ((corner & 1) ? s : 0.0f), cv = v0 + ((corner & 2) ? s : 0.0f);
@@ -72,34 +74,47 @@ void bauhausTiles(Canvas& canvas, Rng& rng, const Palette5& pal) {
       };
       switch (motif) {
         case 0:  // quarter circle from a corner
-          canvas.fill(u0, v0, u0 + s, v0 + s, [&](float u, float v) { return inCell(u, v, sdCircle(u, v, cu, cv, s)); }, front);
+          canvas.fill(
+              u0, v0, u0 + s, v0 + s, [&](float u, float v) { return inCell(u, v, sdCircle(u, v, cu, cv, s)); }, front);
           break;
         case 1: {  // half circle on an edge
           float hu = u0 + s * 0.5f, hv = (corner & 2) ? v0 + s : v0;
-          canvas.fill(u0, v0, u0 + s, v0 + s, [&](float u, float v) { return inCell(u, v, sdCircle(u, v, hu, hv, s * 0.5f)); }, front);
+          canvas.fill(
+              u0, v0, u0 + s, v0 + s, [&](float u, float v) { return inCell(u, v, sdCircle(u, v, hu, hv, s * 0.5f)); },
+              front);
           break;
         }
         case 2:  // disc with a dot
-          canvas.fill(u0, v0, u0 + s, v0 + s, [&](float u, float v) { return sdCircle(u, v, u0 + s * 0.5f, v0 + s * 0.5f, s * 0.38f); }, front);
-          canvas.fill(u0, v0, u0 + s, v0 + s, [&](float u, float v) { return sdCircle(u, v, u0 + s * 0.5f, v0 + s * 0.5f, s * 0.12f); }, back);
+          canvas.fill(
+              u0, v0, u0 + s, v0 + s,
+              [&](float u, float v) { return sdCircle(u, v, u0 + s * 0.5f, v0 + s * 0.5f, s * 0.38f); }, front);
+          canvas.fill(
+              u0, v0, u0 + s, v0 + s,
+              [&](float u, float v) { return sdCircle(u, v, u0 + s * 0.5f, v0 + s * 0.5f, s * 0.12f); }, back);
           break;
         case 3: {  // diagonal half
           std::vector<Vec2> tri = {{u0, v0}, {u0 + s, v0 + s}, (corner & 1) ? Vec2{u0 + s, v0} : Vec2{u0, v0 + s}};
-          canvas.fill(u0, v0, u0 + s, v0 + s, [&](float u, float v) { return sdPolygon(u, v, tri); }, front);
+          canvas.fill(
+              u0, v0, u0 + s, v0 + s, [&](float u, float v) { return sdPolygon(u, v, tri); }, front);
           break;
         }
         case 4:  // concentric rings from a corner
           for (int r = 3; r >= 1; --r) {
             Rgb c = (r % 2) ? front : back;
-            canvas.fill(u0, v0, u0 + s, v0 + s, [&](float u, float v) { return inCell(u, v, sdCircle(u, v, cu, cv, s * 0.33f * float(r))); }, c);
+            canvas.fill(
+                u0, v0, u0 + s, v0 + s,
+                [&](float u, float v) { return inCell(u, v, sdCircle(u, v, cu, cv, s * 0.33f * float(r))); }, c);
           }
           break;
         default: {  // stripes
           Rgb c = front;
-          canvas.fill(u0, v0, u0 + s, v0 + s, [&](float u, float v) {
-            float t = ((corner & 1) ? (u - u0) : (v - v0)) / s * 4.0f;
-            return inCell(u, v, (std::fabs(t - std::floor(t) - 0.5f) - 0.25f) * s / 4.0f);
-          }, c);
+          canvas.fill(
+              u0, v0, u0 + s, v0 + s,
+              [&](float u, float v) {
+                float t = ((corner & 1) ? (u - u0) : (v - v0)) / s * 4.0f;
+                return inCell(u, v, (std::fabs(t - std::floor(t) - 0.5f) - 0.25f) * s / 4.0f);
+              },
+              c);
         }
       }
     }
@@ -125,9 +140,12 @@ void tumblingBlocks(Canvas& canvas, Rng& rng, const Palette5& pal) {
     float x = q, z = rr, y = -x - z;
     float rx = std::round(x), ry = std::round(y), rz = std::round(z);
     float dx = std::fabs(rx - x), dy = std::fabs(ry - y), dz = std::fabs(rz - z);
-    if (dx > dy && dx > dz) rx = -ry - rz;
-    else if (dy > dz) ry = -rx - rz;
-    else rz = -rx - ry;
+    if (dx > dy && dx > dz)
+      rx = -ry - rz;
+    else if (dy > dz)
+      ry = -rx - rz;
+    else
+      rz = -rx - ry;
     float cu = w * (rx + rz * 0.5f), cv = r * 1.5f * rz;
     float lu = u - cu, lv = v - cv;
     // Three spokes (down, upper left, upper right) split the hexagon into the cube's faces.

@@ -23,20 +23,85 @@ struct LandPalette {
 
 const LandPalette kPalettes[] = {
     // clear day
-    {hex(0x2f6fd0), hex(0xbfe3f5), hex(0xfff6d0), hex(0xfff0b0), hex(0xffffff), hex(0x7d8fb3), hex(0x7fb069),
-     hex(0x2f6b2f), hex(0x2a6fa8), hex(0x1f4d24), hex(0x5c9e45), true, 0.36f, true, {hex(0xffe066), hex(0xffffff), hex(0xe05a7a)}},
+    {hex(0x2f6fd0),
+     hex(0xbfe3f5),
+     hex(0xfff6d0),
+     hex(0xfff0b0),
+     hex(0xffffff),
+     hex(0x7d8fb3),
+     hex(0x7fb069),
+     hex(0x2f6b2f),
+     hex(0x2a6fa8),
+     hex(0x1f4d24),
+     hex(0x5c9e45),
+     true,
+     0.36f,
+     true,
+     {hex(0xffe066), hex(0xffffff), hex(0xe05a7a)}},
     // sunset
-    {hex(0x3a2a6b), hex(0xff9a4d), hex(0xfff1b8), hex(0xff7a3d), hex(0xffb08a), hex(0x6b4a7a), hex(0x8a4f6b),
-     hex(0x3b2346), hex(0x5a3f7a), hex(0x241531), hex(0x7a3f5a), false, 0.3f, false, {}},
+    {hex(0x3a2a6b),
+     hex(0xff9a4d),
+     hex(0xfff1b8),
+     hex(0xff7a3d),
+     hex(0xffb08a),
+     hex(0x6b4a7a),
+     hex(0x8a4f6b),
+     hex(0x3b2346),
+     hex(0x5a3f7a),
+     hex(0x241531),
+     hex(0x7a3f5a),
+     false,
+     0.3f,
+     false,
+     {}},
     // dawn pastels
-    {hex(0x7aa6d9), hex(0xf7d6e0), hex(0xfffbea), hex(0xffd9c2), hex(0xfff4f4), hex(0x9aa3c7), hex(0xa7c98f),
-     hex(0x4f8a5b), hex(0x7fa9d6), hex(0x2e5e3b), hex(0x8cc07a), true, 0.3f, true, {hex(0xfff3a0), hex(0xf6c6ff), hex(0xffffff)}},
+    {hex(0x7aa6d9),
+     hex(0xf7d6e0),
+     hex(0xfffbea),
+     hex(0xffd9c2),
+     hex(0xfff4f4),
+     hex(0x9aa3c7),
+     hex(0xa7c98f),
+     hex(0x4f8a5b),
+     hex(0x7fa9d6),
+     hex(0x2e5e3b),
+     hex(0x8cc07a),
+     true,
+     0.3f,
+     true,
+     {hex(0xfff3a0), hex(0xf6c6ff), hex(0xffffff)}},
     // autumn afternoon
-    {hex(0x3d7cc9), hex(0xf3e2b3), hex(0xfff4c4), hex(0xffd27a), hex(0xfffaf0), hex(0x8a7f9e), hex(0xd39a3a),
-     hex(0x8a3b1c), hex(0x3b6f94), hex(0x6b2410), hex(0xe0852f), false, 0.36f, true, {hex(0xe2711d), hex(0xc43c1a), hex(0xf2b233)}},
+    {hex(0x3d7cc9),
+     hex(0xf3e2b3),
+     hex(0xfff4c4),
+     hex(0xffd27a),
+     hex(0xfffaf0),
+     hex(0x8a7f9e),
+     hex(0xd39a3a),
+     hex(0x8a3b1c),
+     hex(0x3b6f94),
+     hex(0x6b2410),
+     hex(0xe0852f),
+     false,
+     0.36f,
+     true,
+     {hex(0xe2711d), hex(0xc43c1a), hex(0xf2b233)}},
     // winter
-    {hex(0x5b86b8), hex(0xe4eef5), hex(0xffffff), hex(0xe6f0ff), hex(0xffffff), hex(0x9fb0c8), hex(0xdfe8f0),
-     hex(0xb9c8d8), hex(0x4f7696), hex(0x28463a), hex(0x507a66), true, 0.08f, false, {}},
+    {hex(0x5b86b8),
+     hex(0xe4eef5),
+     hex(0xffffff),
+     hex(0xe6f0ff),
+     hex(0xffffff),
+     hex(0x9fb0c8),
+     hex(0xdfe8f0),
+     hex(0xb9c8d8),
+     hex(0x4f7696),
+     hex(0x28463a),
+     hex(0x507a66),
+     true,
+     0.08f,
+     false,
+     {}},
 };
 
 }  // namespace
@@ -65,8 +130,9 @@ void paintLandscape(Canvas& canvas, Rng& rng) {
     Rgb cc = mix(pal.cloud, pal.cloud * 0.72f + pal.skyTop * 0.2f, clamp01(0.5f - lit * 8.0f));
     return mix(c, cc, cloud * 0.9f);
   });
-  canvas.fill(sunU - sunR, sunV - sunR, sunU + sunR, sunV + sunR,
-              [&](float u, float v) { return sdCircle(u, v, sunU, sunV, sunR); }, pal.sun);
+  canvas.fill(
+      sunU - sunR, sunV - sunR, sunU + sunR, sunV + sunR,
+      [&](float u, float v) { return sdCircle(u, v, sunU, sunV, sunR); }, pal.sun);
 
   int birds = rng.range(2, 7);
   float flockU = rng.uniform(0.15f, 0.85f), flockV = rng.uniform(0.1f, horizon - 0.15f);
@@ -109,7 +175,7 @@ void paintLandscape(Canvas& canvas, Rng& rng) {
       float n = fbm(u * 10.0f, v * 14.0f, tex, 4);
       Rgb c = hill * (1.0f - pal.texture * 0.5f + pal.texture * n);
       if (pal.texture < 0.1f) c = mix(c, pal.water * 1.2f, 0.25f * smoothstep(0.02f, 0.12f, depth));  // blue snow shade
-      c = mix(c * 1.15f, c, smoothstep(0.0f, 0.05f, depth));  // sunlit crest
+      c = mix(c * 1.15f, c, smoothstep(0.0f, 0.05f, depth));                                          // sunlit crest
       if (fields) {
         // Patchwork of fields: irregular strips in alternating crops.
         int patch = int(std::floor(u * 7.0f + 2.0f * fbm(u * 2.0f, v * 3.0f, tex + 5u, 3))) +
@@ -132,16 +198,18 @@ void paintLandscape(Canvas& canvas, Rng& rng) {
       float tu = rng.unit();
       float tv = ridge(tu) + rng.uniform(0.005f, 0.03f);
       float h = size * rng.uniform(0.7f, 1.3f);
-      if (conifers) drawConifer(canvas, tu, tv, h * 1.4f, tree, treeLight);
-      else drawRoundTree(canvas, tu, tv, h, tree, treeLight, pal.tree * 0.5f);
+      if (conifers)
+        drawConifer(canvas, tu, tv, h * 1.4f, tree, treeLight);
+      else
+        drawRoundTree(canvas, tu, tv, h, tree, treeLight, pal.tree * 0.5f);
     }
     if (k == behindWater - 1 && rng.chance(0.7f)) {
       int houses = rng.range(1, 3);
       float hu = rng.uniform(0.1f, 0.8f);
       for (int i = 0; i < houses; ++i) {
         float u = hu + 0.06f * float(i) + rng.uniform(0.0f, 0.03f);
-        drawHouse(canvas, u, ridge(u) + 0.035f, rng.uniform(0.035f, 0.05f), hex(0xf1e4c8) * 0.95f,
-                  hex(0xb0413e), hex(0xffd37a));
+        drawHouse(canvas, u, ridge(u) + 0.035f, rng.uniform(0.035f, 0.05f), hex(0xf1e4c8) * 0.95f, hex(0xb0413e),
+                  hex(0xffd37a));
       }
     }
   }
@@ -162,8 +230,7 @@ void paintLandscape(Canvas& canvas, Rng& rng) {
         float streak = fbm(u * 2.5f, v * 160.0f, rippleSeed + 7u, 3);
         Rgb c = mix(refl * 0.8f, pal.water, 0.35f + 0.4f * clamp01(below * 2.5f));
         c = c * (0.9f + 0.25f * streak);
-        float glitter = std::exp(-std::fabs(u - sunU) / (0.02f + below * 0.25f)) *
-                        smoothstep(0.55f, 0.75f, streak);
+        float glitter = std::exp(-std::fabs(u - sunU) / (0.02f + below * 0.25f)) * smoothstep(0.55f, 0.75f, streak);
         c = c + pal.sun * glitter * 0.8f;
         canvas.at(x, y) = c;
       }
@@ -191,13 +258,13 @@ void paintLandscape(Canvas& canvas, Rng& rng) {
       float v = top + rng.uniform(0.01f, 1.0f - top);
       float r = 0.003f + 0.006f * (v - top) / (1.0f - top + 1e-3f);
       Rgb petal = pal.speck[rng.range(0, 2)];
-      canvas.fill(u - r, v - r, u + r, v + r, [&](float x, float y) { return sdCircle(x, y, u, v, r); }, petal);
+      canvas.fill(
+          u - r, v - r, u + r, v + r, [&](float x, float y) { return sdCircle(x, y, u, v, r); }, petal);
     }
     int trees = rng.range(1, 3);
     for (int i = 0; i < trees; ++i) {
       float u = left ? rng.uniform(0.0f, 0.25f) : rng.uniform(0.75f, 1.0f);
-      drawRoundTree(canvas, u, shore(u) + 0.02f, rng.uniform(0.18f, 0.28f), pal.tree, pal.treeLight,
-                    pal.tree * 0.45f);
+      drawRoundTree(canvas, u, shore(u) + 0.02f, rng.uniform(0.18f, 0.28f), pal.tree, pal.treeLight, pal.tree * 0.45f);
     }
   } else {
     // A meadow path winding to the front makes the lower half readable.
@@ -217,7 +284,8 @@ void paintLandscape(Canvas& canvas, Rng& rng) {
       float v = rng.uniform(horizon + 0.3f, 1.0f);
       float r = 0.003f + 0.01f * (v - horizon - 0.3f);
       Rgb petal = pal.speck[rng.range(0, 2)];
-      canvas.fill(u - r, v - r, u + r, v + r, [&](float x, float y) { return sdCircle(x, y, u, v, r); }, petal);
+      canvas.fill(
+          u - r, v - r, u + r, v + r, [&](float x, float y) { return sdCircle(x, y, u, v, r); }, petal);
     }
   }
 }

@@ -72,8 +72,8 @@ void paintNight(Canvas& canvas, Rng& rng) {
     if (aurora) {
       float curtain = 0.18f + 0.16f * fbm1(u * 2.2f, auroraSeed, 4);
       float above = curtain - v;
-      float rays = 0.55f + 0.45f * valueNoise(u * 60.0f + 8.0f * fbm1(u * 3.0f, auroraSeed + 1u, 3), 0.5f,
-                                              auroraSeed + 2u);
+      float rays =
+          0.55f + 0.45f * valueNoise(u * 60.0f + 8.0f * fbm1(u * 3.0f, auroraSeed + 1u, 3), 0.5f, auroraSeed + 2u);
       float glow = (above > 0.0f ? std::exp(-above * 9.0f) : std::exp(above * 60.0f)) * rays;
       float fade = 1.0f - smoothstep(curtain + 0.05f, horizon, v);
       Rgb col = mix(auroraA, auroraB, clamp01(above * 5.0f));
@@ -130,23 +130,26 @@ void paintNight(Canvas& canvas, Rng& rng) {
   }
   bool crescent = rng.chance(0.45f);
   float shadowDx = rng.chance(0.5f) ? mr * 0.55f : -mr * 0.55f;
-  canvas.fill(mu - mr, mv - mr, mu + mr, mv + mr, [&](float x, float y) { return sdCircle(x, y, mu, mv, mr); },
-              [&](float x, float y) {
-                float m = fbm((x - mu) / mr * 2.0f, (y - mv) / mr * 2.0f, mariaSeed, 4);
-                Rgb c = mix(hex(0xfdf6e3), hex(0xb8b2a6), smoothstep(0.45f, 0.7f, m));
-                for (size_t i = 0; i < craters.size(); ++i) {
-                  float d = length(x - craters[i].x, y - craters[i].y) / craterR[i];
-                  if (d < 1.0f) c = c * (0.82f + 0.18f * d);
-                  else if (d < 1.2f) c = c * 1.05f;
-                }
-                float limb = length(x - mu, y - mv) / mr;
-                c = c * (1.0f - 0.25f * limb * limb);
-                if (crescent) {
-                  float s = sdCircle(x, y, mu + shadowDx, mv - mr * 0.15f, mr * 0.95f);
-                  c = mix(c, canvas.sample(x, y) * 1.1f + c * 0.05f, clamp01(0.5f - s * float(n) / 2.0f));
-                }
-                return c;
-              });
+  canvas.fill(
+      mu - mr, mv - mr, mu + mr, mv + mr, [&](float x, float y) { return sdCircle(x, y, mu, mv, mr); },
+      [&](float x, float y) {
+        float m = fbm((x - mu) / mr * 2.0f, (y - mv) / mr * 2.0f, mariaSeed, 4);
+        Rgb c = mix(hex(0xfdf6e3), hex(0xb8b2a6), smoothstep(0.45f, 0.7f, m));
+        for (size_t i = 0; i < craters.size(); ++i) {
+          float d = length(x - craters[i].x, y - craters[i].y) / craterR[i];
+          if (d < 1.0f)
+            c = c * (0.82f + 0.18f * d);
+          else if (d < 1.2f)
+            c = c * 1.05f;
+        }
+        float limb = length(x - mu, y - mv) / mr;
+        c = c * (1.0f - 0.25f * limb * limb);
+        if (crescent) {
+          float s = sdCircle(x, y, mu + shadowDx, mv - mr * 0.15f, mr * 0.95f);
+          c = mix(c, canvas.sample(x, y) * 1.1f + c * 0.05f, clamp01(0.5f - s * float(n) / 2.0f));
+        }
+        return c;
+      });
 
   // Silhouettes: distant mountains with a cold rim, then dark hills with pines, maybe a lit cabin.
   Ridge far = mountainRidge(horizon, rng.uniform(0.1f, 0.2f), rng.uniform(2.0f, 3.5f), rng.seed());
@@ -156,7 +159,8 @@ void paintNight(Canvas& canvas, Rng& rng) {
     float crest = ridged(u * 14.0f, v * 10.0f, farTex + 3u, 4);
     float side = std::exp(-std::fabs(u - mu) * 1.5f);
     Rgb c = pal.hills * (0.7f + 0.3f * fbm(u * 12.0f, v * 20.0f, farTex, 4) + 0.5f * crest * crest * side);
-    float mist = smoothstep(horizon - 0.05f, horizon + 0.02f, v) * (0.6f + 0.4f * fbm(u * 6.0f, v * 30.0f, farTex + 4u, 3));
+    float mist =
+        smoothstep(horizon - 0.05f, horizon + 0.02f, v) * (0.6f + 0.4f * fbm(u * 6.0f, v * 30.0f, farTex + 4u, 3));
     c = mix(c, pal.horizon * 1.3f, 0.35f * mist);
     return c + pal.band * (0.25f * std::exp(-depth / 0.006f));
   });
@@ -201,8 +205,13 @@ void paintNight(Canvas& canvas, Rng& rng) {
     float top = nearHill(u);
     if (top > 0.95f) continue;
     float v = rng.uniform(top + 0.03f, 1.0f), r = rng.uniform(0.012f, 0.03f);
-    canvas.fill(u - r * 1.5f, v - r, u + r * 1.5f, v + r, [&](float x, float y) { return sdEllipse(x, y, u, v, r * 1.4f, r * 0.8f); },
-                [&](float x, float y) { return mix(ground * 1.6f + pal.band * 0.1f, ground * 0.6f, clamp01((y - v + r) / (2.0f * r))) * (x > u ? 0.9f : 1.0f); });
+    canvas.fill(
+        u - r * 1.5f, v - r, u + r * 1.5f, v + r,
+        [&](float x, float y) { return sdEllipse(x, y, u, v, r * 1.4f, r * 0.8f); },
+        [&](float x, float y) {
+          return mix(ground * 1.6f + pal.band * 0.1f, ground * 0.6f, clamp01((y - v + r) / (2.0f * r))) *
+                 (x > u ? 0.9f : 1.0f);
+        });
   }
   int flies = rng.range(15, 40);
   for (int i = 0; i < flies; ++i) {

@@ -10,9 +10,12 @@ int main(int argc, char** argv) {
   bool force = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--out" && i + 1 < argc) out = argv[++i];
-    else if (a == "--override" && i + 1 < argc) override = argv[++i];
-    else if (a == "--force") force = true;
+    if (a == "--out" && i + 1 < argc)
+      out = argv[++i];
+    else if (a == "--override" && i + 1 < argc)
+      override = argv[++i];
+    else if (a == "--force")
+      force = true;
     else {
       std::fprintf(stderr, "tangram-sounds: unknown or incomplete option \"%s\"\n", a.c_str());
       out.clear();

@@ -27,15 +27,15 @@ struct Lcg {
 };
 
 struct Chord {
-  int root;                 // bass note (MIDI)
+  int root;                  // bass note (MIDI)
   std::array<int, 4> tones;  // pitch classes of the pad
 };
 
 // Twelve bars in C major, ending on a suspended G that leads back to the first bar.
 const Chord kProgression[12] = {
-    {48, {4, 7, 11, 2}}, {45, {9, 0, 4, 7}}, {41, {5, 9, 0, 4}}, {43, {7, 11, 2, 4}},
+    {48, {4, 7, 11, 2}}, {45, {9, 0, 4, 7}},  {41, {5, 9, 0, 4}}, {43, {7, 11, 2, 4}},
     {40, {4, 7, 11, 2}}, {45, {9, 0, 4, 11}}, {38, {2, 5, 9, 4}}, {43, {7, 0, 2, 5}},
-    {48, {0, 4, 7, 11}}, {41, {5, 9, 0, 7}}, {38, {2, 5, 9, 0}}, {43, {7, 0, 2, 5}},
+    {48, {0, 4, 7, 11}}, {41, {5, 9, 0, 7}},  {38, {2, 5, 9, 0}}, {43, {7, 0, 2, 5}},
 };
 
 // Places a pitch class in the pad's register, 55 … 76.
@@ -77,7 +77,8 @@ Pcm synthWin() {
   // A quick rising arpeggio, a ringing major chord, and two sparkles on top.
   const double arp[] = {72, 76, 79, 84};
   for (int i = 0; i < 4; ++i) bell(mix, 0.09 * i, arp[i], 0.9, 0.3f, -0.4f + 0.25f * float(i), 1.3);
-  for (double n : {79.0, 84.0, 88.0}) bell(mix, 0.42, n, 1.55, 0.22f, n == 84.0 ? 0.0f : (n < 84.0 ? -0.5f : 0.5f), 1.0);
+  for (double n : {79.0, 84.0, 88.0})
+    bell(mix, 0.42, n, 1.55, 0.22f, n == 84.0 ? 0.0f : (n < 84.0 ? -0.5f : 0.5f), 1.0);
   bell(mix, 0.62, 91, 1.1, 0.12f, 0.6f, 1.6);
   bell(mix, 0.78, 96, 1.0, 0.09f, -0.6f, 1.8);
   for (double n : {60.0, 64.0, 67.0}) pad(mix, 0.4, n, 1.0, 0.05f, 0.25, 0.5);
@@ -140,7 +141,8 @@ Pcm synthMusic() {
   size_t searchFrom = l.size() - size_t(0.5 * kSampleRate);
   size_t quietest = searchFrom;
   for (size_t i = searchFrom; i < l.size(); ++i) {
-    if (std::max(std::fabs(l[i]), std::fabs(r[i])) < std::max(std::fabs(l[quietest]), std::fabs(r[quietest]))) quietest = i;
+    if (std::max(std::fabs(l[i]), std::fabs(r[i])) < std::max(std::fabs(l[quietest]), std::fabs(r[quietest])))
+      quietest = i;
   }
   std::rotate(l.begin(), l.begin() + long(quietest), l.end());
   std::rotate(r.begin(), r.begin() + long(quietest), r.end());

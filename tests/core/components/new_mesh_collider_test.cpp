@@ -88,8 +88,8 @@ TEST_F(NewMeshColliderTest, BoxesPerEdgeIsClamped) {
     int in;
     bool avoidExceeding;
     int out;
-  } cases[] = {{0, false, 3}, {-5, false, 3}, {150, false, 100}, {80, true, 50}, {80, false, 80},
-               {150, true, 50}, {20, true, 20}, {1, false, 1}};
+  } cases[] = {{0, false, 3},   {-5, false, 3},  {150, false, 100}, {80, true, 50},
+               {80, false, 80}, {150, true, 50}, {20, true, 20},    {1, false, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.in << (c.avoidExceeding ? " avoiding" : ""));
     // Without a mesh filter nothing is built, but the clamp has already happened.
@@ -146,7 +146,8 @@ TEST_F(NewMeshColliderTest, CompoundBoxesCoverConcavePieces) {
   } cases[] = {
       {"L of three cells", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 0}}},
       {"thin diagonal triangle", {{0, 0}, {3, 2.5f}, {2.6f, 2.5f}, {0, 0}}},
-      {"U in board units", {{0, 0}, {150, 0}, {150, 100}, {100, 100}, {100, 50}, {50, 50}, {50, 100}, {0, 100}, {0, 0}}},
+      {"U in board units",
+       {{0, 0}, {150, 0}, {150, 100}, {100, 100}, {100, 50}, {50, 50}, {50, 100}, {0, 100}, {0, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/game_data.h"
 #include "core/components/new_mesh_collider.h"
+#include "core/game_data.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -104,7 +104,7 @@ TEST_F(PolygonGeneratorTest, BoardScalesAxesApartAndPictureCoordinatesDoNot) {
   const auto& ma = *a->getComponent<engine::MeshFilter>()->sharedMesh();
   const auto& mb = *b->getComponent<engine::MeshFilter>()->sharedMesh();
   ASSERT_EQ(ma.vertices().size(), 6u);
-  EXPECT_EQ(ma.vertices()[4], engine::Vec3(50, 125, 0));  // fraction 2.5 kept: 2.5 * 300 / 6
+  EXPECT_EQ(ma.vertices()[4], engine::Vec3(50, 125, 0));                      // fraction 2.5 kept: 2.5 * 300 / 6
   EXPECT_EQ(mb.vertices()[4], engine::Vec3(100, 2.5f * (100.0f / 6.0f), 0));  // the factor is taken once
   EXPECT_EQ(ma.uv(), mb.uv());
   EXPECT_NEAR(ma.uv()[4].x, (1.0f / 8 + 1.0f / 8), 1e-6f);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/rules/collider_boxes.h"
-#include "core/game_data.h"
 #include "core/components/polygon_generator.h"
+#include "core/game_data.h"
+#include "core/rules/collider_boxes.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -49,7 +49,8 @@ std::vector<Shape> straightforwardBuild(engine::Object& piece) {
                       center.z - size.z / 2 + s.z * z + h.z);
         bool touches = false;
         for (std::size_t k = 0; k + 2 < t.size() && !touches; k += 3)
-          touches = engine::boxTriangleOverlap(cc, h, v[std::size_t(t[k])], v[std::size_t(t[k + 1])], v[std::size_t(t[k + 2])]);
+          touches = engine::boxTriangleOverlap(cc, h, v[std::size_t(t[k])], v[std::size_t(t[k + 1])],
+                                               v[std::size_t(t[k + 2])]);
         if (touches) cells.push_back(array.makeCell({x, y, z}, cc, s));
       }
     }
@@ -82,7 +83,8 @@ TEST(ShippedColliderBoxes, SameAsTheStraightforwardBuild) {
       engine::Object* o = engine::Object::create(std::to_string(i));
       o->addComponent<engine::MeshFilter>();
       o->addComponent<engine::MeshRenderer>();
-      o->addComponent<PolygonGenerator>()->genMesh(g->tangramPoints[i], {g->tangramPositions[i].x, g->tangramPositions[i].y, 0});
+      o->addComponent<PolygonGenerator>()->genMesh(g->tangramPoints[i],
+                                                   {g->tangramPositions[i].x, g->tangramPositions[i].y, 0});
       const auto built = o->findChild("Colliders")->getComponents<engine::BoxCollider>();
       const std::vector<Shape> expected = straightforwardBuild(*o);
       ASSERT_FALSE(expected.empty());

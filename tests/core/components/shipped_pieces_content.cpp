@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/game_data.h"
 #include "core/components/polygon_generator.h"
+#include "core/game_data.h"
 #include "core/rules/triangulator.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
@@ -67,7 +67,8 @@ TEST(ShippedPieces, TriangulateAndGetCoveringColliders) {
         ASSERT_FALSE(boxes.empty());
         for (std::size_t k = 0; k < t.size(); k += 3) {
           const auto a = v[t[k]], b = v[t[k + 1]], c = v[t[k + 2]];
-          const double cross = (static_cast<double>(b.x) - a.x) * (c.y - a.y) - (static_cast<double>(b.y) - a.y) * (c.x - a.x);
+          const double cross =
+              (static_cast<double>(b.x) - a.x) * (c.y - a.y) - (static_cast<double>(b.y) - a.y) * (c.x - a.x);
           ASSERT_LT(cross, 0.0) << "triangle " << k / 3 << " is not clockwise";
           triangles += -cross / 2;
           ASSERT_TRUE(inSomeBox(boxes, (a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3)) << "triangle " << k / 3;

@@ -41,8 +41,8 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
   const struct {
     float in;
     int out;
-  } cases[] = {{2.5f, 2}, {3.5f, 4}, {-0.5f, 0}, {-1.5f, -2}, {0.5f, 0}, {1.5f, 2},
-               {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}, {7.0f, 7}};
+  } cases[] = {{2.5f, 2}, {3.5f, 4},    {-0.5f, 0},   {-1.5f, -2}, {0.5f, 0},
+               {1.5f, 2}, {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}, {7.0f, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(roundHalfEven(c.in), c.out);
@@ -93,7 +93,7 @@ TEST(BoxInsideGrid, EdgesOfATenByTenGrid) {
   const struct {
     Vec2 cell;
     bool inside;
-  } cases[] = {{{7, 0}, true},  {{8, 0}, false}, {{0, 8}, true},  {{0, 9}, false},
+  } cases[] = {{{7, 0}, true},   {{8, 0}, false},  {{0, 8}, true}, {{0, 9}, false},
                {{-1, 0}, false}, {{0, -1}, false}, {{0, 0}, true}, {{7, 8}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cell.x << ", " << c.cell.y);

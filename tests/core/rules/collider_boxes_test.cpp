@@ -42,7 +42,8 @@ void expectSolidPartition(std::vector<Box*> result, const std::vector<Box*>& cel
   for (Box* b : result) {
     const Vector3Int g = b->GridSize();
     EXPECT_EQ(static_cast<int>(b->lastLevelBoxes().size()), g.X * g.Y * g.Z);
-    for (Box* c : b->lastLevelBoxes()) covered.insert({c->lastLevelGridPos()->X, c->lastLevelGridPos()->Y, c->lastLevelGridPos()->Z});
+    for (Box* c : b->lastLevelBoxes())
+      covered.insert({c->lastLevelGridPos()->X, c->lastLevelGridPos()->Y, c->lastLevelGridPos()->Z});
   }
   std::multiset<std::tuple<int, int, int>> kept;
   for (Box* c : cells) kept.insert({c->lastLevelGridPos()->X, c->lastLevelGridPos()->Y, c->lastLevelGridPos()->Z});
@@ -166,7 +167,8 @@ TEST(MergeBoxes, SameResultAsWalkingEveryCoveredCell) {
   SCOPED_TRACE(testing::Message() << "seed " << seed);
   std::mt19937 rng(seed);
   for (int round = 0; round < 60; ++round) {
-    const Vector3Int length{1 + static_cast<int>(rng() % 7), 1 + static_cast<int>(rng() % 7), 1 + static_cast<int>(rng() % 4)};
+    const Vector3Int length{1 + static_cast<int>(rng() % 7), 1 + static_cast<int>(rng() % 7),
+                            1 + static_cast<int>(rng() % 4)};
     const unsigned density = 40 + rng() % 60;
     Grid fast(length, {0.5f, 0.25f, 0.0f}), slow(length, {0.5f, 0.25f, 0.0f});
     for (int x = 0; x < length.X; ++x)

@@ -49,7 +49,7 @@ TEST(CheckIntersection, DropTable) {
   // A small triangle touching the other piece's top edge with its lower vertex, along edges shorter
   // than the one-unit probe: the probe runs past the vertex into the other piece.
   const Outline shortVee = {{0.7f, 0.5f}, {1, 0}, {1.3f, 0.5f}, {0.7f, 0.5f}};
-  const Outline chord = {{0, 1}, {2, 2}, {-1, 3}, {0, 1}};  // its first edge runs through the big square
+  const Outline chord = {{0, 1}, {2, 2}, {-1, 3}, {0, 1}};   // its first edge runs through the big square
   const Outline dart = {{1, 3}, {2, 1.5f}, {3, 5}, {1, 3}};  // first edge enters the dropped square
 
   const DropCase cases[] = {
@@ -60,10 +60,31 @@ TEST(CheckIntersection, DropTable) {
       {"vertex inside the other square", {big, big}, {{0, 0}, kTray}, 1, {1, 1}, true, {kAtOnce}, {}},
       {"triangle vertex on an edge from outside", {big, vee}, {{0, 0}, kTray}, 1, {0, 2}, false, {}, {kAtOnce}},
       {"triangle vertex pushed in", {big, veeDeep}, {{0, 0}, kTray}, 1, {0, 2}, true, {kAtOnce}, {"intersected"}},
-      {"short edges: the probe passes the touching vertex", {big, shortVee}, {{0, 0}, kTray}, 1, {0, 2}, true, {"isinsideTrue"}, {kAtOnce}},
+      {"short edges: the probe passes the touching vertex",
+       {big, shortVee},
+       {{0, 0}, kTray},
+       1,
+       {0, 2},
+       true,
+       {"isinsideTrue"},
+       {kAtOnce}},
       {"vertex within the tolerance", {big, veeShallow}, {{0, 0}, kTray}, 1, {0, 2}, true, {"intersected"}, {kAtOnce}},
-      {"edge from a vertex on the outline into it", {big, chord}, {{0, 0}, kTray}, 1, {0, 0}, true, {"isinsideTrue"}, {}},
-      {"other edge from its vertex into the dropped", {square(3), dart}, {kTray, {0, 0}}, 0, {0, 0}, true, {"isinsideTrue"}, {}},
+      {"edge from a vertex on the outline into it",
+       {big, chord},
+       {{0, 0}, kTray},
+       1,
+       {0, 0},
+       true,
+       {"isinsideTrue"},
+       {}},
+      {"other edge from its vertex into the dropped",
+       {square(3), dart},
+       {kTray, {0, 0}},
+       0,
+       {0, 0},
+       true,
+       {"isinsideTrue"},
+       {}},
       {"own earlier cell is skipped", {big}, {{0, 0}}, 0, {0, 0}, false, {}, {}},
       {"own cell skipped, other piece still seen", {big, big}, {{0, 0}, {1, 1}}, 0, {0, 0}, true, {"intersected"}, {}},
       {"tray piece ignored whatever its y", {unit, rect(3, 3)}, {kTray, {-1, 0}}, 0, {0, 0}, false, {}, {}},
@@ -106,9 +127,9 @@ TEST(CheckIntersection, BadPieceIndexIsRefusedWithOneLine) {
 // Every order of placing them, each piece at its target, must be accepted.
 TEST(CheckIntersection, ExactTilingAcceptedInEveryOrder) {
   const std::vector<Outline> outlines = {
-      {{0, 0}, {2, 0}, {2, 2}, {0, 0}},                          // lower-right half of the left 2x2
-      {{0, 0}, {2, 2}, {0, 2}, {0, 0}},                          // upper-left half of it
-      {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}},                  // unit square at (2, 0)
+      {{0, 0}, {2, 0}, {2, 2}, {0, 0}},                            // lower-right half of the left 2x2
+      {{0, 0}, {2, 2}, {0, 2}, {0, 0}},                            // upper-left half of it
+      {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}},                    // unit square at (2, 0)
       {{0, 0}, {1, 0}, {1, 2}, {-1, 2}, {-1, 1}, {0, 1}, {0, 0}},  // L from (3,0) up and left to (2,2)
   };
   const std::vector<Vec2> targets = {{0, 0}, {0, 0}, {2, 0}, {3, 0}};
@@ -139,8 +160,7 @@ TEST(CheckIntersection, TilingPieceMovedOffTargetIsRefused) {
   const std::vector<Vec2> targets = {{0, 0}, {0, 0}, {2, 0}, {3, 0}};
   // Every one-cell move along x that keeps the piece's box on the 4 x 2 board (wider moves are the
   // grid test's business): piece 0 and 1 are 2 wide, 2 is 1 wide, the L spans x -1 to 1 of its origin.
-  const std::vector<std::pair<int, Vec2>> moves = {
-      {0, {1, 0}}, {1, {1, 0}}, {2, {1, 0}}, {2, {3, 0}}, {3, {2, 0}}};
+  const std::vector<std::pair<int, Vec2>> moves = {{0, {1, 0}}, {1, {1, 0}}, {2, {1, 0}}, {2, {3, 0}}, {3, {2, 0}}};
   for (const auto& [id, cell] : moves) {
     {
       std::vector<Vec2> placed = targets;

@@ -104,10 +104,9 @@ struct InsideCase {
 
 // Points clear of the outline, where every even-odd variant must agree.
 const InsideCase kLPoints[] = {
-    {"first cell", {0.5f, 0.5f}, true},   {"second cell", {1.5f, 0.5f}, true},
-    {"third cell", {0.5f, 1.5f}, true},   {"the notch", {1.5f, 1.5f}, false},
-    {"left of it", {-0.5f, 0.5f}, false}, {"right of it", {2.5f, 0.5f}, false},
-    {"below", {0.5f, -0.5f}, false},      {"above", {0.5f, 2.5f}, false},
+    {"first cell", {0.5f, 0.5f}, true}, {"second cell", {1.5f, 0.5f}, true},  {"third cell", {0.5f, 1.5f}, true},
+    {"the notch", {1.5f, 1.5f}, false}, {"left of it", {-0.5f, 0.5f}, false}, {"right of it", {2.5f, 0.5f}, false},
+    {"below", {0.5f, -0.5f}, false},    {"above", {0.5f, 2.5f}, false},
 };
 
 TEST(InsideTests, EveryVariantAgreesOnAConcaveOutline) {

@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace Quorvel_tangram::compound {
@@ -22,11 +22,11 @@ TEST(RayHitsTriangle, MollerTrumbore) {
   const Tri tri({0, 0, 0}, {0, 2, 0}, {0, 0, 2});  // in the plane x = 0
   const Vec3 dir(1, 0, 0);
   EXPECT_TRUE(rayHitsTriangle({-1, 0.5f, 0.5f}, dir, tri));
-  EXPECT_FALSE(rayHitsTriangle({1, 0.5f, 0.5f}, dir, tri));      // behind the origin
-  EXPECT_FALSE(rayHitsTriangle({-1, 1.5f, 1.5f}, dir, tri));     // u + v > 1
-  EXPECT_FALSE(rayHitsTriangle({-1, -0.1f, 0.5f}, dir, tri));    // u < 0
-  EXPECT_FALSE(rayHitsTriangle({0, 0.5f, 0.5f}, dir, tri));      // distance 0 is not > 1e-6
-  const Tri flat({0, 0, 0}, {2, 0, 0}, {0, 2, 0});               // parallel to the ray: det = 0
+  EXPECT_FALSE(rayHitsTriangle({1, 0.5f, 0.5f}, dir, tri));    // behind the origin
+  EXPECT_FALSE(rayHitsTriangle({-1, 1.5f, 1.5f}, dir, tri));   // u + v > 1
+  EXPECT_FALSE(rayHitsTriangle({-1, -0.1f, 0.5f}, dir, tri));  // u < 0
+  EXPECT_FALSE(rayHitsTriangle({0, 0.5f, 0.5f}, dir, tri));    // distance 0 is not > 1e-6
+  const Tri flat({0, 0, 0}, {2, 0, 0}, {0, 2, 0});             // parallel to the ray: det = 0
   EXPECT_FALSE(rayHitsTriangle({-1, 0.5f, 0}, dir, flat));
 }
 
@@ -34,12 +34,12 @@ TEST(RayHitsBounds, SlabsAndNotANumber) {
   const BoundingBox box{{0, 1}, {0, 1}, {0, 1}};
   const Vec3 dir(1, 0, 0);
   EXPECT_TRUE(rayHitsBounds({-5, 0.5f, 0.5f}, dir, box));
-  EXPECT_TRUE(rayHitsBounds({0.5f, 0.5f, 0.5f}, dir, box));   // from inside
-  EXPECT_FALSE(rayHitsBounds({2, 0.5f, 0.5f}, dir, box));     // box behind: far < 0
-  EXPECT_FALSE(rayHitsBounds({-5, 1.5f, 0.5f}, dir, box));    // passes above
+  EXPECT_TRUE(rayHitsBounds({0.5f, 0.5f, 0.5f}, dir, box));  // from inside
+  EXPECT_FALSE(rayHitsBounds({2, 0.5f, 0.5f}, dir, box));    // box behind: far < 0
+  EXPECT_FALSE(rayHitsBounds({-5, 1.5f, 0.5f}, dir, box));   // passes above
   // Origin exactly on a face parallel to the ray: 0 * infinity is NaN, which counts as a hit.
   EXPECT_TRUE(rayHitsBounds({-5, 1.0f, 0.5f}, dir, box));
-  EXPECT_TRUE(rayHitsBounds({-5, 7.0f, 0.0f}, dir, box));      // NaN on z outweighs the miss on y
+  EXPECT_TRUE(rayHitsBounds({-5, 7.0f, 0.0f}, dir, box));  // NaN on z outweighs the miss on y
 }
 
 TEST(BoundingBox, TouchingOverlaps) {

@@ -82,7 +82,8 @@ TEST(Triangulator, RandomStarShapedPolygons) {
     const int n = 3 + static_cast<int>(rng() % 14);
     std::vector<Vec2> pts;
     for (int i = 0; i < n; ++i) {
-      const float angle = 6.2831853f * (static_cast<float>(i) + 0.5f * std::uniform_real_distribution<float>(0, 1)(rng)) / n;
+      const float angle =
+          6.2831853f * (static_cast<float>(i) + 0.5f * std::uniform_real_distribution<float>(0, 1)(rng)) / n;
       const float r = radius(rng);
       pts.push_back({r * std::cos(angle), r * std::sin(angle)});
     }

@@ -19,7 +19,8 @@ inline bool walkingTryMerge(Box* b, Vector3Int d) {
     if (r == b) continue;
     bool sameFace = true;
     for (int axis = 0; axis < 3; ++axis) {
-      if (d[axis] == 0 && (r->GridSize()[axis] != b->GridSize()[axis] || r->MinGridPos()[axis] != b->MinGridPos()[axis]))
+      if (d[axis] == 0 &&
+          (r->GridSize()[axis] != b->GridSize()[axis] || r->MinGridPos()[axis] != b->MinGridPos()[axis]))
         sameFace = false;
     }
     if (!sameFace) continue;

@@ -10,13 +10,13 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/mesh.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/renderers.h"
 #include "engine/scene.h"
 #include "engine/sdl/sdl_display.h"
-#include "engine/input.h"
 #include "engine/widgets.h"
 
 using engine::Color;
@@ -120,7 +120,8 @@ TEST_F(DrawerTest, TextureIsUprightAndTintedByTheMaterialColour) {
   // which a picture of realistic size hides and a 2-pixel one would not.
   std::vector<std::uint8_t> halves;
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) halves.insert(halves.end(), {std::uint8_t(y < 32 ? 255 : 0), std::uint8_t(y < 32 ? 0 : 255), 0, 255});
+    for (int x = 0; x < 64; ++x)
+      halves.insert(halves.end(), {std::uint8_t(y < 32 ? 255 : 0), std::uint8_t(y < 32 ? 0 : 255), 0, 255});
   auto tex = texture(64, 64, std::move(halves));
   scene([tex](engine::Scene&) {
     square("upright", -2, -1, 0, 1, 0, Color::white(), tex);
@@ -291,9 +292,7 @@ TEST_F(DrawerTest, TexturedImageIsUpright) {
 }
 
 TEST_F(DrawerTest, MirroredImageIsFlipped) {
-  scene([](engine::Scene& s) {
-    centredImage(s, halves(false), {-1, 1, 1});
-  });
+  scene([](engine::Scene& s) { centredImage(s, halves(false), {-1, 1, 1}); });
   auto img = frame();
   EXPECT_EQ(img.at(40, 96), kGreen) << "a negative x scale shows the right half on the left";
   EXPECT_EQ(img.at(68, 96), kRed);
@@ -518,8 +517,14 @@ TEST_F(DrawerTest, PiecesAreDrawnTrueToTheirOutlinesAtSharpCornersAndAlongInnerE
   const std::vector<Case> cases = {
       {"a 5 degree corner", {{-2, -1, 0}, {2, -1, 0}, {2, -0.65f, 0}}, {0, 1, 2}},
       {"a 2 degree corner, upside down", {{2.3f, 1.3f, 0}, {-2.1f, 1.3f, 0}, {-2.1f, 1.45f, 0}}, {0, 1, 2}},
-      {"a fan of slivers", {{-2.2f, -2.1f, 0}, {2.05f, -1.9f, 0}, {2.1f, -1.2f, 0}, {1.9f, 0.3f, 0}, {1.4f, 1.7f, 0},
-                            {0.2f, 2.2f, 0}, {-1.3f, 1.1f, 0}},
+      {"a fan of slivers",
+       {{-2.2f, -2.1f, 0},
+        {2.05f, -1.9f, 0},
+        {2.1f, -1.2f, 0},
+        {1.9f, 0.3f, 0},
+        {1.4f, 1.7f, 0},
+        {0.2f, 2.2f, 0},
+        {-1.3f, 1.1f, 0}},
        {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5, 0, 5, 6}},
   };
   for (const Case& c : cases) {
@@ -540,8 +545,10 @@ TEST_F(DrawerTest, PiecesAreDrawnTrueToTheirOutlinesAtSharpCornersAndAlongInnerE
     for (int y = 0; y < img.height; ++y)
       for (int x = 0; x < img.width; ++x) {
         const double d = outlineDistance(x + 0.5, y + 0.5, outline);
-        if (img.at(x, y) == kRed) worst = std::max(worst, d);
-        else holes += d < -1.0;
+        if (img.at(x, y) == kRed)
+          worst = std::max(worst, d);
+        else
+          holes += d < -1.0;
       }
     EXPECT_LE(worst, 1.0) << "a lit pixel centre this far outside the outline";
     EXPECT_EQ(holes, 0) << "pixel centres a pixel or more inside the outline left undrawn";
@@ -556,7 +563,8 @@ TEST_F(DrawerTest, PiecesAreDrawnTrueToTheirOutlinesAtSharpCornersAndAlongInnerE
 TEST_F(DrawerTest, MeshesAtThePicturesEdgeShowItsLastTexels) {
   std::vector<std::uint8_t> rgba;
   for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) rgba.insert(rgba.end(), {std::uint8_t(x ? 255 : 0), std::uint8_t(x ? 0 : 255), 0, 255});
+    for (int x = 0; x < 64; ++x)
+      rgba.insert(rgba.end(), {std::uint8_t(x ? 255 : 0), std::uint8_t(x ? 0 : 255), 0, 255});
   auto tex = texture(64, 64, std::move(rgba));  // red, but for a green first column
   scene([tex](engine::Scene&) { square("edge", -1, -1, 1, 1, 0, Color::white(), tex); });
   auto img = frame();

@@ -1,8 +1,8 @@
 // Tests of the SDL2_mixer device: the fall-back chain when no device opens, many one-shots, loops.
 #include "engine/sdl/sdl_audio.h"
 
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,12 +22,29 @@ using engine::sdl::SdlAudioOptions;
 std::vector<std::uint8_t> sineWav(double seconds, int rate = 44100) {
   const auto samples = static_cast<std::uint32_t>(seconds * rate);
   std::vector<std::uint8_t> out;
-  auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i))); };
-  auto put16 = [&](std::uint16_t v) { out.push_back(std::uint8_t(v)); out.push_back(std::uint8_t(v >> 8)); };
-  auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(t[i])); };
-  tag("RIFF"); put32(36 + samples * 2); tag("WAVE");
-  tag("fmt "); put32(16); put16(1); put16(1); put32(std::uint32_t(rate)); put32(std::uint32_t(rate * 2)); put16(2); put16(16);
-  tag("data"); put32(samples * 2);
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+  };
+  auto put16 = [&](std::uint16_t v) {
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+  };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(t[i]));
+  };
+  tag("RIFF");
+  put32(36 + samples * 2);
+  tag("WAVE");
+  tag("fmt ");
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(std::uint32_t(rate));
+  put32(std::uint32_t(rate * 2));
+  put16(2);
+  put16(16);
+  tag("data");
+  put32(samples * 2);
   for (std::uint32_t i = 0; i < samples; ++i)
     put16(std::uint16_t(std::int16_t(2000 * std::sin(2 * M_PI * 440.0 * i / rate))));
   return out;
@@ -182,7 +199,8 @@ TEST_F(SdlAudioTest, OpeningBesideTheMainThreadEndsWithTheDeviceOpenAudioWouldGi
     bool mixer;
     const char* logFragment;
   };
-  for (const Case& c : {Case{"dummy", true, "\"dummy\" driver"}, Case{"missing-driver", false, "plays without sound"}}) {
+  for (const Case& c :
+       {Case{"dummy", true, "\"dummy\" driver"}, Case{"missing-driver", false, "plays without sound"}}) {
     SCOPED_TRACE(c.fallback);
     engine::LogCapture log;
     SdlAudioOptions options;

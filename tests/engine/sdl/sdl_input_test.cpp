@@ -125,10 +125,8 @@ TEST_F(SdlInputTest, EscapeAndAndroidBackAreTheBackKeyOncePerPress) {
     bool back;
   };
   const Case cases[] = {
-      {SDLK_ESCAPE, false, EventEffect::Input, true},
-      {SDLK_AC_BACK, false, EventEffect::Input, true},
-      {SDLK_ESCAPE, true, EventEffect::None, false},
-      {SDLK_BACKSPACE, false, EventEffect::None, false},
+      {SDLK_ESCAPE, false, EventEffect::Input, true}, {SDLK_AC_BACK, false, EventEffect::Input, true},
+      {SDLK_ESCAPE, true, EventEffect::None, false},  {SDLK_BACKSPACE, false, EventEffect::None, false},
       {SDLK_q, false, EventEffect::None, false},
   };
   for (const Case& c : cases) {
@@ -181,13 +179,13 @@ TEST_F(SdlInputTest, MouseAndTouchMakeOneGestureAtATime) {
        {T::Press, T::Release}},
       {"a browser's compatibility mouse press right after a touch is its echo",
        {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, 1000), finger(SDL_FINGERUP, 1, 0.5f, 0.5f, 1050),
-        at(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 54, 96), 1060),
-        at(motion(55, 96, SDL_BUTTON_LMASK), 1061), at(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 54, 96), 1062)},
+        at(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 54, 96), 1060), at(motion(55, 96, SDL_BUTTON_LMASK), 1061),
+        at(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 54, 96), 1062)},
        {T::Press, T::Release}},
       {"the mouse works again once the touch is long over",
        {finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, 1000), finger(SDL_FINGERUP, 1, 0.5f, 0.5f, 1050),
-        at(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 54, 96), 5000),
-        at(motion(60, 96, SDL_BUTTON_LMASK), 5010), at(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 60, 96), 5020)},
+        at(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 54, 96), 5000), at(motion(60, 96, SDL_BUTTON_LMASK), 5010),
+        at(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 60, 96), 5020)},
        {T::Press, T::Release, T::Press, T::Move, T::Release}},
       {"a finger while the mouse button is held is ignored",
        {at(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10), 10), finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f, 20),

@@ -31,7 +31,8 @@ std::string line(int n, const std::vector<Poly>& pieces, std::vector<std::pair<d
     if (i < shiftTargets.size()) mx += shiftTargets[i].first, my += shiftTargets[i].second;
     p.push_back({{"v", v}, {"o", {{"x", mx}, {"y", my}}}});
   }
-  return nlohmann::json{{"b", {nlohmann::json::object(), nlohmann::json::object(), {{"x", n}, {"y", n}}}}, {"p", p}}.dump();
+  return nlohmann::json{{"b", {nlohmann::json::object(), nlohmann::json::object(), {{"x", n}, {"y", n}}}}, {"p", p}}
+      .dump();
 }
 
 // A uniquely solvable 5 x 5 level of four pieces that fits the game scene's tray.
@@ -106,7 +107,8 @@ TEST_F(CheckerTest, EachBrokenLevelIsReportedWithLineAndPiece) {
   // Sound tilings whose first piece is 4 cells (4 world units) wide, or tall: more than a slot holds.
   const std::vector<Poly> wide = {{{0, 0}, {4, 0}, {4, 1}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {0, 3}},
                                   {{4, 0}, {5, 0}, {5, 3}, {4, 2}, {4, 3}, {2, 3}, {2, 2}, {3, 2}, {3, 1}, {4, 1}},
-                                  kP2, kP3};
+                                  kP2,
+                                  kP3};
   std::vector<Poly> tall;
   for (const Poly& p : wide) {  // the mirror image across the diagonal, kept counter-clockwise
     Poly t;
@@ -118,8 +120,11 @@ TEST_F(CheckerTest, EachBrokenLevelIsReportedWithLineAndPiece) {
       {"overlap", line(5, {kP0, kP1, kP2, p3TooBig}), 3, "overlaps piece 2"},
       {"sticking out", line(5, {kP0, kP1, kP2, kP3}, {{0, 0}, {0, 0}, {0, 1}}), 2,
        "sticks out of the board: its box at the target spans (2, 3) - (5, 6)"},
-      {"translates", line(4, {square, {{2, 0}, {4, 0}, {4, 2}, {2, 2}}, {{0, 2}, {2, 2}, {2, 4}, {0, 4}},
-                              {{2, 2}, {4, 2}, {4, 4}, {2, 4}}}),
+      {"translates",
+       line(4, {square,
+                {{2, 0}, {4, 0}, {4, 2}, {2, 2}},
+                {{0, 2}, {2, 2}, {2, 4}, {0, 4}},
+                {{2, 2}, {4, 2}, {4, 4}, {2, 4}}}),
        1, "is a translate of piece 0"},
       {"second tiling of distinct pieces", line(5, {kP0, q1, q2, kP3}), 0, "a second tiling exists"},
       {"too wide", line(5, wide), 0, "too wide for its tray slot: 1.466667 > 1.100000"},

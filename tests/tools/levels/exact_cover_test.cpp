@@ -34,8 +34,10 @@ TEST(ExactCover, CountsTilingsOfSmallBoards) {
       {"two halves of a cell fit one way", 1, {half(0, 1), half(2, 3)}, 1},
       {"halves of different diagonals do not tile", 1, {half(0, 1), half(1, 2)}, 0},
       {"area short of the board", 2, {rect(2, 1)}, 0},
-      {"big triangle and its complement", 2,
-       {lowerRightBig, {{0, 0, 2}, {0, 0, 3}, {0, 1, 0}, {0, 1, 1}, {0, 1, 2}, {0, 1, 3}, {1, 1, 2}, {1, 1, 3}}}, 1},
+      {"big triangle and its complement",
+       2,
+       {lowerRightBig, {{0, 0, 2}, {0, 0, 3}, {0, 1, 0}, {0, 1, 1}, {0, 1, 2}, {0, 1, 3}, {1, 1, 2}, {1, 1, 3}}},
+       1},
   };
   for (const Case& c : cases) {
     const TilingCount tc = countTilings(c.n, c.pieces, 1000);

@@ -136,7 +136,9 @@ TEST(PictureBatch, ContactSheetHoldsEveryThumbnailInItsCell) {
   EXPECT_EQ(w, layout.width);
   EXPECT_EQ(h, layout.height);
   // Thumbnails of three levels sit at their cells and equal the averaged-down picture.
-  struct Probe { int index, difficulty, level; };
+  struct Probe {
+    int index, difficulty, level;
+  };
   for (Probe probe : {Probe{0, 0, 0}, Probe{88, 1, 0}, Probe{319, 4, 47}}) {
     Picture expected = downsample(renderPicture(probe.difficulty, probe.level, thumb * 4), 4);
     int ox = layout.x[size_t(probe.index)], oy = layout.y[size_t(probe.index)];

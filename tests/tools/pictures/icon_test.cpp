@@ -18,8 +18,8 @@ TEST(PictureIcon, PiecesAreOpaqueAndTheGapsAndCornersClear) {
     Icon icon = renderIcon(size);
     ASSERT_EQ(icon.size, size);
     ASSERT_EQ(icon.rgba.size(), size_t(size) * size_t(size) * 4);
-    EXPECT_EQ(alphaAt(icon, 0.01f, 0.01f), 0) << size;                      // margin
-    EXPECT_EQ(alphaAt(icon, 0.2f, 0.5f), 255) << size;                      // inside the left large triangle
+    EXPECT_EQ(alphaAt(icon, 0.01f, 0.01f), 0) << size;  // margin
+    EXPECT_EQ(alphaAt(icon, 0.2f, 0.5f), 255) << size;  // inside the left large triangle
     // Where four pieces meet at the cut's centre, only the anti-aliased edges of the gap may reach.
     EXPECT_LT(alphaAt(icon, 0.05f + 0.83f * 0.5f, 1.0f - 0.05f - 0.83f * 0.5f), 100) << size;
   }

@@ -14,14 +14,14 @@ TEST(PictureJpeg, PsnrMeasuresTheMeanSquaredError) {
     double expected;
   };
   const double inf = INFINITY;
-  for (const Case& c : {Case{{1, 2, 3}, {1, 2, 3}, inf},
-                        Case{{0, 0, 0}, {1, 0, 0}, 10.0 * std::log10(255.0 * 255.0 * 3.0)},
-                        Case{{0, 0}, {255, 255}, 0.0},
-                        Case{{1, 2}, {1, 2, 3}, 0.0},
-                        Case{{}, {}, 0.0}}) {
+  for (const Case& c :
+       {Case{{1, 2, 3}, {1, 2, 3}, inf}, Case{{0, 0, 0}, {1, 0, 0}, 10.0 * std::log10(255.0 * 255.0 * 3.0)},
+        Case{{0, 0}, {255, 255}, 0.0}, Case{{1, 2}, {1, 2, 3}, 0.0}, Case{{}, {}, 0.0}}) {
     double got = psnr(c.a, c.b);
-    if (std::isinf(c.expected)) EXPECT_TRUE(std::isinf(got));
-    else EXPECT_NEAR(got, c.expected, 1e-9);
+    if (std::isinf(c.expected))
+      EXPECT_TRUE(std::isinf(got));
+    else
+      EXPECT_NEAR(got, c.expected, 1e-9);
   }
 }
 

@@ -150,8 +150,8 @@ TEST(Pictures, EveryLevelDiffersFromEveryOther) {
       }
     }
   }
-  std::printf("closest pair: tex%d_%d and tex%d_%d, mean difference %.1f\n", ids[leastA].difficulty,
-              ids[leastA].level, ids[leastB].difficulty, ids[leastB].level, least);
+  std::printf("closest pair: tex%d_%d and tex%d_%d, mean difference %.1f\n", ids[leastA].difficulty, ids[leastA].level,
+              ids[leastB].difficulty, ids[leastB].level, least);
   EXPECT_GT(least, 8.0);
 }
 
@@ -168,9 +168,11 @@ TEST(Pictures, EveryRegionOfEveryPictureHasDetailAndDiffersFromTheOthers) {
   for (size_t i = 0; i < ids.size(); ++i) {
     leastSpread = std::min(leastSpread, stats[i].leastSpread);
     leastDifference = std::min(leastDifference, stats[i].leastDifference);
-    EXPECT_GT(stats[i].leastSpread, 1.5) << "a flat region in tex" << ids[i].difficulty << "_" << ids[i].level << " (" << themeName(themeFor(ids[i].difficulty, ids[i].level)) << ")";
+    EXPECT_GT(stats[i].leastSpread, 1.5) << "a flat region in tex" << ids[i].difficulty << "_" << ids[i].level << " ("
+                                         << themeName(themeFor(ids[i].difficulty, ids[i].level)) << ")";
     EXPECT_GT(stats[i].leastDifference, 3.0)
-        << "two look-alike regions in tex" << ids[i].difficulty << "_" << ids[i].level << " (" << themeName(themeFor(ids[i].difficulty, ids[i].level)) << ")";
+        << "two look-alike regions in tex" << ids[i].difficulty << "_" << ids[i].level << " ("
+        << themeName(themeFor(ids[i].difficulty, ids[i].level)) << ")";
   }
   std::printf("least block detail %.2f, least block difference %.2f\n", leastSpread, leastDifference);
 }
@@ -182,7 +184,8 @@ TEST(Pictures, RegionMeasuresCatchFlatAndRepeatedPictures) {
   Picture tiled{64, std::vector<uint8_t>(64 * 64 * 3)};
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
-      for (int c = 0; c < 3; ++c) tiled.rgb[(size_t(y) * 64 + size_t(x)) * 3 + size_t(c)] = uint8_t((x % 16) * 12 + (y % 16) * 3);
+      for (int c = 0; c < 3; ++c)
+        tiled.rgb[(size_t(y) * 64 + size_t(x)) * 3 + size_t(c)] = uint8_t((x % 16) * 12 + (y % 16) * 3);
   RegionStats s = regionStats(tiled, 4);
   EXPECT_GT(s.leastSpread, 1.5);
   EXPECT_LT(s.leastDifference, 0.01);

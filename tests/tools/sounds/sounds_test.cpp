@@ -98,7 +98,8 @@ TEST(Wav, DecoderRejectsWhatItCannotRead) {
   eightBit[34] = 8;
   std::vector<uint8_t> notWave = good;
   notWave[8] = 'X';
-  for (const Case& c : {Case{"empty", {}}, Case{"truncated", truncated}, Case{"8-bit", eightBit}, Case{"not WAVE", notWave}}) {
+  for (const Case& c :
+       {Case{"empty", {}}, Case{"truncated", truncated}, Case{"8-bit", eightBit}, Case{"not WAVE", notWave}}) {
     Pcm pcm;
     std::string error;
     EXPECT_FALSE(decodeWav(c.bytes, pcm, error)) << c.what;
@@ -175,7 +176,8 @@ TEST(SeamMeasure, CatchesALoopCutMidWave) {
   // A sine that does not complete its last cycle jumps at the seam; one that does, does not.
   auto sine = [](double cycles) {
     std::vector<int> x(44100);
-    for (size_t i = 0; i < x.size(); ++i) x[i] = int(std::lround(10000.0 * std::sin(6.283185307 * cycles * double(i) / 44100.0)));
+    for (size_t i = 0; i < x.size(); ++i)
+      x[i] = int(std::lround(10000.0 * std::sin(6.283185307 * cycles * double(i) / 44100.0)));
     return x;
   };
   EXPECT_GT(seamRatio(sine(440.37)), 5.0);
@@ -183,7 +185,8 @@ TEST(SeamMeasure, CatchesALoopCutMidWave) {
 }
 
 TEST(SoundFiles, WrittenOnceThenKeptAndArtistFilesRespected) {
-  fs::path dir = fs::temp_directory_path() / ("tangram_sounds_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::path dir = fs::temp_directory_path() /
+                 ("tangram_sounds_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::remove_all(dir);
   fs::path art = dir / "art", out = dir / "out";
   fs::create_directories(art);

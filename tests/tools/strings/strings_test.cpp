@@ -115,20 +115,21 @@ TEST(StringTables, EveryTableFollowsTheFormatAndHasTheEnglishKeys) {
     Checked table = checkTable(readFile(kContent + "/" + t + ".txt"));
     for (const std::string& p : table.problems) ADD_FAILURE() << t << ": " << p;
     for (const auto& [key, text] : english.entries) EXPECT_TRUE(table.entries.count(key)) << t << " lacks " << key;
-    for (const auto& [key, text] : table.entries) EXPECT_TRUE(english.entries.count(key)) << t << " has an extra key " << key;
+    for (const auto& [key, text] : table.entries)
+      EXPECT_TRUE(english.entries.count(key)) << t << " has an extra key " << key;
   }
 }
 
 TEST(StringTables, EnglishHasEveryKeyTheScreensAndScenesShow) {
   Checked english = checkTable(readFile(kContent + "/strings/English.txt"));
-  const char* required[] = {
-      // looked up by the screens themselves
-      "btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert", "levelTitle", "continue", "lb_ins",
-      "tipRemain", "noTip", "levelComplete", "quitTitle",
-      // carried by the scenes' text localizers
-      "title", "btnStart", "btnMore", "btnReview", "btnGC", "ToggleMusic", "ToggleSfx", "chooseLevel", "back",
-      "level", "btnRetry", "btnTip", "btnMain", "btnMenu", "tipTitle", "btnYes", "btnNo", "btnAdHint", "loading",
-      "btnConti", "btnBack", "leaderboardTitle", "achievementsTitle", "tapToClose"};
+  const char* required[] = {// looked up by the screens themselves
+                            "btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert", "levelTitle", "continue",
+                            "lb_ins", "tipRemain", "noTip", "levelComplete", "quitTitle",
+                            // carried by the scenes' text localizers
+                            "title", "btnStart", "btnMore", "btnReview", "btnGC", "ToggleMusic", "ToggleSfx",
+                            "chooseLevel", "back", "level", "btnRetry", "btnTip", "btnMain", "btnMenu", "tipTitle",
+                            "btnYes", "btnNo", "btnAdHint", "loading", "btnConti", "btnBack", "leaderboardTitle",
+                            "achievementsTitle", "tapToClose"};
   for (const char* key : required) EXPECT_TRUE(english.entries.count(key)) << key;
 }
 
@@ -159,12 +160,8 @@ TEST(StringTables, StrictReadingCatchesMalformedTables) {
     std::string text;
   };
   const Case cases[] = {
-      {"repeated key", "a = 1\na = 2\n"},
-      {"empty key", " = text\n"},
-      {"empty text", "a =   \n"},
-      {"stray text", "a = 1\nhello\n"},
-      {"comment with equals", "# x = y\n"},
-      {"key with space", "my key = v\n"},
+      {"repeated key", "a = 1\na = 2\n"}, {"empty key", " = text\n"},           {"empty text", "a =   \n"},
+      {"stray text", "a = 1\nhello\n"},   {"comment with equals", "# x = y\n"}, {"key with space", "my key = v\n"},
       {"bad UTF-8", "a = \xff\xfe\n"},
   };
   for (const Case& c : cases) EXPECT_FALSE(checkTable(c.text).problems.empty()) << c.what;
