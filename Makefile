@@ -20,7 +20,7 @@ WEB_BUILD := build/web
 HOST ?= 127.0.0.1
 PORT ?= 8080
 
-.PHONY: deps configure build play package test test-dev test-asan test-tsan test-web web web-build web-deps fuzz clean
+.PHONY: deps configure build play package test test-format test-dev test-asan test-tsan test-web web web-build web-deps fuzz clean
 
 deps:
 	@bash tools/setup/install-deps.sh
@@ -61,9 +61,13 @@ test-web: web-build
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/package/*.deb
 
-# The whole suite (with the content-wide checks), the web page in headless Chromium, then the suite again
-# under ASan+UBSan, then the threaded tests under TSan.
-test: test-dev test-web test-asan test-tsan
+# The format check, the whole suite (with the content-wide checks), the web page in headless Chromium, then
+# the suite again under ASan+UBSan, then the threaded tests under TSan.
+test: test-format test-dev test-web test-asan test-tsan
+
+# Every C++ source as .clang-format says, and no line over 120 columns.
+test-format: deps
+	@bash tools/check-format.sh
 
 test-dev: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600
