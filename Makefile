@@ -13,6 +13,7 @@ SANITIZER_ENV := SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 # make fuzz: every fuzzer for FUZZ_SECONDS, in parallel, in a clang build of its own.
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD := build/fuzz
+FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
 FUZZERS := level_line string_table ad_settings play_script prefs_file
 
 # make web: the WebAssembly page in $(WEB_BUILD)/site, served on HOST:PORT.
@@ -20,7 +21,8 @@ WEB_BUILD := build/web
 HOST ?= 127.0.0.1
 PORT ?= 8080
 
-.PHONY: deps configure build play package test test-format test-dev test-asan test-tsan test-web web web-build web-deps fuzz clean
+.PHONY: deps configure build play package fuzz clean
+.PHONY: test test-format test-dev test-asan test-tsan test-web web web-build web-deps
 
 deps:
 	@bash tools/setup/install-deps.sh
@@ -93,8 +95,7 @@ fuzz:
 	@bash tools/setup/install-deps.sh clang-14 libclang-rt-14-dev
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+	  -DCMAKE_C_FLAGS="$(FUZZ_FLAGS)" -DCMAKE_CXX_FLAGS="$(FUZZ_FLAGS) -fno-sanitize-recover=undefined" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
 	  -DTANGRAM_BUILD_TESTS=OFF -DTANGRAM_BUILD_BENCH=OFF -DTANGRAM_CONTENT_CHECKS=OFF \
 	  -DCMAKE_PROJECT_tangram_INCLUDE=$(CURDIR)/fuzz/build_hook.cmake >/dev/null

@@ -196,7 +196,8 @@ def startup(exe, bare, runs):
     out.append(f"ratio game mapped / bare mapped: {med['game mapped'] / med['bare mapped']:.2f}")
     if "gtans mapped" in med:
         out.append(f"ratio game mapped / gtans mapped: {med['game mapped'] / med['gtans mapped']:.2f}")
-        out.append(f"ratio game first menu frame / gtans mapped: {med['game first menu frame'] / med['gtans mapped']:.2f}")
+        ratio = med['game first menu frame'] / med['gtans mapped']
+        out.append(f"ratio game first menu frame / gtans mapped: {ratio:.2f}")
     else:
         out.append("gtans is not installed (apt-get install gtans): no ratio to it")
     out.append("game start-up timeline, median ms from spawn to each log line:")
@@ -211,7 +212,8 @@ def startup(exe, bare, runs):
 IDLE_SCREENS = [
     ("main menu", None),
     ("level grid", "wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\nlive\n"),
-    ("level 1, no piece held", "wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\ntap @level1\nwait 2\nlive\n"),
+    ("level 1, no piece held",
+     "wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\ntap @level1\nwait 2\nlive\n"),
     ("level-complete panel", "wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\ntap @level1\nwait 2\n"
                              "solve\nwait 2\nlive\n"),
     ("hint dialog", "wait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\ntap @level1\nwait 2\n"
