@@ -22,6 +22,7 @@
 #include "services/music_script.h"
 #include "services/sound_clips.h"
 #include "tests/support/process_state.h"
+#include "tests/support/wav_bytes.h"
 
 namespace services_test {
 
@@ -29,30 +30,8 @@ namespace fs = std::filesystem;
 
 /// A mono 16-bit WAV file of seconds of a quiet tone.
 inline std::string wavBytes(double seconds, int rate = 8000) {
-  const auto samples = static_cast<std::uint32_t>(seconds * rate);
-  std::string out;
-  auto put32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
-  };
-  auto put16 = [&](std::uint16_t v) {
-    out.push_back(char(v));
-    out.push_back(char(v >> 8));
-  };
-  out += "RIFF";
-  put32(36 + samples * 2);
-  out += "WAVE";
-  out += "fmt ";
-  put32(16);
-  put16(1);
-  put16(1);
-  put32(std::uint32_t(rate));
-  put32(std::uint32_t(rate * 2));
-  put16(2);
-  put16(16);
-  out += "data";
-  put32(samples * 2);
-  for (std::uint32_t i = 0; i < samples; ++i) put16(std::uint16_t(std::int16_t(1000 * std::sin(i * 0.3))));
-  return out;
+  const std::vector<std::uint8_t> bytes = test_support::toneWav(seconds, rate, 1000, 0.3);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 /// Sets the resource roots of the game's loader (kept out of this header: it clashes with the widgets).

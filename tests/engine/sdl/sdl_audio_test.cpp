@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "tests/support/wav_bytes.h"
 
 namespace {
 
@@ -18,36 +19,9 @@ using engine::sdl::openAudio;
 using engine::sdl::SdlAudio;
 using engine::sdl::SdlAudioOptions;
 
-// A mono 16-bit WAV file of a quiet sine tone.
+// A mono 16-bit WAV file of a quiet 440 Hz tone.
 std::vector<std::uint8_t> sineWav(double seconds, int rate = 44100) {
-  const auto samples = static_cast<std::uint32_t>(seconds * rate);
-  std::vector<std::uint8_t> out;
-  auto put32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
-  };
-  auto put16 = [&](std::uint16_t v) {
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-  };
-  auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(t[i]));
-  };
-  tag("RIFF");
-  put32(36 + samples * 2);
-  tag("WAVE");
-  tag("fmt ");
-  put32(16);
-  put16(1);
-  put16(1);
-  put32(std::uint32_t(rate));
-  put32(std::uint32_t(rate * 2));
-  put16(2);
-  put16(16);
-  tag("data");
-  put32(samples * 2);
-  for (std::uint32_t i = 0; i < samples; ++i)
-    put16(std::uint16_t(std::int16_t(2000 * std::sin(2 * M_PI * 440.0 * i / rate))));
-  return out;
+  return test_support::toneWav(seconds, rate, 2000, 2 * M_PI * 440.0 / rate);
 }
 
 engine::AudioClip clipOf(std::string name, double seconds) {
