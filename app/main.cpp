@@ -12,106 +12,54 @@
 #include "app/command_line.h"
 #include "app/data_roots.h"
 #include "app/driver/script.h"
-#include "app/driver/script_driver.h"
-#include "app/window_check.h"
+#include "app/game_session.h"
 #include "app/window_loop.h"
-#include "app/wiring/ad_startup.h"
-#include "app/wiring/audio_startup.h"
-#include "app/wiring/game_hooks.h"
-#include "engine/deferred_audio.h"
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
-#include "engine/scene.h"
-#include "engine/sdl/sdl_display.h"
-#include "engine/sdl/sdl_drawer.h"
 #include "platform/store_links.h"
 
 namespace app = Quorvel_tangram::app;
 
 namespace {
 
-// The 64-pixel icon the install rules also put into the desktop's icon theme; none when it is missing.
-std::optional<engine::DecodedImage> loadIcon() {
-  auto bytes = engine::Resources::instance().loadBytes("icons/tangram-64", engine::Resources::imageExtensions());
-  return bytes ? engine::decodeImage(*bytes) : std::nullopt;
+// The session's options for this command line: a window with its own sound, or headless and silent.
+app::SessionOptions sessionOptions(const app::Options& o, const std::filesystem::path& dataDir) {
+  app::SessionOptions so;
+  so.width = o.width;
+  so.height = o.height;
+  so.headless = o.headless;
+  so.softwareRenderer = o.softwareRenderer;
+  so.blankFirstFrame = !o.headless;
+  so.audio = o.headless ? app::SessionOptions::Audio::Silent : app::SessionOptions::Audio::Deferred;
+  so.firstScene = o.scene;
+  // A script or autoplay steps game time; play in the window keeps real time.
+  so.steppedTime = !o.script.empty() || o.autoplayDifficulty.has_value();
+  so.dataDir = dataDir;
+  so.openDataInBackground = true;
+  // Store links open in the desktop's browser in a window; headless runs only log and record them.
+  if (!o.headless) so.urlOpener = platform::desktopUrlOpener();
+  so.screenshotDir = dataDir;
+  return so;
 }
 
-// Everything that needs the engine, in one scope, so it is torn down before SDL quits.
+// The session, in one scope, so it is torn down before SDL quits.
 int run(const app::Options& o, const app::ParsedScript& script, const std::filesystem::path& dataDir) {
-  engine::EngineOptions eo;
-  eo.windowWidth = o.width;
-  eo.windowHeight = o.height;
-  engine::Engine eng(eo);
-  // The window comes first: nothing the game needs later stands between main and the first frame.
-  std::unique_ptr<engine::sdl::Display> display =
-      o.headless ? engine::sdl::Display::createHeadless(o.width, o.height)
-                 : engine::sdl::Display::createWindow("Tangram", o.width, o.height, o.softwareRenderer);
-  if (!display) {
-    std::fprintf(stderr, "tangram: no window could be opened (see the log); --headless plays without one\n");
+  std::string error;
+  std::unique_ptr<app::GameSession> session = app::GameSession::create(sessionOptions(o, dataDir), error);
+  if (!session) {
+    const bool noWindow = !o.headless && error.find("scene") == std::string::npos;
+    std::fprintf(stderr, "tangram: %s%s\n", error.c_str(), noWindow ? "; --headless plays without a window" : "");
     return 2;
   }
-  if (std::string why = app::windowShowsNothing(*display); !why.empty()) {
-    std::fprintf(stderr, "tangram: %s; --headless plays without a window\n", why.c_str());
-    return 2;
-  }
-  // Black, as the menu's fade-in starts: the window shows at once, before fonts and scenes load.
-  if (!o.headless) display->presentBlank();
-  if (!o.headless) display->setIcon(loadIcon());
-
-  // Headless runs keep the engine's silent device: no sound card, and nobody to hear it. A window's
-  // device opens beside the first frames (see AudioStartup); until then the engine holds a stand-in.
-  std::unique_ptr<app::AudioStartup> audioStartup;
-  if (o.headless) {
-    engine::log("audio: headless run, sounds play silently");
-  } else {
-    auto deferred = std::make_unique<engine::DeferredAudio>();
-    audioStartup = std::make_unique<app::AudioStartup>(*deferred);
-    eng.setAudio(std::move(deferred));
-  }
-  app::wireGame();
-  const app::GameHooks& hooks = app::gameHooks();
-  // A script or autoplay steps game time without sleeping: the ad network must keep that time too, or its
-  // reports would come by the wall clock, seldom or never within the run. Play in the window keeps real time.
-  const bool stepped = !o.script.empty() || o.autoplayDifficulty.has_value();
-  if (stepped && hooks.useSteppedTime) hooks.useSteppedTime();
-  // Store links open in the desktop's browser in a window; headless runs only log and record them.
-  if (!o.headless) platform::UrlOpener::setHandler(platform::desktopUrlOpener());
-  eng.setWindowSize(display->width(), display->height());
-  engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
-  if (hooks.overlay) drawer.setOverlay(hooks.overlay);
-
-  const std::string first = !o.scene.empty() ? o.scene : hooks.firstScene;
-  if (!engine::Scenes::hasBuilder(first)) {
-    std::fprintf(stderr, "tangram: no scene named \"%s\"\n", first.c_str());
-    return 2;
-  }
-  // Opened on the game screen, the main menu's start of the ads never runs: do it before the scene starts.
-  if (app::opensGameScene(first)) app::startAdsForDirectGame();
-  engine::Scenes::loadScene(first);
-  app::ScriptDriver driver(eng, display.get(), &drawer);
-  driver.setPressFilter(hooks.pressFilter);
-  driver.setBackKeyFilter(hooks.backKeyFilter);
-  driver.setBeforeStep(hooks.stepTime);
-  driver.setSolver(hooks.solveLevel);
+  app::ScriptDriver& driver = session->scriptDriver();
   driver.frame();  // scene loads complete at the end of a frame: let the first one land
-  if (o.difficulty) {
-    if (hooks.openLevel)
-      hooks.openLevel(*o.difficulty, *o.level);
-    else
-      engine::logWarning("--level: this build has no game to open a level in");
-    // The game scene is queued now and starts in the next frame; the ads start here unless the main
-    // menu already started them on the way.
-    app::startAdsForDirectGame();
-  }
+  if (o.difficulty) session->openLevel(*o.difficulty, *o.level);
 
   if (o.autoplayDifficulty) {
-    if (!hooks.autoplay) {
-      std::fprintf(stderr, "tangram: this build cannot autoplay\n");
-      return 2;
-    }
-    return hooks.autoplay(*o.autoplayDifficulty, o.autoplayLevel);
+    std::optional<int> code = session->autoplay(*o.autoplayDifficulty, o.autoplayLevel);
+    if (!code) std::fprintf(stderr, "tangram: this build cannot autoplay\n");
+    return code.value_or(2);
   }
   if (!o.script.empty()) {
     if (!driver.run(script.commands)) {
@@ -120,9 +68,9 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
     }
     if (!driver.wentLive()) return 0;
     // The player's window runs on the wall clock, and so do the ads from here on.
-    if (hooks.useRealTime) hooks.useRealTime();
+    session->goLive();
   }
-  return app::runWindowLoop(eng, *display, drawer, dataDir, hooks.pressFilter, hooks.backKeyFilter);
+  return app::runWindowLoop(session->windowFrame());
 }
 
 }  // namespace
@@ -173,13 +121,9 @@ int main(int argc, char** argv) {
 
   std::filesystem::path dataDir =
       o.dataDir.empty() ? engine::Prefs::defaultDataDir() : std::filesystem::path(o.dataDir);
-  // The durable open of the stored preferences runs beside the window's start-up; the menu's start,
-  // the first to read them (the sound switches, before its fade-in lifts), waits for it.
-  engine::Prefs::openInBackground(dataDir);
   engine::setLogFile(dataDir / "tangram.log");
 
   int code = run(o, script, dataDir);
-  if (app::gameHooks().shutdown) app::gameHooks().shutdown();
   engine::setLogFile({});
   SDL_Quit();
   return code;

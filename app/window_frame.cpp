@@ -35,13 +35,13 @@ void saveScreenshot(engine::sdl::Display& display, engine::sdl::Drawer& drawer, 
 
 WindowFrame::WindowFrame(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
                          std::filesystem::path screenshotDir, PointerGate::Filter pressFilter,
-                         BackKeyFilter backKeyFilter)
+                         std::function<void()> backKey)
     : engine_(engine),
       display_(display),
       drawer_(drawer),
       screenshotDir_(std::move(screenshotDir)),
       pressFilter_(std::move(pressFilter)),
-      backKeyFilter_(std::move(backKeyFilter)),
+      backKey_(std::move(backKey)),
       last_(SDL_GetTicks64()) {
   engine_.setWindowSize(display_.width(), display_.height());
 }
@@ -59,7 +59,8 @@ FrameWake WindowFrame::step() {
       gotInput = true;
       continue;
     }
-    if (engine::sdl::isBackKeyDown(e) && backKeyFilter_ && backKeyFilter_()) {
+    if (engine::sdl::isBackKeyDown(e) && backKey_) {
+      backKey_();
       gotInput = true;
       continue;
     }

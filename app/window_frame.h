@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 #include "app/pointer_gate.h"
 
@@ -34,11 +35,13 @@ struct FrameWake {
 /// clock: each frame steps the engine by the time since the previous one.
 class WindowFrame {
  public:
-  /// Presses go through pressFilter and the back key through backKeyFilter first (see GameHooks). F12
-  /// saves the window's frame, read back from its own renderer, as screenshot-N.png in screenshotDir.
+  /// Presses go through pressFilter first (see GameHooks); a press of the back key calls backKey (the
+  /// session's, which offers it to what lies over the game), or, when empty, goes straight to the
+  /// engine. F12 saves the window's frame, read back from its own renderer, as screenshot-N.png in
+  /// screenshotDir.
   WindowFrame(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
               std::filesystem::path screenshotDir, PointerGate::Filter pressFilter = {},
-              BackKeyFilter backKeyFilter = {});
+              std::function<void()> backKey = {});
 
   /// Takes every queued SDL event, steps the engine, draws and presents when something visible
   /// changed, and says when the next frame is due. Never sleeps.
@@ -50,7 +53,7 @@ class WindowFrame {
   engine::sdl::Drawer& drawer_;
   std::filesystem::path screenshotDir_;
   PointerGate::Filter pressFilter_;
-  BackKeyFilter backKeyFilter_;
+  std::function<void()> backKey_;
   PointerGate gate_;
   unsigned long long last_ = 0;  // SDL ticks of the previous frame
 };

@@ -12,14 +12,11 @@ namespace {
 constexpr Uint64 kFrameMs = 16;  // about 60 frames a second while busy
 }  // namespace
 
-int runWindowLoop(engine::Engine& engine, engine::sdl::Display& display, engine::sdl::Drawer& drawer,
-                  const std::filesystem::path& screenshotDir, const PointerGate::Filter& pressFilter,
-                  const BackKeyFilter& backKeyFilter) {
+int runWindowLoop(WindowFrame& frame) {
   setWindowLoopRunning(true);
   struct LoopRunning {
     ~LoopRunning() { setWindowLoopRunning(false); }
   } loopRunning;
-  WindowFrame frame(engine, display, drawer, screenshotDir, pressFilter, backKeyFilter);
   for (;;) {
     const Uint64 start = SDL_GetTicks64();
     const FrameWake wake = frame.step();

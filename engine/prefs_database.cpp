@@ -137,15 +137,7 @@ int SqliteDatabase::configure() {
   sqlite3_busy_timeout(db_, 2000);
   // The journal mode pragma is the first statement that reads the header: a file that is not a
   // database fails here with SQLITE_NOTADB.
-#ifdef __EMSCRIPTEN__
-  // The web page's files live in memory and are copied whole to the browser's storage after each
-  // write. A rollback journal is gone once a commit returns, so the database file alone then holds
-  // every committed write; WAL would keep commits in a -wal file beside it until a checkpoint, and
-  // needs shared memory that this file system only imitates.
-  int rc = exec("PRAGMA journal_mode=DELETE");
-#else
-  int rc = exec("PRAGMA journal_mode=WAL");
-#endif
+  int rc = exec(journalMode_ == JournalMode::Rollback ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
   if (rc == SQLITE_OK) rc = exec("PRAGMA synchronous=FULL");
   return rc;
 }

@@ -64,11 +64,27 @@ class SqliteStatement {
   int code_ = 0;
 };
 
-/// One connection to a database file, opened for durable commits: WAL journal with synchronous=FULL,
-/// so a commit that returned survives the process being killed right after (the web build uses a
-/// rollback journal: see configure()). Move-only.
+/// How a connection journals its commits; see SqliteDatabase::setJournalMode.
+enum class JournalMode {
+  /// Write-ahead log: commits append to a -wal file beside the database, checkpointed later.
+  Wal,
+  /// Rollback journal: once a commit returns, the database file alone holds every committed write.
+  Rollback,
+};
+
+/// One connection to a database file, opened for durable commits: WAL journal (or a rollback journal
+/// where the host asks for one) with synchronous=FULL, so a commit that returned survives the process
+/// being killed right after. Move-only.
 class SqliteDatabase {
  public:
+  /// The journal of every connection opened from now on. A host whose files live in memory and are
+  /// copied whole to outside storage after each write (the web page) asks for Rollback: WAL would keep
+  /// commits in the -wal file until a checkpoint, and needs shared memory such a file system only
+  /// imitates.
+  static void setJournalMode(JournalMode mode) { journalMode_ = mode; }
+  /// The journal connections are opened with.
+  static JournalMode journalMode() { return journalMode_; }
+
   SqliteDatabase() = default;
   ~SqliteDatabase();
   /// Takes over the other connection.
@@ -106,6 +122,7 @@ class SqliteDatabase {
   sqlite3* handle() const { return db_; }
 
  private:
+  static inline JournalMode journalMode_ = JournalMode::Wal;
   int configure();
   sqlite3* db_ = nullptr;
   std::filesystem::path file_;

@@ -6,10 +6,8 @@
 namespace platform {
 
 AdReportThreads::AdReportThreads(int count) : state_(std::make_shared<State>()) {
-#ifdef __EMSCRIPTEN__
-  count = 0;  // the web build has no threads: runDue() on the main loop delivers
-#endif
-  const int n = std::clamp(count, 0, 64);
+  // A host without threads (the web page) delivers through runDue() on its main loop.
+  const int n = threadsAvailable_.load() ? std::clamp(count, 0, 64) : 0;
   threads_.reserve(n);
   for (int i = 0; i < n; ++i) threads_.emplace_back(&AdReportThreads::work, state_);
 }

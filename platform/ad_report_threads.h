@@ -1,6 +1,7 @@
 // The simulated ad network's own report threads: delayed tasks, run in order within each strand.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,14 +19,19 @@ namespace platform {
 /// initialization) run one at a time and in the order they were posted, as one ad's reports arrive in
 /// order; tasks of different strands may run at once on different threads. Time is the steady clock, or
 /// stepped time that only advance() moves (see useSteppedTime).
-/// With no threads (a count of 0, and always in a build without threads such as the web page) the tasks
-/// wait until runDue() runs them on the main loop, in the same order.
+/// With no threads (a count of 0, and always on a host that said it has none, such as the web page) the
+/// tasks wait until runDue() runs them on the main loop, in the same order.
 class AdReportThreads {
  public:
   using Clock = std::chrono::steady_clock;
 
-  /// Starts `count` threads (0 to 64; none in a build without threads).
+  /// Starts `count` threads (0 to 64; none on a host without threads).
   explicit AdReportThreads(int count);
+  /// Whether the host can run threads; pools made while it cannot start none. Set by the host before
+  /// the ad network is made.
+  static void setThreadsAvailable(bool available) { threadsAvailable_ = available; }
+  /// Whether pools made now start their threads.
+  static bool threadsAvailable() { return threadsAvailable_; }
   /// Stops the threads; tasks not yet run are dropped.
   ~AdReportThreads();
   AdReportThreads(const AdReportThreads&) = delete;
@@ -72,6 +78,7 @@ class AdReportThreads {
   std::uint64_t tasksRun() const;
 
  private:
+  static inline std::atomic<bool> threadsAvailable_{true};
   struct Task {
     std::chrono::nanoseconds due;  // on the clock in use, see now()
     std::function<void()> run;

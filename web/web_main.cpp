@@ -9,20 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/driver/dump.h"
-#include "app/window_frame.h"
-#include "app/wiring/ad_startup.h"
-#include "app/wiring/game_hooks.h"
-#include "engine/engine.h"
+#include "app/game_session.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
-#include "engine/scene.h"
-#include "engine/sdl/sdl_audio.h"
-#include "engine/sdl/sdl_display.h"
-#include "engine/sdl/sdl_drawer.h"
 #include "platform/ad_network.h"
-#include "platform/store_links.h"
 #include "web/web_content.h"
 #include "web/web_page.h"
 
@@ -31,12 +22,10 @@ namespace web = Quorvel_tangram::web;
 
 namespace {
 
-// Everything the frames use. It lives as long as the page: a browser never returns from main's loop.
-struct Game {
-  engine::Engine engine;
-  std::unique_ptr<engine::sdl::Display> display;
-  std::unique_ptr<engine::sdl::Drawer> drawer;
-  std::unique_ptr<app::WindowFrame> frame;
+// The session and what the page counts of its frames. It lives as long as the page: a browser never returns
+// from main's loop.
+struct Page {
+  std::unique_ptr<app::GameSession> session;
   bool busy = true;         // the last frame asked for the next one at the display rate
   double wakeAt = 0;        // when idle: the time of the engine's next timed wake-up (infinity: none)
   bool musicAsked = false;  // the music's fetch starts after the first frame
@@ -44,63 +33,62 @@ struct Game {
   int stepped = 0;
   int drew = 0;
   std::vector<double> drawnMs;
-  explicit Game(const engine::EngineOptions& o) : engine(o) {}
 };
 
-Game* game = nullptr;
+Page* page = nullptr;
 
 // One browser frame. An idle page steps nothing and draws nothing until an event, a timed wake-up, or
 // news from the page (an arrived picture or music, an ad report) comes.
 void browserFrame() {
-  Game& g = *game;
+  Page& p = *page;
   bool news = platform::AdNetwork::current()->runDueReports() > 0;
   news = engine::Resources::instance().runQueuedDecode() || news;
   news = web::takePageNews() || news;
   SDL_PumpEvents();
   const double now = emscripten_get_now();
-  if (!g.busy && !news && now < g.wakeAt && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-  const app::FrameWake wake = g.frame->step();
-  ++g.stepped;
+  if (!p.busy && !news && now < p.wakeAt && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  const app::FrameWake wake = p.session->windowFrame().step();
+  ++p.stepped;
   if (wake.drew) {
-    ++g.drew;
-    if (g.drawnMs.size() < 100000) g.drawnMs.push_back(emscripten_get_now() - now);
+    ++p.drew;
+    if (p.drawnMs.size() < 100000) p.drawnMs.push_back(emscripten_get_now() - now);
   }
-  g.busy = wake.busy;
-  g.wakeAt = wake.idleTimeoutMs < 0 ? std::numeric_limits<double>::infinity() : now + wake.idleTimeoutMs;
-  if (!g.musicAsked) {
-    g.musicAsked = true;
+  p.busy = wake.busy;
+  p.wakeAt = wake.idleTimeoutMs < 0 ? std::numeric_limits<double>::infinity() : now + wake.idleTimeoutMs;
+  if (!p.musicAsked) {
+    p.musicAsked = true;
     web::fetchMusic();
   }
 }
 
-// The page's size in CSS pixels; the window is made at this size and follows it (SDL resizes the
-// canvas's backing store to CSS size times the device pixel ratio).
-void startGame() {
-  int cssWidth = 0, cssHeight = 0;
-  web::viewportSize(cssWidth, cssHeight);
-  engine::EngineOptions eo;
-  eo.windowWidth = cssWidth;
-  eo.windowHeight = cssHeight;
-  game = new Game(eo);
-  Game& g = *game;
-  g.engine.setAudio(engine::sdl::openAudio());
-  app::wireGame();
-  web::wirePage();
-  platform::UrlOpener::setHandler(web::openInNewTab);
+// A confirmed quit goes back to the page before this one; with none, the player stays on the menu and may be
+// asked again.
+void leavePage() {
+  if (web::leavePage()) return;
+  engine::log("web: no page to go back to; staying on the menu");
+  page->session->stayAfterQuit();
+}
 
-  g.display = engine::sdl::Display::createWindow("Tangram", cssWidth, cssHeight);
-  if (!g.display) {
-    engine::logError("web: no canvas to draw on (see above)");
+// The page's size in CSS pixels; the window is made at this size and follows it (SDL resizes the canvas's
+// backing store to CSS size times the device pixel ratio). The page has no threads, and its saved files are
+// copied whole to the browser's storage after each write.
+void startGame() {
+  app::SessionOptions so;
+  web::viewportSize(so.width, so.height);
+  so.audio = app::SessionOptions::Audio::Immediate;
+  so.threads = false;
+  so.dataDir = web::kDataDir;
+  so.dataCopiedWhole = true;
+  so.urlOpener = web::openInNewTab;
+  so.screenshotDir = "/screenshots";
+  page = new Page();
+  std::string error;
+  page->session = app::GameSession::create(so, error);
+  if (!page->session) {
+    engine::logError("web: " + error);
     return;
   }
-  g.engine.setWindowSize(g.display->width(), g.display->height());
-  g.drawer = std::make_unique<engine::sdl::Drawer>(*g.display, TANGRAM_FONT);
-  const app::GameHooks& hooks = app::gameHooks();
-  if (hooks.overlay) g.drawer->setOverlay(hooks.overlay);
-  const std::string first = hooks.firstScene;
-  if (app::opensGameScene(first)) app::startAdsForDirectGame();
-  engine::Scenes::loadScene(first);
-  g.frame = std::make_unique<app::WindowFrame>(g.engine, *g.display, *g.drawer, "/screenshots", hooks.pressFilter);
+  page->session->setQuitAction(leavePage);
   emscripten_set_main_loop(browserFrame, 0, 0);
 }
 
@@ -110,7 +98,6 @@ extern "C" {
 
 /// Called by the page once the saved data is back from the browser's storage.
 EMSCRIPTEN_KEEPALIVE void tangramStorageReady() {
-  engine::Prefs::useDirectory(web::kDataDir);
   engine::setLogFile({});
   engine::Resources::instance().decodeOnMainLoop(web::fetchPicture);
   engine::Prefs::setWriteListener(web::syncStorage);
@@ -121,10 +108,8 @@ EMSCRIPTEN_KEEPALIVE void tangramStorageReady() {
 /// next call.
 EMSCRIPTEN_KEEPALIVE const char* tangramDump() {
   static std::string text;
-  nlohmann::json j;
-  const int w = game && game->display ? game->display->width() : 0;
-  const int h = game && game->display ? game->display->height() : 0;
-  app::dumpState(j, w, h);
+  nlohmann::json j = nlohmann::json::object();
+  if (page && page->session) page->session->dump(j);
   text = j.dump();
   return text.c_str();
 }
@@ -134,19 +119,19 @@ EMSCRIPTEN_KEEPALIVE const char* tangramDump() {
 EMSCRIPTEN_KEEPALIVE const char* tangramFrameStats() {
   static std::string text;
   nlohmann::json j = {{"stepped", 0}, {"drew", 0}, {"drawnMs", nlohmann::json::array()}};
-  if (game) {
-    j = {{"stepped", game->stepped}, {"drew", game->drew}, {"drawnMs", game->drawnMs}};
-    game->stepped = game->drew = 0;
-    game->drawnMs.clear();
+  if (page) {
+    j = {{"stepped", page->stepped}, {"drew", page->drew}, {"drawnMs", page->drawnMs}};
+    page->stepped = page->drew = 0;
+    page->drawnMs.clear();
   }
   text = j.dump();
   return text.c_str();
 }
 
-/// The browser's back button: the game's back key.
+/// The browser's back button: the game's back key, by the same way as the window's.
 EMSCRIPTEN_KEEPALIVE void tangramBack() {
-  if (!game) return;
-  game->engine.queueKey(engine::Key::Back);
+  if (!page || !page->session) return;
+  page->session->backKey();
   web::notePageNews();
 }
 }

@@ -3,10 +3,6 @@
 
 #include <emscripten.h>
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "screens/panel_fade.h"
-
 namespace Quorvel_tangram::web {
 
 namespace {
@@ -31,16 +27,8 @@ bool openInNewTab(const std::string& url) {
   return true;
 }
 
-void wirePage() {
-  PanelFade::quitHandler = [] {
-    if (EM_ASM_INT({ return Module.tangramLeave() ? 1 : 0; })) return;
-    // No page before this one: the player stays on the menu, and may be asked again.
-    engine::log("web: no page to go back to; staying on the menu");
-    PanelFade::quitRequested = false;
-    if (engine::Object* holder = engine::find("PanelFade"))
-      if (auto* panel = holder->getComponent<PanelFade>(); panel && panel->quitDialog)
-        panel->quitDialog->setActive(false);
-  };
+bool leavePage() {
+  return EM_ASM_INT({ return Module.tangramLeave() ? 1 : 0; }) != 0;
 }
 
 void notePageNews() { news = true; }

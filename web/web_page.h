@@ -18,9 +18,8 @@ void viewportSize(int& width, int& height);
 /// Opens url in a new tab of the browser; the game keeps running in this one.
 bool openInNewTab(const std::string& url);
 
-/// The page's part of the game's wiring: a confirmed quit on the main menu goes back to the page
-/// before this one, or, with none, closes the question and stays on the menu.
-void wirePage();
+/// Goes back to the page before this one in the browser's history; false when there is none.
+bool leavePage();
 
 /// Something came from outside the frames (a fetch completed, the back button): the next browser
 /// frame runs even when the game is idle.

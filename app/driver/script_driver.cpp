@@ -126,7 +126,10 @@ bool ScriptDriver::runOne(const ScriptCommand& c) {
       return true;
     }
     case K::KeyBack:
-      if (!backKeyFilter_ || !backKeyFilter_()) engine_.queueKey(engine::Key::Back);
+      if (backKey_)
+        backKey_();
+      else
+        engine_.queueKey(engine::Key::Back);
       frame();
       return true;
     case K::Shot: {

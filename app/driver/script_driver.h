@@ -42,8 +42,9 @@ class ScriptDriver {
 
   /// Presses go through this filter first, as the window's do (see GameHooks::pressFilter).
   void setPressFilter(PointerGate::Filter filter) { filter_ = std::move(filter); }
-  /// The back key goes through this filter first, as the window's does (see GameHooks::backKeyFilter).
-  void setBackKeyFilter(BackKeyFilter filter) { backKeyFilter_ = std::move(filter); }
+  /// What `key back` calls (the session's back key, as the window's key); empty: the key goes straight
+  /// to the engine.
+  void setBackKey(std::function<void()> backKey) { backKey_ = std::move(backKey); }
   /// Called before every frame with its dt (see GameHooks::stepTime).
   void setBeforeStep(std::function<void(float dt)> beforeStep) { beforeStep_ = std::move(beforeStep); }
   /// What `solve` runs: solves the level on the board through the input path, or returns why not.
@@ -65,7 +66,7 @@ class ScriptDriver {
   std::string error_;
   PointerGate gate_;
   PointerGate::Filter filter_;
-  BackKeyFilter backKeyFilter_;
+  std::function<void()> backKey_;
   std::function<void(float dt)> beforeStep_;
   std::function<std::string()> solver_;
   bool live_ = false;

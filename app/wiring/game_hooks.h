@@ -27,6 +27,11 @@ struct GameHooks {
   PointerGate::Filter pressFilter;
   /// Sees the back key first, in the window and in scripts; a key it takes never reaches the game.
   BackKeyFilter backKeyFilter;
+  /// What a confirmed quit does; wireGame() makes it close the window. A host that leaves differently (the
+  /// page goes back in the browser's history) replaces it.
+  std::function<void()> quit;
+  /// After a quit the host could not carry out: closes the quit question, which may be asked again.
+  std::function<void()> stayAfterQuit;
   /// Run once after the game stopped and before the log closes (e.g. to stop the ad network's threads).
   std::function<void()> shutdown;
   /// Scripted and autoplayed runs step game time without sleeping: makes the outside services that keep

@@ -10,6 +10,7 @@
 #include "app/wiring/game_hooks.h"
 #include "core/scene_names.h"
 #include "engine/log.h"
+#include "engine/object.h"
 #include "engine/scene.h"
 #include "scenes/menu_scenes.h"
 #include "screens/panel_fade.h"
@@ -40,10 +41,19 @@ void wireMenus(GameHooks& hooks) {
   hooks.firstScene = scenes::kStartScene;
   markFirstMenuFrame(hooks);
   // A confirmed quit closes the window as its close button would (SDL_PushEvent is safe without one).
-  PanelFade::quitHandler = [] {
+  hooks.quit = [] {
     SDL_Event e{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
+  };
+  PanelFade::quitHandler = [&hooks] {
+    if (hooks.quit) hooks.quit();
+  };
+  hooks.stayAfterQuit = [] {
+    PanelFade::quitRequested = false;
+    if (engine::Object* holder = engine::find(sceneNames::kBackKeyReceiver))
+      if (auto* panel = holder->getComponent<PanelFade>(); panel && panel->quitDialog)
+        panel->quitDialog->setActive(false);
   };
 }
 

@@ -6,7 +6,7 @@ namespace Quorvel_tangram::app {
 struct GameHooks;
 
 /// Registers the start-up scene, "MainMenu" and "LevelMenu", the "menus" dump section, makes the
-/// start-up scene the first one, and lets a confirmed quit close the window.
+/// start-up scene the first one, lets a confirmed quit close the window, and fills GameHooks::stayAfterQuit.
 void wireMenus(GameHooks& hooks);
 
 }  // namespace Quorvel_tangram::app

@@ -2,6 +2,8 @@
 // and back-key filters come first, F12 saves the window's frame, and closing the window ends the loop.
 #include "app/window_loop.h"
 #include "app/window_frame.h"
+#include "app/wiring/back_key.h"
+#include "app/wiring/game_hooks.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -116,8 +118,11 @@ TEST(WindowLoop, SdlEventsDriveTheGameUntilTheWindowCloses) {
       ++offered;
       return y >= h - 15;
     };
-    auto backKeyFilter = [&keysOffered] { return ++keysOffered == 1; };
-    code = Quorvel_tangram::app::runWindowLoop(eng, *display, drawer, dir, filter, backKeyFilter);
+    Quorvel_tangram::app::GameHooks hooks;
+    hooks.backKeyFilter = [&keysOffered] { return ++keysOffered == 1; };
+    Quorvel_tangram::app::WindowFrame frame(eng, *display, drawer, dir, filter,
+                                            [&] { Quorvel_tangram::app::pressBackKey(eng, hooks); });
+    code = Quorvel_tangram::app::runWindowLoop(frame);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   EXPECT_EQ(code, 0);

@@ -3,6 +3,7 @@
 // ctest-labels: threaded
 #include "app/driver/script.h"
 #include "app/driver/script_driver.h"
+#include "app/wiring/back_key.h"
 #include "screens/tip_panel.h"
 #include "tests/e2e/menus_session.h"
 
@@ -19,7 +20,7 @@ void play(const std::string& text) {
   const auto& hooks = Quorvel_tangram::app::gameHooks();
   Quorvel_tangram::app::ScriptDriver driver(engine::Engine::current(), nullptr, nullptr);
   driver.setPressFilter(hooks.pressFilter);
-  driver.setBackKeyFilter(hooks.backKeyFilter);
+  driver.setBackKey([&hooks] { Quorvel_tangram::app::pressBackKey(engine::Engine::current(), hooks); });
   const auto script = Quorvel_tangram::app::parseScript(text);
   ASSERT_TRUE(script.ok()) << script.error;
   ASSERT_TRUE(driver.run(script.commands)) << driver.error();

@@ -3,6 +3,8 @@
 
 #include "core/game_data.h"
 #include "engine/main_thread_queue.h"
+#include "engine/prefs_database.h"
+#include "platform/ad_report_threads.h"
 #include "platform/leaderboard.h"
 #include "platform/store_links.h"
 #include "screens/level_menu.h"
@@ -25,6 +27,8 @@ inline void resetProcessState() {
   Quorvel_tangram::PanelFade::quitRequested = false;
   Quorvel_tangram::PanelFade::quitHandler = {};
   Quorvel_tangram::LevelMenu::islock = false;
+  engine::SqliteDatabase::setJournalMode(engine::JournalMode::Wal);
+  platform::AdReportThreads::setThreadsAvailable(true);
 }
 
 }  // namespace test_support

@@ -1,6 +1,7 @@
 // The web page played by touch in headless Chromium on a 360 × 780 phone: mute the music (the first touch
 // resumes the page's audio), Play → Easy → level 1 built grey while its picture is held back and showing
-// it once it arrives, a piece dropped half off the board returns to the tray, the level solved with touch
+// it once it arrives, a piece dropped half off the board returns to the tray, the back button during the
+// video ad closes the ad (no reward before its countdown ends) and the game stays, the level solved with touch
 // drags from the page's state dump, then a reload keeps the progress and the muted switch; last, a damaged
 // saved database is set aside and play goes on with defaults; the back button and Escape are the back key,
 // and a confirmed quit stays on the menu (no page before) or goes back to the page before. A screenshot of each screen
@@ -251,6 +252,24 @@ async function run(url, served) {
     return p.cell[0] === -1 && Math.abs(p.origin[0] - before[0]) < 1 && Math.abs(p.origin[1] - before[1]) < 1;
   });
   await shot('07-piece-returned.png');
+
+  // ---- the back button during the video ad closes the ad, with no reward before its countdown ends ----
+  step = 'back during the video ad';
+  const onTarget = d => d.game.pieces.filter(p => p.cell[0] === p.target[0] && p.cell[1] === p.target[1]).length;
+  const placedBefore = onTarget(d);
+  await tapObject(d, 'btnAdHint');
+  d = await waitFor('the rewarded video', d => d.ads.fullScreenAd);
+  const adShownAt = Date.now();
+  await shot('07b-video-ad.png');
+  await page.evaluate(() => history.back());
+  d = await waitFor('the back button to close the video', d => !d.ads.fullScreenAd, 3000);
+  // The countdown is 5 s: an ad gone sooner was closed by the key, not by the viewer at its end.
+  if (Date.now() - adShownAt > 4000) fail('the video ad closed only when its countdown ran out');
+  await sleep(1000);  // the network's reports (0.3 s) of the closed ad arrive
+  d = await dump();
+  if (d.game.currentScene !== 2 || !d.objects.chessboard) fail('the back key under the ad reached the game');
+  if (onTarget(d) !== placedBefore) fail('a video closed before its countdown ended gave its reward');
+  d = await waitFor('the game to take touches again', d => !d.game.isLock && d.game.pieces.every(p => p.pickable));
 
   // ---- solve level 1 with touch drags ----
   step = 'solving level 1';

@@ -1,5 +1,7 @@
 // Scripts played through the real input path: taps reach buttons, drags reach world objects, shots and dumps.
 #include "app/driver/script_driver.h"
+#include "app/wiring/back_key.h"
+#include "app/wiring/game_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -157,10 +159,12 @@ TEST_F(ScriptDriverTest, WaitStepsSixtyFramesASecondAndKeyBackArrives) {
 TEST_F(ScriptDriverTest, TheBackKeyTakenByTheOverlayNeverReachesTheGame) {
   bool covered = true;
   int offered = 0;
-  driver->setBackKeyFilter([&] {
+  Quorvel_tangram::app::GameHooks hooks;
+  hooks.backKeyFilter = [&] {
     ++offered;
     return covered;
-  });
+  };
+  driver->setBackKey([&] { Quorvel_tangram::app::pressBackKey(engine::Engine::current(), hooks); });
   ASSERT_TRUE(play("key back\n"));
   EXPECT_EQ(backs->backs, 0);
   covered = false;
