@@ -22,7 +22,7 @@ HOST ?= 127.0.0.1
 PORT ?= 8080
 
 .PHONY: deps configure build play package fuzz clean
-.PHONY: test test-format test-dev test-asan test-tsan test-web web web-build web-deps
+.PHONY: test test-format test-layers test-dev test-asan test-tsan test-web web web-build web-deps
 
 deps:
 	@bash tools/setup/install-deps.sh
@@ -63,13 +63,17 @@ test-web: web-build
 package: build
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/package/*.deb
 
-# The format check, the whole suite (with the content-wide checks), the web page in headless Chromium, then
-# the suite again under ASan+UBSan, then the threaded tests under TSan.
-test: test-format test-dev test-web test-asan test-tsan
+# The format and include checks, the whole suite (with the content-wide checks), the web page in headless
+# Chromium, then the suite again under ASan+UBSan, then the threaded tests under TSan.
+test: test-format test-layers test-dev test-web test-asan test-tsan
 
 # Every C++ source as .clang-format says, and no line over 120 columns.
 test-format: deps
 	@bash tools/check-format.sh
+
+# Every include along the layers and the closed folders (tools/include-graph.sh names the rules).
+test-layers:
+	@bash tools/include-graph.sh --check
 
 test-dev: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600

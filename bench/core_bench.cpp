@@ -9,7 +9,7 @@
 #include "core/components/new_mesh_collider.h"
 #include "core/components/polygon_generator.h"
 #include "core/game_data.h"
-#include "core/rules/overlap_test.h"
+#include "core/overlap_check.h"
 #include "core/rules/triangulator.h"
 #include "engine/engine.h"
 #include "engine/log.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "engine/engine_state.h"
+#include "engine/internal/engine_state.h"
 #include "engine/object.h"
 
 namespace engine {

@@ -2,11 +2,11 @@
 #include "engine/component.h"
 
 #include "engine/engine.h"
-#include "engine/engine_state.h"
-#include "engine/lifecycle.h"
+#include "engine/internal/engine_state.h"
+#include "engine/internal/lifecycle.h"
+#include "engine/internal/routine_scheduler.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/routine_scheduler.h"
 
 namespace engine {
 

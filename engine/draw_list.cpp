@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "engine/engine_state.h"
+#include "engine/internal/engine_state.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/renderers.h"

@@ -6,16 +6,16 @@
 #include <limits>
 
 #include "engine/audio.h"
-#include "engine/engine_state.h"
-#include "engine/input_dispatch.h"
-#include "engine/lifecycle.h"
+#include "engine/internal/engine_state.h"
+#include "engine/internal/input_dispatch.h"
+#include "engine/internal/lifecycle.h"
+#include "engine/internal/routine_scheduler.h"
+#include "engine/internal/scene_loader.h"
+#include "engine/internal/tween_runner.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/object.h"
 #include "engine/physics.h"
-#include "engine/routine_scheduler.h"
-#include "engine/scene_loader.h"
-#include "engine/tween_runner.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 
 #include "engine/camera.h"
 #include "engine/draw_list.h"
-#include "engine/engine_state.h"
-#include "engine/input_dispatch.h"
+#include "engine/internal/engine_state.h"
+#include "engine/internal/input_dispatch.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/widgets.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "engine/engine_state.h"
+#include "engine/internal/engine_state.h"
+#include "engine/internal/lifecycle.h"
 #include "engine/layers.h"
-#include "engine/lifecycle.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/internal/visibility.h"
 #include "engine/object.h"
-#include "engine/visibility.h"
 
 namespace engine {
 

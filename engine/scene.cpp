@@ -5,12 +5,12 @@
 #include <cctype>
 
 #include "engine/camera.h"
-#include "engine/engine_state.h"
-#include "engine/lifecycle.h"
+#include "engine/internal/engine_state.h"
+#include "engine/internal/lifecycle.h"
+#include "engine/internal/scene_loader.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
-#include "engine/scene_loader.h"
 #include "engine/widgets.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // Time accessors over the current Engine's clock.
 #include "engine/time.h"
 
-#include "engine/engine_state.h"
+#include "engine/internal/engine_state.h"
 #include "engine/log.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "engine/engine.h"
+#include "engine/internal/visibility.h"
 #include "engine/object.h"
-#include "engine/visibility.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 // Tweens: creation through the fluent handle, and the per-frame advance.
 #include "engine/tween.h"
 
-#include "engine/engine_state.h"
+#include "engine/internal/engine_state.h"
+#include "engine/internal/tween_runner.h"
 #include "engine/object.h"
-#include "engine/tween_runner.h"
 
 namespace engine {
 

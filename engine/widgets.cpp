@@ -1,9 +1,9 @@
 // Widget data: image, text, button and toggle state; real changes ask for a redraw.
 #include "engine/widgets.h"
 
+#include "engine/internal/visibility.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
-#include "engine/visibility.h"
 
 namespace engine {
 

@@ -3,11 +3,18 @@
 # and a check that the layers point one way.
 #
 #   tools/include-graph.sh           the table: including folder, included folder, number of lines
-#   tools/include-graph.sh --check   also exits 1, naming each line, when a folder includes one above it
+#   tools/include-graph.sh --check   instead of the table, the rules' verdict: exits 1, naming each line, when
+#                                    an include breaks them (make test-layers, part of make test, runs it)
 #
 # Layers, bottom up: engine, platform, core, services, ads, screens, scenes, app. A folder may include its
 # own layer and those below it; engine/sdl (the SDL backend) only the engine, and only app/ may include it.
 # Only engine/sdl and app include SDL headers. tests, bench, tools, fuzz and web sit above every layer.
+# Within the layers, two folders are closed further:
+#   engine/internal  the engine's own state and frame phases: only engine/ itself includes it (not
+#                    engine/sdl, not the tests: they drive the engine through its public headers).
+#   core/rules       the rules the board, the hint and the level checker share: they include each other,
+#                    the standard library (an angle include of a bare name, <vector>) and engine/math.h, the
+#                    plain vector types they compute with, which in turn includes only the standard library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,7 +35,7 @@ folder_of='
 function folder(p,   n, a) {
   n = split(p, a, "/")
   if (n == 1) return "."
-  if ((a[1] == "engine" && a[2] == "sdl") || a[1] == "core" || a[1] == "app") {
+  if ((a[1] == "engine" && (a[2] == "sdl" || a[2] == "internal")) || a[1] == "core" || a[1] == "app") {
     if (n > 2) return a[1] "/" a[2]
   }
   return a[1]
@@ -44,8 +51,10 @@ includes | awk -F'\t' "$folder_of"'
   }
   END { for (k in n) print k "\t" n[k] }' | sort > "$table"
 
-printf "%-18s %-18s %s\n" "folder" "includes" "lines"
-awk -F'\t' '{ printf "%-18s %-18s %s\n", $1, $2, $3 }' "$table"
+if (( !check )); then
+  printf "%-18s %-18s %s\n" "folder" "includes" "lines"
+  awk -F'\t' '{ printf "%-18s %-18s %s\n", $1, $2, $3 }' "$table"
+fi
 
 if (( check )); then
   bad=$(includes | awk -F'\t' "$folder_of"'
@@ -75,14 +84,33 @@ if (( check )); then
         print $1 ": \"" $2 "\": only app includes engine/sdl"; next
       }
       if (from == "engine/sdl" && layer(to) > 0.5) { print $1 ": \"" $2 "\": engine/sdl includes " to; next }
+      if (to == "engine/internal" && (top(from) != "engine" || from == "engine/sdl")) {
+        print $1 ": \"" $2 "\": only engine/ includes engine/internal"; next
+      }
       if (layer(to) > layer(from) && to != "engine/sdl") print $1 ": \"" $2 "\": " from " includes " to ", a layer above it"
     }')
+  # core/rules and the one engine header it may use, with every include line (angle ones too).
+  closed=$(git ls-files -- 'core/rules/*.cpp' 'core/rules/*.h' 'engine/math.h' |
+    xargs grep -HE '^[[:space:]]*#[[:space:]]*include' |
+    sed -E 's/^([^:]+):[[:space:]]*#[[:space:]]*include[[:space:]]*(["<][^">]*[">]).*/\1\t\2/' |
+    awk -F'\t' '
+      function standard(inc) { return inc ~ /^<[a-z_0-9]+>$/ }
+      $1 == "engine/math.h" {
+        if (!standard($2)) print $1 ": " $2 ": engine/math.h, used by core/rules, includes only the standard library"
+        next
+      }
+      {
+        inc = $2
+        if (standard(inc) || inc ~ /^"core\/rules\/[^"]+"$/ || inc == "\"engine/math.h\"" || inc ~ /^"[^"\/]+"$/) next
+        print $1 ": " inc ": core/rules includes only core/rules, engine/math.h and the standard library"
+      }')
+  [[ -n "$closed" ]] && bad=$(printf '%s\n%s' "$bad" "$closed" | sed '/^$/d')
+
   if [[ -n "$bad" ]]; then
-    echo
     echo "includes against the layering:"
     echo "$bad"
     exit 1
   fi
-  echo
-  echo "layers point one way: engine < platform < core < services < ads < screens < scenes < app"
+  echo "layers point one way: engine < platform < core < services < ads < screens < scenes < app;"
+  echo "engine/internal stays in engine/, core/rules includes only itself, engine/math.h and the standard library"
 fi

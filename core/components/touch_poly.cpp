@@ -3,8 +3,8 @@
 
 #include "core/components/tangram.h"
 #include "core/game_data.h"
+#include "core/overlap_check.h"
 #include "core/rules/board_rules.h"
-#include "core/rules/overlap_test.h"
 #include "core/scene_names.h"
 #include "engine/camera.h"
 #include "engine/collider.h"

@@ -4,16 +4,18 @@
 
 #include <string>
 
-#include "core/game_data.h"
 #include "core/rules/position_algorithm_helper.h"
 #include "core/rules/triangulator.h"
-#include "engine/log.h"
 
 namespace Quorvel_tangram {
 
 namespace {
 
 using Geo = PositionAlgorithmHelper;
+
+void note(const OverlapLog& log, std::string_view line) {
+  if (log.line) log.line(line);
+}
 
 // Is some point of the interior of inner strictly inside outer? Probes the centroid of every triangle
 // of inner: such a point lies inside inner, so in an exact tiling it is never clear inside a neighbour.
@@ -39,10 +41,11 @@ std::vector<Vec2> placedOutline(const std::vector<Vec2>& outline, Vec2 cell) {
 }
 
 bool checkIntersection(const std::vector<std::vector<Vec2>>& tangramPoints, const std::vector<Vec2>& currentStartPoses,
-                       int myId, Vec2 cGridPos) {
+                       int myId, Vec2 cGridPos, const OverlapLog& log) {
   if (myId < 0 || static_cast<std::size_t>(myId) >= tangramPoints.size()) {
-    engine::logError("checkIntersection: piece index " + std::to_string(myId) + " is not a piece of this level (" +
-                     std::to_string(tangramPoints.size()) + " pieces); drop refused");
+    if (log.error)
+      log.error("checkIntersection: piece index " + std::to_string(myId) + " is not a piece of this level (" +
+                std::to_string(tangramPoints.size()) + " pieces); drop refused");
     return true;
   }
   bool result = false;
@@ -56,7 +59,7 @@ bool checkIntersection(const std::vector<std::vector<Vec2>>& tangramPoints, cons
       for (std::size_t k = 0; k + 1 < a.size(); ++k) {
         const bool alreadyFound = result;
         if (!Geo::pointOnBoundary(a[k], b) && Geo::IsInPolygon(a[k], b)) {
-          engine::log("point inside other polygon and not on boundary.Intersected at once！");
+          note(log, "point inside other polygon and not on boundary.Intersected at once！");
           return true;
         }
         Vec2 scratch;
@@ -64,16 +67,16 @@ bool checkIntersection(const std::vector<std::vector<Vec2>>& tangramPoints, cons
         bool conflict = false;
         if (code == 1) {
           conflict = true;
-          engine::log("intersected");
+          note(log, "intersected");
         } else if (code == 2) {
           if (Geo::strictlyInside(Geo::CalculatePoint(a[k], a[k + 1], 1.0f), b)) {
             conflict = true;
-            engine::log("isinsideTrue");
+            note(log, "isinsideTrue");
           }
         } else if (code == 3) {
           if (Geo::strictlyInside(Geo::CalculatePoint(b[j], b[j + 1], 1.0f), a)) {
             conflict = true;
-            engine::log("isinsideTrue");
+            note(log, "isinsideTrue");
           }
         }
         if (conflict) {
@@ -89,20 +92,16 @@ bool checkIntersection(const std::vector<std::vector<Vec2>>& tangramPoints, cons
     // dropped one (its vertices inside, or both outlines the same) must refuse the drop as well.
     for (std::size_t j = 0; j + 1 < b.size(); ++j) {
       if (Geo::strictlyInside(b[j], a)) {
-        engine::log("placed polygon point inside dropped polygon and not on boundary.Intersected at once！");
+        note(log, "placed polygon point inside dropped polygon and not on boundary.Intersected at once！");
         return true;
       }
     }
     if (interiorInside(b, a) || interiorInside(a, b)) {
-      engine::log("polygon interior inside other polygon.Intersected at once！");
+      note(log, "polygon interior inside other polygon.Intersected at once！");
       return true;
     }
   }
   return result;
-}
-
-bool checkIntersection(const GameData& data, int myId, Vec2 cGridPos) {
-  return checkIntersection(data.tangramPoints, data.currentStartPoses, myId, cGridPos);
 }
 
 }  // namespace Quorvel_tangram

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "core/overlap_check.h"
 #include "core/rules/board_rules.h"
-#include "core/rules/overlap_test.h"
 #include "tools/levels/exact_cover.h"
 #include "tools/levels/grid.h"
 

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "core/game_data.h"
-#include "engine/log.h"
 
 namespace Quorvel_tangram {
 namespace {
@@ -20,11 +18,21 @@ Outline square(float side) { return {{0, 0}, {side, 0}, {side, side}, {0, side},
 Outline rect(float w, float h) { return {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}}; }
 
 const Vec2 kTray(-1.0f, -1.0f);
-// The diagnostic lines are asserted through captures; keep them off the test's stderr.
-const bool kQuiet = (engine::setLogToStderr(false), true);
 const std::string kAtOnce = "point inside other polygon and not on boundary.Intersected at once！";
 const std::string kReverse = "placed polygon point inside dropped polygon and not on boundary.Intersected at once！";
 const std::string kInterior = "polygon interior inside other polygon.Intersected at once！";
+
+// Collects the test's diagnostic lines, the ordinary ones and the refused call's apart.
+struct Notes {
+  Notes() = default;
+  Notes(const Notes&) = delete;  // the sinks point at this object
+  Notes& operator=(const Notes&) = delete;
+  std::vector<std::string> lines;
+  std::vector<std::string> errors;
+  OverlapLog log{[this](std::string_view l) { lines.emplace_back(l); },
+                 [this](std::string_view l) { errors.emplace_back(l); }};
+  bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+};
 
 struct DropCase {
   const char* name;
@@ -95,10 +103,11 @@ TEST(CheckIntersection, DropTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    engine::LogCapture log;
-    EXPECT_EQ(checkIntersection(c.outlines, c.placed, c.myId, c.cell), c.overlaps);
-    for (const auto& line : c.mustLog) EXPECT_TRUE(log.has(line)) << "missing log line " << line;
-    for (const auto& line : c.mustNotLog) EXPECT_FALSE(log.has(line)) << "unexpected log line " << line;
+    Notes notes;
+    EXPECT_EQ(checkIntersection(c.outlines, c.placed, c.myId, c.cell, notes.log), c.overlaps);
+    for (const auto& line : c.mustLog) EXPECT_TRUE(notes.has(line)) << "missing log line " << line;
+    for (const auto& line : c.mustNotLog) EXPECT_FALSE(notes.has(line)) << "unexpected log line " << line;
+    EXPECT_TRUE(notes.errors.empty());
   }
 }
 
@@ -107,8 +116,7 @@ TEST(CheckIntersection, LeavesItsInputsAlone) {
   const std::vector<Vec2> placed = {{0, 0}, kTray};
   const auto outlinesCopy = outlines;
   const auto placedCopy = placed;
-  engine::LogCapture log;
-  EXPECT_TRUE(checkIntersection(outlines, placed, 1, {1, 1}));
+  EXPECT_TRUE(checkIntersection(outlines, placed, 1, {1, 1}, {}));
   EXPECT_EQ(outlines, outlinesCopy);
   EXPECT_EQ(placed, placedCopy);
 }
@@ -117,9 +125,11 @@ TEST(CheckIntersection, BadPieceIndexIsRefusedWithOneLine) {
   const std::vector<Outline> outlines = {square(1)};
   for (int id : {-1, 1, 7}) {
     SCOPED_TRACE(id);
-    engine::LogCapture log;
-    EXPECT_TRUE(checkIntersection(outlines, {kTray}, id, {0, 0}));
-    EXPECT_EQ(log.count("is not a piece of this level"), 1);
+    Notes notes;
+    EXPECT_TRUE(checkIntersection(outlines, {kTray}, id, {0, 0}, notes.log));
+    ASSERT_EQ(notes.errors.size(), 1u);
+    EXPECT_NE(notes.errors[0].find("is not a piece of this level"), std::string::npos) << notes.errors[0];
+    EXPECT_TRUE(notes.lines.empty());
   }
 }
 
@@ -139,8 +149,7 @@ TEST(CheckIntersection, ExactTilingAcceptedInEveryOrder) {
   do {
     std::vector<Vec2> placed(outlines.size(), kTray);
     for (int id : order) {
-      engine::LogCapture log;
-      ASSERT_FALSE(checkIntersection(outlines, placed, id, targets[id]))
+      ASSERT_FALSE(checkIntersection(outlines, placed, id, targets[id], {}))
           << "piece " << id << " refused after " << orders << " orders";
       placed[id] = targets[id];
     }
@@ -165,23 +174,9 @@ TEST(CheckIntersection, TilingPieceMovedOffTargetIsRefused) {
     {
       std::vector<Vec2> placed = targets;
       SCOPED_TRACE(testing::Message() << "piece " << id << " to (" << cell.x << ", " << cell.y << ")");
-      engine::LogCapture log;
-      EXPECT_TRUE(checkIntersection(outlines, placed, id, cell));
+      EXPECT_TRUE(checkIntersection(outlines, placed, id, cell, {}));
     }
   }
-}
-
-TEST(CheckIntersection, ReadsTheCurrentLevelOfGameData) {
-  GameData::resetForTests();
-  GameData* g = GameData::getInstance();
-  g->tangramPoints = {square(2), square(2)};
-  g->currentStartPoses = {{0, 0}, kTray};
-  engine::LogCapture log;
-  EXPECT_TRUE(checkIntersection(*g, 1, {1, 1}));
-  EXPECT_FALSE(checkIntersection(*g, 1, {2, 0}));
-  g->currentStartPoses[0] = kTray;
-  EXPECT_FALSE(checkIntersection(*g, 1, {1, 1}));
-  GameData::resetForTests();
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The lifecycle walks: awake/enable children first, disable, deferred and immediate destroys.
-#include "engine/lifecycle.h"
+#include "engine/internal/lifecycle.h"
 
 #include <algorithm>
 
-#include "engine/engine_state.h"
+#include "engine/internal/engine_state.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"

@@ -1,10 +1,10 @@
 // Screen visibility of drawn things, measured against the window's area in world units.
-#include "engine/visibility.h"
+#include "engine/internal/visibility.h"
 
 #include <algorithm>
 
 #include "engine/camera.h"
-#include "engine/engine_state.h"
+#include "engine/internal/engine_state.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 

@@ -1,9 +1,9 @@
 // Routine scheduling: each routine records its wait when it suspends; the frame phases resume it.
-#include "engine/routine_scheduler.h"
+#include "engine/internal/routine_scheduler.h"
 
 #include <algorithm>
 
-#include "engine/engine_state.h"
+#include "engine/internal/engine_state.h"
 #include "engine/log.h"
 #include "engine/object.h"
 
