@@ -10,7 +10,7 @@ trap 'rm -rf "$root"' EXIT
 prefix=/opt/tangram-test
 DESTDIR="$root/dest" cmake --install "$build" --prefix "$prefix" >/dev/null
 installed="$root/dest$prefix"
-app_id=com.quorvel.Tangram
+app_id=com.quorvel.tangram
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
