@@ -59,8 +59,10 @@ test-web: web-build
 	     cp package-lock.json node_modules/.installed-lock.json; }; }
 	@node web/test/browser_test.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
 
-# The Debian package tangram_<version>_<arch>.deb, into $(BUILD)/package/.
+# The Debian packages tangram_<version>_<arch>.deb and tangram-data_<version>_all.deb, into $(BUILD)/package/
+# (emptied first, so that only this build's packages are listed).
 package: build
+	@rm -f $(BUILD)/package/*.deb
 	@cd $(BUILD) && cpack -G DEB >/dev/null && ls $(CURDIR)/$(BUILD)/package/*.deb
 
 # The format and include checks, the whole suite (with the content-wide checks), the web page in headless

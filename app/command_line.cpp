@@ -46,7 +46,7 @@ std::string usageText() {
          "  --script FILE         play the script FILE, then quit\n"
          "  --autoplay D [L]      solve level L (or every level) of difficulty D, then quit\n"
          "  --software            draw the window with the software renderer\n"
-         "  --help                show this text\n"
+         "  -h, --help            show this text\n"
          "  --version             print the version\n";
 }
 

@@ -60,8 +60,9 @@ const std::vector<std::string>& Resources::imageExtensions() {
   static const auto* e = new std::vector<std::string>{".jpg", ".png"};
   return *e;
 }
+// Ogg first: the music is encoded from a WAV that stays beside it in the generated folder.
 const std::vector<std::string>& Resources::soundExtensions() {
-  static const auto* e = new std::vector<std::string>{".wav", ".ogg"};
+  static const auto* e = new std::vector<std::string>{".ogg", ".wav"};
   return *e;
 }
 

@@ -47,7 +47,7 @@ class Resources {
   static const std::vector<std::string>& textExtensions();   // .txt, .json
   static const std::vector<std::string>& jsonExtensions();   // .json, .txt
   static const std::vector<std::string>& imageExtensions();  // .jpg, then .png
-  static const std::vector<std::string>& soundExtensions();  // .wav, .ogg
+  static const std::vector<std::string>& soundExtensions();  // .ogg, then .wav
 
   /// A loader over these roots (most important first).
   explicit Resources(std::vector<std::filesystem::path> roots);

@@ -78,6 +78,20 @@ TEST_F(ResourcesTest, ExtensionsAreTriedInOrderWithinARoot) {
   EXPECT_EQ(res.resolve("cfg.txt", {""}), content_ / "cfg.txt");
 }
 
+TEST_F(ResourcesTest, OggMusicBeatsTheWavItWasEncodedFromButNotAnArtistsWav) {
+  // The generated folder holds the music as the synthesised WAV and as the Ogg made from it: the game plays
+  // the Ogg, as an installed game (which ships only the Ogg) does. An artist's WAV in content still wins.
+  write(generated_ / "sound/bgmusic.wav", "RIFF");
+  write(generated_ / "sound/bgmusic.ogg", "OggS");
+  write(generated_ / "sound/click.wav", "RIFF");
+  engine::Resources res({content_, generated_});
+  const auto& sound = engine::Resources::soundExtensions();
+  EXPECT_EQ(res.resolve("sound/bgmusic", sound), generated_ / "sound/bgmusic.ogg");
+  EXPECT_EQ(res.resolve("sound/click", sound), generated_ / "sound/click.wav") << "a WAV alone is still found";
+  write(content_ / "sound/bgmusic.wav", "RIFF");
+  EXPECT_EQ(res.resolve("sound/bgmusic", sound), content_ / "sound/bgmusic.wav");
+}
+
 TEST_F(ResourcesTest, MissingResourceIsEmptyWithOneLogLine) {
   engine::Resources res({content_, generated_});
   engine::LogCapture capture;
