@@ -1,5 +1,7 @@
 # The commands of the README: `make play`, `make test`, `make package` and `make fuzz`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# CMake's own progress lines are enough: no "Entering/Leaving directory" pair for every sub-make.
+MAKEFLAGS += --no-print-directory
 PRESET ?= dev
 BUILD := build/$(PRESET)
 
@@ -33,7 +35,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# The game and its content only; the tests and benchmarks wait for `make test`.
+play: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tangram_game
 	$(BUILD)/app/tangram $(ARGS)
 
 # The page needs emscripten, oggenc for the music, node for the server and the test, and the libraries built

@@ -47,7 +47,13 @@ std::string usageText() {
          "  --autoplay D [L]      solve level L (or every level) of difficulty D, then quit\n"
          "  --software            draw the window with the software renderer\n"
          "  -h, --help            show this text\n"
-         "  --version             print the version\n";
+         "  --version             print the version\n"
+         "\n"
+         "Difficulties: 0 Easy, 1 Medium, 2 Advanced, 3 Hard, 4 Expert; levels count from 0, so\n"
+         "--level 4 0 opens the first Expert level. Escape (a phone's back key) goes back a screen;\n"
+         "on the main menu it asks before quitting, and closing the window quits at once. F12 saves\n"
+         "the window as screenshot-N.png in the data folder. The ads are simulated (a video counts\n"
+         "down 5 s before its reward); the store links open the desktop's browser.\n";
 }
 
 ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
