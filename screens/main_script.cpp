@@ -49,7 +49,7 @@ void MainScript::start() {
 }
 
 void MainScript::init() {
-  GameData::getInstance()->currentScene = 2;
+  GameData::getInstance()->currentScene = sceneIndex::kGame;
   if (Tangram* t = board()) t->initGame();
   refreshView();
 }
@@ -124,14 +124,14 @@ void MainScript::loadLevelScene() {
   const engine::Vec3 gameEnd{moveX, all_game ? all_game->transform().localPosition().y : 0.0f, 0};
   const engine::Vec3 levelEnd{0, all_level->transform().localPosition().y, 0};
   // The level screen's controller rebuilds its buttons and resets the per-level state (isLock too).
-  if (engine::Object* levelParent = all_level->parent()) levelParent->sendMessage("refreshView");
+  if (engine::Object* levelParent = all_level->parent()) levelParent->sendMessage(sceneNames::kRefreshViewMessage);
   engine::Ref<engine::Object> level = all_level;
   engine::Ref<MainScript> self = this;
   engine::Tweens::moveLocal(all_level.get(), levelEnd, 1.0f)
       .setDelay(0.4f)
       .setEase(engine::Ease::OutBounce)
       .setOnComplete([self, level, levelEnd, gameEnd] {
-        GameData::getInstance()->currentScene = 1;
+        GameData::getInstance()->currentScene = sceneIndex::kLevelSelection;
         if (level) level->transform().setLocalPosition(levelEnd);
         if (self && self->all_game) self->all_game->transform().setLocalPosition(gameEnd);
       });

@@ -50,7 +50,7 @@ bool PanelFade::transitionRunning() {
 
 void PanelFade::awake() {
   engine::Ref<PanelFade> self = this;
-  onMessage("exit", [self] {
+  onMessage(sceneNames::kExitMessage, [self] {
     if (self) self->exit();
   });
 }
@@ -61,7 +61,7 @@ void PanelFade::exit() {
   if (transitionRunning()) return;
   GameData* data = GameData::getInstance();
   switch (data->currentScene) {
-    case 2: {
+    case sceneIndex::kGame: {
       // An open hint dialog closes, as its "no" would; while it slides or an advertisement is being
       // fetched or shown, the key does nothing.
       if (engine::Object* tip = engine::find(sceneNames::kHintDialog))
@@ -80,7 +80,7 @@ void PanelFade::exit() {
       if (MainScript* screen = gameScreen()) screen->loadLevelScene();
       return;
     }
-    case 1:
+    case sceneIndex::kLevelSelection:
       if (LevelMenu* levels = levelScreen()) levels->backMain();
       return;
     default:

@@ -28,7 +28,7 @@ void PanelMain::start() {
   GameManager::getInstance()->init();
   // The menu starts in front. Loaded again after a fade from the game or level screen, the state
   // would otherwise still name the screen that faded out, and the back key would act for it.
-  data->currentScene = 0;
+  data->currentScene = sceneIndex::kMainMenu;
   fadeOut();
   if (all_mainMenu && all_mainMenu->parent())
     if (auto* rect = all_mainMenu->parent()->getComponent<engine::RectTransform>()) {
@@ -84,7 +84,7 @@ void PanelMain::goToLevels() {
     if (auto* levels = screen->getComponent<LevelMenu>()) levels->refreshLevel();
   engine::Tweens::moveLocal(all_level.get(), {0, all_level->transform().localPosition().y, 0}, 1.0f)
       .setEase(engine::Ease::OutBounce)
-      .setOnComplete([] { GameData::getInstance()->currentScene = 1; });
+      .setOnComplete([] { GameData::getInstance()->currentScene = sceneIndex::kLevelSelection; });
   if (all_mainMenu)
     engine::Tweens::moveLocal(all_mainMenu.get(), {-moveX, all_mainMenu->transform().localPosition().y, 0}, 1.0f)
         .setEase(engine::Ease::OutBounce);

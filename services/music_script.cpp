@@ -160,7 +160,7 @@ void musicScript::update() {
     GameManager::getInstance()->stopAllSFX();
     engine::Scenes::loadScene(sceneNames::kMainMenuScene, engine::LoadMode::Single);
   } else if (sameSceneName(scene, sceneNames::kMainMenuScene)) {
-    if (engine::Object* fade = engine::find(sceneNames::kBackKeyReceiver)) fade->sendMessage("exit");
+    if (engine::Object* fade = engine::find(sceneNames::kBackKeyReceiver)) fade->sendMessage(sceneNames::kExitMessage);
   }
 }
 
