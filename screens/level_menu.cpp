@@ -370,6 +370,8 @@ void LevelMenu::backMain() {
   if (all_level) engine::Tweens::moveLocal(all_level.get(), levelEnd, 1.0f).setEase(engine::Ease::OutBounce);
 }
 
+void LevelMenu::onBackKey() { backMain(); }
+
 void LevelMenu::loadGameScene() { engine::Scenes::loadScene(sceneNames::kGameScene); }
 void LevelMenu::loadMainScene() { engine::Scenes::loadScene(sceneNames::kMainMenuScene); }
 

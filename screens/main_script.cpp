@@ -11,6 +11,7 @@
 #include "engine/widgets.h"
 #include "screens/mask_fade.h"
 #include "screens/panel_fade.h"
+#include "screens/tip_panel.h"
 #include "screens/win_panel.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
@@ -144,6 +145,25 @@ void MainScript::loadLevelScene() {
         .setOnComplete([] { GameData::getInstance()->isLock = false; });
   }
   if (Tangram* t = board()) t->clear(false, false);
+}
+
+void MainScript::onBackKey() {
+  // An open hint dialog closes, as its "no" would; while it slides or an advertisement is being
+  // fetched or shown, the key does nothing.
+  if (engine::Object* tip = engine::find(sceneNames::kHintDialog))
+    if (auto* dialog = tip->getComponent<TipPanel>(); dialog && dialog->isShowed) {
+      if (dialog->canShow && !dialog->isWaitingForAd()) dialog->noHandler();
+      return;
+    }
+  if (GameData::getInstance()->isUILock) return;
+  // The level-complete panel, while drawn, takes the key as its Back, which does nothing while the
+  // panel pops up or shrinks.
+  if (engine::Object* panel = engine::find(sceneNames::kWinPanel))
+    if (auto* win = panel->getComponent<WinPanel>()) {
+      win->OnBackHandler();
+      return;
+    }
+  loadLevelScene();
 }
 
 MainScript* MainScript::registered() { return dynamic_cast<MainScript*>(GameData::getInstance()->main.get()); }

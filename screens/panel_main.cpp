@@ -16,6 +16,7 @@
 #include "platform/store_links.h"
 #include "screens/level_menu.h"
 #include "screens/mask_fade.h"
+#include "screens/panel_fade.h"
 #include "services/const.h"
 #include "services/game_manager.h"
 
@@ -127,5 +128,16 @@ void PanelMain::fadeOut() {
 void PanelMain::fadeOutOver() { hideMask(mask.get()); }
 
 void PanelMain::OnUpdateTween(float value) { setMaskOpacity(mask.get(), value); }
+
+void PanelMain::onBackKey() {
+  // The confirmation lives on the back key's receiver, over every screen of the menu scene.
+  engine::Object* holder = engine::find(sceneNames::kBackKeyReceiver);
+  PanelFade* receiver = holder ? holder->getComponent<PanelFade>() : nullptr;
+  if (!receiver) return;
+  if (receiver->asking())
+    receiver->confirmQuit();
+  else
+    receiver->askQuit();
+}
 
 }  // namespace Quorvel_tangram
