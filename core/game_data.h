@@ -13,6 +13,7 @@
 
 #include "core/rules/vec.h"
 #include "engine/handle.h"
+#include "engine/process_reset.h"
 
 namespace engine {
 class Prefs;
@@ -81,6 +82,8 @@ class GameData {
   /// Drops the object and restores every class-wide field to its first-use value: a fresh process
   /// state for tests. Handles to the old object must not be used afterwards.
   static void resetForTests();
+  /// A fresh process state for tests runs resetForTests (a new class-wide field is reset there).
+  static inline const bool resetRegistered = engine::ProcessReset::add("GameData", &GameData::resetForTests);
 
   /// Resets the per-level play state: locks and flags off, hints from storage, per-piece lists dropped.
   void resetData();

@@ -9,6 +9,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/process_reset.h"
 #include "screens/back_key_handler.h"
 
 namespace engine {
@@ -67,6 +68,9 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
   engine::Ref<engine::Text> pageLabel;                ///< shows the numbers of the page ("21 - 40"); set in the scene
   /// Back does nothing while set; never set by the game.
   static inline bool islock = false;
+  /// A fresh process state for tests: islock off.
+  static inline const bool islockResetRegistered =
+      engine::ProcessReset::add("LevelMenu::islock", [] { LevelMenu::islock = false; });
 
   void awake() override;
   /// Activation: panels found, the level panel parked right of the main menu, the set-up routine.

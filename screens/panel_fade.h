@@ -5,6 +5,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/process_reset.h"
 
 namespace engine {
 class Object;
@@ -31,6 +32,11 @@ class PanelFade : public engine::Cloneable<PanelFade> {
   static inline std::function<void()> quitHandler;
   /// Set once a quit was confirmed in this process.
   static inline bool quitRequested = false;
+  /// A fresh process state for tests: no quit asked for, no handler.
+  static inline const bool quitResetRegistered = engine::ProcessReset::add("PanelFade::quit", [] {
+    PanelFade::quitRequested = false;
+    PanelFade::quitHandler = {};
+  });
 
   void awake() override;
 

@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/process_reset.h"
 #include "engine/routine.h"
 #include "services/ad_countdown.h"
 #include "services/game_time_grid.h"
@@ -58,6 +59,8 @@ class musicScript : public engine::Component {
 
   /// Forgets the first start and the counter (a fresh process state for tests).
   static void resetForTests();
+  /// A fresh process state for tests runs resetForTests (a new class-wide field is reset there).
+  static inline const bool resetRegistered = engine::ProcessReset::add("musicScript", &musicScript::resetForTests);
 
  private:
   void startRecycleIfNeeded();
