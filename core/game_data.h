@@ -13,6 +13,7 @@
 
 #include "core/rules/vec.h"
 #include "engine/handle.h"
+#include "engine/process_reset.h"
 
 namespace engine {
 class Prefs;
@@ -22,6 +23,13 @@ class Resources;
 namespace Quorvel_tangram {
 
 class GameScreen;
+
+/// Values of GameData::currentScene, the screen in front. Stored and dumped as these integers.
+namespace sceneIndex {
+inline constexpr std::int32_t kMainMenu = 0;        ///< the main menu
+inline constexpr std::int32_t kLevelSelection = 1;  ///< the difficulty chooser and level grid
+inline constexpr std::int32_t kGame = 2;            ///< the game screen
+}  // namespace sceneIndex
 
 /// Game state shared by every screen, the board and the pieces. Created on first use and kept for the
 /// whole process. Main thread only. Fields are in their declared order; class-wide ones are static.
@@ -37,9 +45,9 @@ class GameData {
   std::int32_t isSoundOn = 0;            ///< music switch: 0 = music plays, non-zero = music off
   std::int32_t isSfxOn = 0;              ///< effects switch: 0 = effects play, non-zero = effects off
   static inline std::string lastWindow;  ///< not used
-  std::int32_t currentScene = 0;         ///< screen in front: 0 main menu, 1 level selection, 2 game
-  std::int32_t tipRemain = 0;            ///< hints the player holds; "tipRemain" (default 3) on every reset
-  engine::Ref<GameScreen> main;          ///< the registered game screen; gone when its scene is unloaded
+  std::int32_t currentScene = sceneIndex::kMainMenu;  ///< the screen in front, one of sceneIndex
+  std::int32_t tipRemain = 0;    ///< hints the player holds; "tipRemain" (default 3) on every reset
+  engine::Ref<GameScreen> main;  ///< the registered game screen; gone when its scene is unloaded
   static inline std::array<std::int32_t, kDifficulties> totalLevel{88, 72, 64, 48, 48};  ///< levels per difficulty
   std::vector<std::vector<std::int32_t>> levelStates;  ///< [d][l] = 1 when solved; empty until loaded
   static inline std::int32_t difficulty = 0;           ///< current difficulty, 0 to 4
@@ -74,6 +82,8 @@ class GameData {
   /// Drops the object and restores every class-wide field to its first-use value: a fresh process
   /// state for tests. Handles to the old object must not be used afterwards.
   static void resetForTests();
+  /// A fresh process state for tests runs resetForTests (a new class-wide field is reset there).
+  static inline const bool resetRegistered = engine::ProcessReset::add("GameData", &GameData::resetForTests);
 
   /// Resets the per-level play state: locks and flags off, hints from storage, per-piece lists dropped.
   void resetData();

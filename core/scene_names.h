@@ -30,6 +30,11 @@ inline constexpr const char* kCamera = "gameCam";
 inline constexpr const char* kSingleModeHost = "3Dscene";
 inline constexpr const char* kWinMessage = "tessivoWin";
 
+/// The back key's message to kBackKeyReceiver on the main menu scene.
+inline constexpr const char* kExitMessage = "exit";
+/// The message by which the game screen asks the level screen to rebuild its buttons when it slides back to it.
+inline constexpr const char* kRefreshViewMessage = "refreshView";
+
 /// Objects of the main menu, level selection and the game screen that another file finds.
 inline constexpr const char* kSoundObject = "music";
 inline constexpr const char* kBackKeyReceiver = "PanelFade";

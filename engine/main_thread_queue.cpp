@@ -2,6 +2,7 @@
 #include "engine/main_thread_queue.h"
 
 #include "engine/log.h"
+#include "engine/process_reset.h"
 
 #include <exception>
 #include <string>
@@ -14,6 +15,12 @@ MainThreadQueue& MainThreadQueue::instance() {
   static MainThreadQueue queue;
   return queue;
 }
+
+namespace {
+// A fresh process state for tests: nothing left waiting from an earlier engine.
+const bool kQueueResetRegistered =
+    ProcessReset::add("engine::MainThreadQueue", [] { MainThreadQueue::instance().clear(); });
+}  // namespace
 
 void MainThreadQueue::enqueue(std::function<void()> action) {
   if (!action) return;

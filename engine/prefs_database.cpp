@@ -1,6 +1,8 @@
 // SQLite connection and statement wrappers: durable settings, damage detection, bound parameters.
 #include "engine/prefs_database.h"
 
+#include "engine/process_reset.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -130,6 +132,10 @@ int SqliteDatabase::openInMemory() {
   }
   return rc;
 }
+
+// Every connection of a fresh process journals to a write-ahead log until its host says otherwise.
+const bool kJournalResetRegistered =
+    ProcessReset::add("engine::SqliteDatabase journal", [] { SqliteDatabase::setJournalMode(JournalMode::Wal); });
 
 int SqliteDatabase::configure() {
   sqlite3_extended_result_codes(db_, 0);

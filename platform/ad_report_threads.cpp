@@ -3,7 +3,15 @@
 
 #include <algorithm>
 
+#include "engine/process_reset.h"
+
 namespace platform {
+
+namespace {
+// A fresh process may run threads until its host says it has none.
+const bool kThreadsResetRegistered =
+    engine::ProcessReset::add("platform::AdReportThreads threads", [] { AdReportThreads::setThreadsAvailable(true); });
+}  // namespace
 
 AdReportThreads::AdReportThreads(int count) : state_(std::make_shared<State>()) {
   // A host without threads (the web page) delivers through runDue() on its main loop.

@@ -9,6 +9,7 @@
 #include "engine/main_thread_queue.h"
 #include "engine/object.h"
 #include "engine/prefs.h"
+#include "engine/process_reset.h"
 #include "engine/time.h"
 #include "platform/leaderboard_screen.h"
 #include "platform/leaderboard_store.h"
@@ -21,6 +22,10 @@ std::unique_ptr<LeaderboardService>& globalService() {
   static std::unique_ptr<LeaderboardService> service;
   return service;
 }
+
+// A fresh process state for tests: a new service with the default settings.
+const bool kServiceResetRegistered =
+    engine::ProcessReset::add("platform::LeaderboardService", [] { LeaderboardService::resetInstance(); });
 
 std::string percentText(double percent) { return std::to_string(static_cast<int>(std::floor(percent))) + "%"; }
 

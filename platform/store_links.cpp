@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/process_reset.h"
 
 extern char** environ;
 
@@ -23,6 +24,9 @@ OpenerState& state() {
   static OpenerState s;
   return s;
 }
+
+// A fresh process state for tests: no handler, no requests.
+const bool kOpenerResetRegistered = engine::ProcessReset::add("platform::UrlOpener", &UrlOpener::resetForTests);
 
 bool webLink(const std::string& url) {
   return (url.rfind("https://", 0) == 0 && url.size() > 8) || (url.rfind("http://", 0) == 0 && url.size() > 7);

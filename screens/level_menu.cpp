@@ -63,7 +63,7 @@ bool solved(const GameData& data, std::int32_t d, std::int32_t l) {
 void LevelMenu::awake() {
   // The game screen asks for a refresh by message when it slides back.
   engine::Ref<LevelMenu> self = this;
-  onMessage("refreshView", [self] {
+  onMessage(sceneNames::kRefreshViewMessage, [self] {
     if (self) self->refreshView();
   });
 }
@@ -102,13 +102,13 @@ void LevelMenu::start() {
   data->resetData();
   if (Localization* loc = Localization::Instance()) loc->SetLanguage(data->GetSystemLaguage());
   // The screen in front is this one only when it runs alone; next to the main menu it waits off
-  // screen, and the menu (currentScene 0) stays in front until Start.
-  if (!all_mainMenu) data->currentScene = 1;
+  // screen, and the menu stays in front until Start.
+  if (!all_mainMenu) data->currentScene = sceneIndex::kLevelSelection;
   for (const DifficultyButton& b : kDifficultyButtons) setChildrenText(engine::find(b.name), Localization::Get(b.name));
   if (engine::Object* title = engine::find("txttitle"))
     if (auto* t = title->getComponent<engine::Text>()) t->setText(Localization::Get("levelTitle"));
   buildButtons();
-  if (!all_mainMenu) data->currentScene = 1;
+  if (!all_mainMenu) data->currentScene = sceneIndex::kLevelSelection;
   if (mainContainer) mainContainer->setActive(true);
   layoutPages();
 }
@@ -242,7 +242,7 @@ void LevelMenu::showProgress() const {
 void LevelMenu::refreshLevel() {
   GameData* data = GameData::getInstance();
   showProgress();
-  data->currentScene = 1;
+  data->currentScene = sceneIndex::kLevelSelection;
   if (difficultPanel) {
     engine::Tweens::cancel(difficultPanel.get());
     difficultPanel->transform().setPosition({difficultPanel->transform().position().x, middlestart.y, 0});
@@ -362,13 +362,15 @@ void LevelMenu::backMain() {
       .setEase(engine::Ease::OutBounce)
       .setOnComplete([level, menu, levelEnd, menuEnd] {
         GameData* d = GameData::getInstance();
-        d->currentScene = 0;
+        d->currentScene = sceneIndex::kMainMenu;
         d->isLock = false;
         if (level) level->transform().setLocalPosition(levelEnd);
         if (menu) menu->transform().setLocalPosition(menuEnd);
       });
   if (all_level) engine::Tweens::moveLocal(all_level.get(), levelEnd, 1.0f).setEase(engine::Ease::OutBounce);
 }
+
+void LevelMenu::onBackKey() { backMain(); }
 
 void LevelMenu::loadGameScene() { engine::Scenes::loadScene(sceneNames::kGameScene); }
 void LevelMenu::loadMainScene() { engine::Scenes::loadScene(sceneNames::kMainMenuScene); }

@@ -9,6 +9,8 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/process_reset.h"
+#include "screens/back_key_handler.h"
 
 namespace engine {
 class Object;
@@ -24,7 +26,7 @@ class MainScript;
 /// The component on the parent of the level panel "all_level". Builds the level buttons once, marks
 /// and locks them for the chosen difficulty, and slides the game panel in when a level is picked.
 /// The buttons are laid out on pages of `perpage` (rows of `columns`), one page shown at a time.
-class LevelMenu : public engine::Cloneable<LevelMenu> {
+class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
  public:
   /// Colour of a solved level's button: (159, 110, 254) of 255.
   static constexpr engine::Color kSolvedColor{159.0f / 255.0f, 110.0f / 255.0f, 254.0f / 255.0f, 1.0f};
@@ -66,6 +68,9 @@ class LevelMenu : public engine::Cloneable<LevelMenu> {
   engine::Ref<engine::Text> pageLabel;                ///< shows the numbers of the page ("21 - 40"); set in the scene
   /// Back does nothing while set; never set by the game.
   static inline bool islock = false;
+  /// A fresh process state for tests: islock off.
+  static inline const bool islockResetRegistered =
+      engine::ProcessReset::add("LevelMenu::islock", [] { LevelMenu::islock = false; });
 
   void awake() override;
   /// Activation: panels found, the level panel parked right of the main menu, the set-up routine.
@@ -91,6 +96,8 @@ class LevelMenu : public engine::Cloneable<LevelMenu> {
   void continueLevel();
   /// Back to the main menu: slide (combined) or fade and load it.
   void backMain();
+  /// The back key on level selection: the back button's backMain.
+  void onBackKey() override;
   /// Load "Game" or "MainMenu" at once.
   void loadGameScene();
   void loadMainScene();

@@ -42,7 +42,8 @@ void LevelMenuSwipe::update() {
   const engine::Vec2 p = engine::Input::pointerPosition();
   if (engine::Input::pointerDown()) {
     GameData* data = GameData::getInstance();
-    tracking_ = !data->isLock && data->currentScene == 1 && m->pages > 1 && containsOnScreen(object(), p);
+    tracking_ = !data->isLock && data->currentScene == sceneIndex::kLevelSelection && m->pages > 1 &&
+                containsOnScreen(object(), p);
     swiping_ = false;
     start_ = p;
     lastX_ = p.x;

@@ -11,6 +11,7 @@
 #include "engine/widgets.h"
 #include "screens/mask_fade.h"
 #include "screens/panel_fade.h"
+#include "screens/tip_panel.h"
 #include "screens/win_panel.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
@@ -49,7 +50,7 @@ void MainScript::start() {
 }
 
 void MainScript::init() {
-  GameData::getInstance()->currentScene = 2;
+  GameData::getInstance()->currentScene = sceneIndex::kGame;
   if (Tangram* t = board()) t->initGame();
   refreshView();
 }
@@ -124,14 +125,14 @@ void MainScript::loadLevelScene() {
   const engine::Vec3 gameEnd{moveX, all_game ? all_game->transform().localPosition().y : 0.0f, 0};
   const engine::Vec3 levelEnd{0, all_level->transform().localPosition().y, 0};
   // The level screen's controller rebuilds its buttons and resets the per-level state (isLock too).
-  if (engine::Object* levelParent = all_level->parent()) levelParent->sendMessage("refreshView");
+  if (engine::Object* levelParent = all_level->parent()) levelParent->sendMessage(sceneNames::kRefreshViewMessage);
   engine::Ref<engine::Object> level = all_level;
   engine::Ref<MainScript> self = this;
   engine::Tweens::moveLocal(all_level.get(), levelEnd, 1.0f)
       .setDelay(0.4f)
       .setEase(engine::Ease::OutBounce)
       .setOnComplete([self, level, levelEnd, gameEnd] {
-        GameData::getInstance()->currentScene = 1;
+        GameData::getInstance()->currentScene = sceneIndex::kLevelSelection;
         if (level) level->transform().setLocalPosition(levelEnd);
         if (self && self->all_game) self->all_game->transform().setLocalPosition(gameEnd);
       });
@@ -144,6 +145,25 @@ void MainScript::loadLevelScene() {
         .setOnComplete([] { GameData::getInstance()->isLock = false; });
   }
   if (Tangram* t = board()) t->clear(false, false);
+}
+
+void MainScript::onBackKey() {
+  // An open hint dialog closes, as its "no" would; while it slides or an advertisement is being
+  // fetched or shown, the key does nothing.
+  if (engine::Object* tip = engine::find(sceneNames::kHintDialog))
+    if (auto* dialog = tip->getComponent<TipPanel>(); dialog && dialog->isShowed) {
+      if (dialog->canShow && !dialog->isWaitingForAd()) dialog->noHandler();
+      return;
+    }
+  if (GameData::getInstance()->isUILock) return;
+  // The level-complete panel, while drawn, takes the key as its Back, which does nothing while the
+  // panel pops up or shrinks.
+  if (engine::Object* panel = engine::find(sceneNames::kWinPanel))
+    if (auto* win = panel->getComponent<WinPanel>()) {
+      win->OnBackHandler();
+      return;
+    }
+  loadLevelScene();
 }
 
 MainScript* MainScript::registered() { return dynamic_cast<MainScript*>(GameData::getInstance()->main.get()); }

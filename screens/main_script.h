@@ -10,6 +10,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "screens/back_key_handler.h"
 
 namespace engine {
 class Object;
@@ -23,7 +24,7 @@ class WinPanel;
 
 /// The component on the parent of the game panel "all_game". Standalone (no "all_level" loaded) it
 /// builds the level at once; combined, the panel waits off screen until level selection slides it in.
-class MainScript : public engine::Cloneable<MainScript, GameScreen> {
+class MainScript : public engine::Cloneable<MainScript, GameScreen>, public BackKeyHandler {
  public:
   /// The registered game screen (GameData::main), or nullptr.
   static MainScript* registered();
@@ -55,6 +56,10 @@ class MainScript : public engine::Cloneable<MainScript, GameScreen> {
   void loadMainScene();
   /// Back to level selection: slide (combined) or load "LevelMenu" (standalone).
   void loadLevelScene();
+  /// The back key on the game screen: an open hint dialog closes (as its "no" would; nothing while it
+  /// slides or waits for an advertisement); nothing while a dialog or an advertisement holds isUILock;
+  /// the level-complete panel's Back while the panel is up; else loadLevelScene.
+  void onBackKey() override;
   /// Fade to black over 1 s, then load sceneName (dropped while a fade runs).
   void fadeIn(const std::string& sceneName);
   void fadeInOver(const std::string& sceneName);

@@ -1,4 +1,4 @@
-// The back key's receiver on the main menu: acts for the screen in front, or asks before quitting.
+// The back key's receiver on the main menu: passes the key to the screen in front; the quit question.
 #include "screens/panel_fade.h"
 
 #include "core/game_data.h"
@@ -10,8 +10,6 @@
 #include "screens/level_menu.h"
 #include "screens/main_script.h"
 #include "screens/panel_main.h"
-#include "screens/tip_panel.h"
-#include "screens/win_panel.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
 
@@ -50,45 +48,24 @@ bool PanelFade::transitionRunning() {
 
 void PanelFade::awake() {
   engine::Ref<PanelFade> self = this;
-  onMessage("exit", [self] {
+  onMessage(sceneNames::kExitMessage, [self] {
     if (self) self->exit();
   });
+}
+
+BackKeyHandler* PanelFade::frontScreen() {
+  switch (GameData::getInstance()->currentScene) {
+    case sceneIndex::kGame: return gameScreen();
+    case sceneIndex::kLevelSelection: return levelScreen();
+    default: return menuScreen();
+  }
 }
 
 void PanelFade::exit() {
   // currentScene changes only when a slide or fade ends, so during one it names the screen being left;
   // isLock cannot tell either, since Continue on the grid clears it mid-slide.
   if (transitionRunning()) return;
-  GameData* data = GameData::getInstance();
-  switch (data->currentScene) {
-    case 2: {
-      // An open hint dialog closes, as its "no" would; while it slides or an advertisement is being
-      // fetched or shown, the key does nothing.
-      if (engine::Object* tip = engine::find(sceneNames::kHintDialog))
-        if (auto* dialog = tip->getComponent<TipPanel>(); dialog && dialog->isShowed) {
-          if (dialog->canShow && !dialog->isWaitingForAd()) dialog->noHandler();
-          return;
-        }
-      if (data->isUILock) return;
-      // The level-complete panel, while drawn, takes the key as its Back, which does nothing while
-      // the panel pops up or shrinks.
-      if (engine::Object* panel = engine::find(sceneNames::kWinPanel))
-        if (auto* win = panel->getComponent<WinPanel>()) {
-          win->OnBackHandler();
-          return;
-        }
-      if (MainScript* screen = gameScreen()) screen->loadLevelScene();
-      return;
-    }
-    case 1:
-      if (LevelMenu* levels = levelScreen()) levels->backMain();
-      return;
-    default:
-      if (asking())
-        confirmQuit();
-      else
-        askQuit();
-  }
+  if (BackKeyHandler* screen = frontScreen()) screen->onBackKey();
 }
 
 bool PanelFade::asking() const { return quitDialog && quitDialog->activeSelf(); }

@@ -16,6 +16,7 @@
 #include "platform/store_links.h"
 #include "screens/level_menu.h"
 #include "screens/mask_fade.h"
+#include "screens/panel_fade.h"
 #include "services/const.h"
 #include "services/game_manager.h"
 
@@ -28,7 +29,7 @@ void PanelMain::start() {
   GameManager::getInstance()->init();
   // The menu starts in front. Loaded again after a fade from the game or level screen, the state
   // would otherwise still name the screen that faded out, and the back key would act for it.
-  data->currentScene = 0;
+  data->currentScene = sceneIndex::kMainMenu;
   fadeOut();
   if (all_mainMenu && all_mainMenu->parent())
     if (auto* rect = all_mainMenu->parent()->getComponent<engine::RectTransform>()) {
@@ -84,7 +85,7 @@ void PanelMain::goToLevels() {
     if (auto* levels = screen->getComponent<LevelMenu>()) levels->refreshLevel();
   engine::Tweens::moveLocal(all_level.get(), {0, all_level->transform().localPosition().y, 0}, 1.0f)
       .setEase(engine::Ease::OutBounce)
-      .setOnComplete([] { GameData::getInstance()->currentScene = 1; });
+      .setOnComplete([] { GameData::getInstance()->currentScene = sceneIndex::kLevelSelection; });
   if (all_mainMenu)
     engine::Tweens::moveLocal(all_mainMenu.get(), {-moveX, all_mainMenu->transform().localPosition().y, 0}, 1.0f)
         .setEase(engine::Ease::OutBounce);
@@ -127,5 +128,16 @@ void PanelMain::fadeOut() {
 void PanelMain::fadeOutOver() { hideMask(mask.get()); }
 
 void PanelMain::OnUpdateTween(float value) { setMaskOpacity(mask.get(), value); }
+
+void PanelMain::onBackKey() {
+  // The confirmation lives on the back key's receiver, over every screen of the menu scene.
+  engine::Object* holder = engine::find(sceneNames::kBackKeyReceiver);
+  PanelFade* receiver = holder ? holder->getComponent<PanelFade>() : nullptr;
+  if (!receiver) return;
+  if (receiver->asking())
+    receiver->confirmQuit();
+  else
+    receiver->askQuit();
+}
 
 }  // namespace Quorvel_tangram

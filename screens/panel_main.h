@@ -7,6 +7,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "screens/back_key_handler.h"
 
 namespace engine {
 class Object;
@@ -19,7 +20,7 @@ namespace Quorvel_tangram {
 /// The component of the main menu, on the parent of the panel "all_mainMenu". Its start fades in,
 /// sets up the application and ad managers, shows the stored sound switches and loads "LevelMenu"
 /// next to the menu; its buttons and toggles report to OnClick and OnToggle.
-class PanelMain : public engine::Cloneable<PanelMain> {
+class PanelMain : public engine::Cloneable<PanelMain>, public BackKeyHandler {
  public:
   engine::Ref<engine::Toggle> toggleMusic;   ///< "ToggleMusic", set in the scene (on = music muted)
   engine::Ref<engine::Toggle> toggleSFX;     ///< "ToggleSfx", set in the scene (on = effects muted)
@@ -47,6 +48,8 @@ class PanelMain : public engine::Cloneable<PanelMain> {
   void fadeOutOver();
   /// One fade step: the mask is black with opacity value.
   void OnUpdateTween(float value);
+  /// The back key on the main menu: asks whether to quit; a second back while asked confirms it.
+  void onBackKey() override;
 
  private:
   void goToLevels();

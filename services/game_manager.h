@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/process_reset.h"
 #include "platform/leaderboard.h"
 
 namespace engine {
@@ -41,6 +42,8 @@ class GameManager {
   static GameManager* getInstance();
   /// Drops the instance and clears inited (a fresh process state for tests).
   static void resetForTests();
+  /// A fresh process state for tests runs resetForTests (a new class-wide field is reset there).
+  static inline const bool resetRegistered = engine::ProcessReset::add("GameManager", &GameManager::resetForTests);
 
   /// Once per process: language, stored progress into GameData (logging "bestScore is:<count>"),
   /// the sound switches, then the leaderboard sign-in.

@@ -1,4 +1,4 @@
-// The persistent sound object's component: plays clips, bounds one-shot sources, counts down, back key.
+// The persistent sound object's component: plays clips and bounds one-shot sources; hosts countdown and back key.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,10 @@
 #include "engine/audio.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/process_reset.h"
 #include "engine/routine.h"
+#include "services/ad_countdown.h"
+#include "services/game_time_grid.h"
 
 namespace engine {
 class SoundSource;
@@ -16,8 +19,9 @@ class SoundSource;
 namespace Quorvel_tangram {
 
 /// Lives on the start-up scene's object "music", which it keeps across scene loads. Plays the clips
-/// of the application manager, destroys the oldest one-shot sources when there are too many,
-/// counts the interstitial cool-down down each second, and handles the back key in every scene.
+/// of the application manager and destroys the oldest one-shot sources when there are too many. As the
+/// one object that lives as long as the process, it also drives the interstitial cool-down (AdCountdown)
+/// and reads the back key in every scene (routeBackKey).
 class musicScript : public engine::Component {
  public:
   /// One-shot sources beyond this many trigger a recycle.
@@ -26,8 +30,6 @@ class musicScript : public engine::Component {
   static constexpr int kRecycleCount = 15;
   /// Seconds of game time between two recycle checks.
   static constexpr double kRecycleInterval = 0.1;
-  /// Seconds of game time between two countdown steps.
-  static constexpr double kTickInterval = 1.0;
 
   /// The first start has run in this process.
   static inline bool loaded = false;
@@ -46,13 +48,9 @@ class musicScript : public engine::Component {
   /// idle game has no timer firing ten times a second. The checks fall on the same instants as an
   /// endless 0.1 s loop's would.
   engine::Routine recycle();
-  /// The countdown: on each point of the 1 s grid of game time (from the first start) after nTick was
-  /// set, nTick goes down by one until 0. An idle game has no timer firing every second: the routine
-  /// runs only while nTick is above 0 and wakes once, when it reaches 0; every frame in between brings
-  /// nTick up to date first (update), so a reader in any frame sees the once-a-second value.
-  engine::Routine tick();
 
   void start() override;
+  /// Each frame: the countdown catches up with a value set from outside, then the back key's route.
   void update() override;
   void onEnable() override;
   void onDisable() override;
@@ -61,26 +59,16 @@ class musicScript : public engine::Component {
 
   /// Forgets the first start and the counter (a fresh process state for tests).
   static void resetForTests();
+  /// A fresh process state for tests runs resetForTests (a new class-wide field is reset there).
+  static inline const bool resetRegistered = engine::ProcessReset::add("musicScript", &musicScript::resetForTests);
 
  private:
-  /// Seconds of game time to the next point of a grid of this interval, counted from the first start.
-  double secondsToNext(double interval) const;
   void startRecycleIfNeeded();
-  /// Grid points of this interval passed since the first start.
-  long gridPoint(double interval) const;
-  /// Brings nTick up to date with the grid points passed; a value written from outside restarts the count.
-  void syncCountdown();
-  /// Syncs, and starts (or restarts, after an outside write) the routine that wakes when nTick reaches 0.
-  void startCountdownIfNeeded();
 
   bool runsRoutines_ = false;  ///< this is the instance whose first start ran
   bool recycling_ = false;     ///< the recycle routine is waiting for its next check
-  bool ticking_ = false;       ///< the countdown routine runs
-  engine::RoutineId tickRoutine_ = 0;
-  std::int32_t shown_ = 0;      ///< nTick as this component last wrote or saw it (-1: count again)
-  std::int32_t countFrom_ = 0;  ///< nTick when the count began
-  long countSince_ = 0;         ///< the 1 s grid point at which it began
-  double origin_ = 0.0;         ///< game time of the first start
+  GameTimeGrid grid_;          ///< from the first start
+  AdCountdown countdown_{&nTick};
 };
 
 }  // namespace Quorvel_tangram

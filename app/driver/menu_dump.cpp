@@ -30,8 +30,8 @@ int byte(float v) { return static_cast<int>(std::lround(std::fmin(1.0f, std::fma
 
 const char* frontScreen(int currentScene) {
   switch (currentScene) {
-    case 1: return "levelSelection";
-    case 2: return "game";
+    case sceneIndex::kLevelSelection: return "levelSelection";
+    case sceneIndex::kGame: return "game";
     default: return "mainMenu";
   }
 }

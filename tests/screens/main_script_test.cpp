@@ -1,6 +1,7 @@
 // The game screen controller and the level-complete panel: labels, progress, restart, panel, fades, way back.
 #include <gtest/gtest.h>
 
+#include "core/scene_names.h"
 #include "engine/ease.h"
 #include "engine/time.h"
 #include "engine/widgets.h"
@@ -21,7 +22,7 @@ class LevelScreenStub : public engine::Cloneable<LevelScreenStub> {
  public:
   static inline int refreshes = 0;
   void awake() override {
-    onMessage("refreshView", [] {
+    onMessage(Quorvel_tangram::sceneNames::kRefreshViewMessage, [] {
       ++refreshes;
       GameData::getInstance()->resetData();
     });

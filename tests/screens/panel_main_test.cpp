@@ -316,3 +316,42 @@ TEST_F(PanelMainTest, StartBeforeLevelSelectionHasLoadedOnlySaysSo) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+TEST_F(PanelMainTest, ASecondBackKeyWhileTheQuitQuestionIsUpQuits) {
+  startUp();
+  int quits = 0;
+  PanelFade::quitHandler = [&] { ++quits; };
+  eng_.queueKey(engine::Key::Back);
+  step();
+  ASSERT_NE(engine::find("quitDialog"), nullptr);
+  EXPECT_EQ(quits, 0) << "the first back only asks";
+  eng_.queueKey(engine::Key::Back);
+  step();
+  EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(PanelFade::quitRequested);
+}
+
+// A dialog or an advertisement over the board holds isUILock; the back key leaves the game screen alone
+// until it is released.
+TEST_F(PanelMainTest, TheBackKeyOnTheGameWaitsWhileTheBoardIsLockedByADialog) {
+  startUp();
+  openLevel();
+  ASSERT_EQ(data().currentScene, 2);
+  data().isUILock = true;
+  eng_.queueKey(engine::Key::Back);
+  step();
+  stepSeconds(1.6);
+  EXPECT_EQ(data().currentScene, 2);
+  EXPECT_FLOAT_EQ(engine::find("all_game")->transform().localPosition().x, 0.0f);
+  data().isUILock = false;
+  eng_.queueKey(engine::Key::Back);
+  step();
+  stepSeconds(1.6);
+  EXPECT_EQ(data().currentScene, 1);
+}
+
+}  // namespace
+}  // namespace game_test

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/scene_names.h"
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "engine/sound_source.h"
@@ -255,7 +256,7 @@ TEST_F(MusicScriptIdleTest, RecyclingChecksOnlyWhileMoreThanThirtyOneShotsExist)
 class Receiver : public engine::Component {
  public:
   void awake() override {
-    onMessage("exit", [this] { ++exits; });
+    onMessage(Quorvel_tangram::sceneNames::kExitMessage, [this] { ++exits; });
   }
   int exits = 0;
 };
