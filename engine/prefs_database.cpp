@@ -137,6 +137,8 @@ int SqliteDatabase::openInMemory() {
 const bool kJournalResetRegistered =
     ProcessReset::add("engine::SqliteDatabase journal", [] { SqliteDatabase::setJournalMode(JournalMode::Wal); });
 
+void SqliteDatabase::setJournalMode(JournalMode mode) { journalMode_ = mode; }
+
 int SqliteDatabase::configure() {
   sqlite3_extended_result_codes(db_, 0);
   // Another process (a second game window, a test helper) may hold the write lock for a moment.

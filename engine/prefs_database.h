@@ -81,7 +81,8 @@ class SqliteDatabase {
   /// copied whole to outside storage after each write (the web page) asks for Rollback: WAL would keep
   /// commits in the -wal file until a checkpoint, and needs shared memory such a file system only
   /// imitates.
-  static void setJournalMode(JournalMode mode) { journalMode_ = mode; }
+  /// (Defined beside the reset that tests rely on, so that whoever sets it links that reset too.)
+  static void setJournalMode(JournalMode mode);
   /// The journal connections are opened with.
   static JournalMode journalMode() { return journalMode_; }
 

@@ -13,6 +13,8 @@ const bool kThreadsResetRegistered =
     engine::ProcessReset::add("platform::AdReportThreads threads", [] { AdReportThreads::setThreadsAvailable(true); });
 }  // namespace
 
+void AdReportThreads::setThreadsAvailable(bool available) { threadsAvailable_ = available; }
+
 AdReportThreads::AdReportThreads(int count) : state_(std::make_shared<State>()) {
   // A host without threads (the web page) delivers through runDue() on its main loop.
   const int n = threadsAvailable_.load() ? std::clamp(count, 0, 64) : 0;

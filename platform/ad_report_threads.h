@@ -29,7 +29,8 @@ class AdReportThreads {
   explicit AdReportThreads(int count);
   /// Whether the host can run threads; pools made while it cannot start none. Set by the host before
   /// the ad network is made.
-  static void setThreadsAvailable(bool available) { threadsAvailable_ = available; }
+  /// (Defined beside the reset that tests rely on, so that whoever sets it links that reset too.)
+  static void setThreadsAvailable(bool available);
   /// Whether pools made now start their threads.
   static bool threadsAvailable() { return threadsAvailable_; }
   /// Stops the threads; tasks not yet run are dropped.
