@@ -134,8 +134,9 @@ void PanelMain::onBackKey() {
   engine::Object* holder = engine::find(sceneNames::kBackKeyReceiver);
   PanelFade* receiver = holder ? holder->getComponent<PanelFade>() : nullptr;
   if (!receiver) return;
+  // Back dismisses a question, as a player expects; quitting stays a deliberate press of "yes".
   if (receiver->asking())
-    receiver->confirmQuit();
+    receiver->cancelQuit();
   else
     receiver->askQuit();
 }

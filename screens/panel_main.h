@@ -48,7 +48,7 @@ class PanelMain : public engine::Cloneable<PanelMain>, public BackKeyHandler {
   void fadeOutOver();
   /// One fade step: the mask is black with opacity value.
   void OnUpdateTween(float value);
-  /// The back key on the main menu: asks whether to quit; a second back while asked confirms it.
+  /// The back key on the main menu: asks whether to quit; a second back while asked answers no.
   void onBackKey() override;
 
  private:

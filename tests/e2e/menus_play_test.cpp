@@ -102,7 +102,8 @@ TEST(MenusPlay, StartMenuLevelsTwoLevelsBackQuitAndStartAgain) {
     s.seconds(1.1);
     EXPECT_EQ(s.menus()["frontScreen"], "mainMenu");
 
-    // Music off, effects off and on and off again, then quit: the back key asks, the second one quits.
+    // Music off, effects off and on and off again, then quit: the back key asks, the second one answers no,
+    // and only "yes" quits.
     s.tap("ToggleMusic");
     EXPECT_TRUE(s.menus()["toggles"]["ToggleMusic"]["isOn"]);
     EXPECT_EQ(engine::Prefs::instance().getInt("sound"), 1);
@@ -113,6 +114,10 @@ TEST(MenusPlay, StartMenuLevelsTwoLevelsBackQuitAndStartAgain) {
     EXPECT_TRUE(s.menus()["quitConfirmation"]);
     EXPECT_FALSE(s.menus()["quitRequested"]);
     s.back();
+    EXPECT_FALSE(s.menus()["quitConfirmation"]);
+    EXPECT_FALSE(s.menus()["quitRequested"]);
+    s.back();
+    s.tap("btnQuitYes");
     EXPECT_TRUE(s.menus()["quitRequested"]);
     EXPECT_TRUE(s.log.has("quit requested"));
   }

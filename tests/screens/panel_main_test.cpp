@@ -151,7 +151,7 @@ TEST_F(PanelMainTest, TheMenuStartSetsUpTheAdManagerAndTheLevelScene) {
 
 TEST_F(PanelMainTest, TheBackKeyActsForTheScreenInFront) {
   startUp();
-  // Main menu: ask, then a second back quits.
+  // Main menu: ask; no closes the question.
   int quits = 0;
   PanelFade::quitHandler = [&] { ++quits; };
   eng_.queueKey(engine::Key::Back);
@@ -290,6 +290,11 @@ TEST_F(PanelMainTest, TheQuitQuestionComesFromTheTablesWhenTheyHaveIt) {
     step();
     ASSERT_NE(engine::find("quitText"), nullptr);
     EXPECT_EQ(engine::find("quitText")->getComponent<engine::Text>()->text(), text.empty() ? "Quit the game?" : text);
+    // The next round starts as a new process would: without this round's persistent sound object, which
+    // would route the key a second time.
+    tapObject("btnQuitNo");
+    engine::destroy(engine::find("music"));
+    step();
   }
 }
 
@@ -320,7 +325,7 @@ TEST_F(PanelMainTest, StartBeforeLevelSelectionHasLoadedOnlySaysSo) {
 namespace game_test {
 namespace {
 
-TEST_F(PanelMainTest, ASecondBackKeyWhileTheQuitQuestionIsUpQuits) {
+TEST_F(PanelMainTest, TheBackKeyOnTheQuitQuestionAnswersNo) {
   startUp();
   int quits = 0;
   PanelFade::quitHandler = [&] { ++quits; };
@@ -330,8 +335,14 @@ TEST_F(PanelMainTest, ASecondBackKeyWhileTheQuitQuestionIsUpQuits) {
   EXPECT_EQ(quits, 0) << "the first back only asks";
   eng_.queueKey(engine::Key::Back);
   step();
-  EXPECT_EQ(quits, 1);
-  EXPECT_TRUE(PanelFade::quitRequested);
+  EXPECT_EQ(engine::find("quitDialog"), nullptr) << "a second back closes the question";
+  EXPECT_EQ(quits, 0);
+  EXPECT_FALSE(PanelFade::quitRequested);
+  eng_.queueKey(engine::Key::Back);
+  step();
+  ASSERT_NE(engine::find("quitDialog"), nullptr) << "and the next one asks again";
+  tapObject("btnQuitYes");
+  EXPECT_EQ(quits, 1) << "only yes quits";
 }
 
 // A dialog or an advertisement over the board holds isUILock; the back key leaves the game screen alone

@@ -4,7 +4,7 @@
 // video ad closes the ad (no reward before its countdown ends) and the game stays, the level solved with touch
 // drags from the page's state dump, then a reload keeps the progress and the muted switch; last, a damaged
 // saved database is set aside and play goes on with defaults; the back button and Escape are the back key,
-// and a confirmed quit stays on the menu (no page before) or goes back to the page before. A screenshot of each screen
+// Escape on the quit question answers no, and a confirmed quit stays on the menu (no page before) or goes back to the page before. A screenshot of each screen
 // goes to the screenshot folder; the figures (load to the first menu frame, drag frame, first-frame bytes,
 // wasm size) are printed at the end.
 //   node web/test/browser_test.mjs SITE_DIR SHOT_DIR
@@ -364,7 +364,8 @@ async function run(url, served) {
   await tapObject(d, 'btnQuitYes');
   d = await waitFor('the question to close, the page staying', d => !d.menus.quitConfirmation && !d.menus.quitRequested);
   if (!page.url().startsWith(url)) fail(`quitting with no page before left for ${page.url()}`);
-  // With a page before (this tab opened about:blank first), Escape twice goes back to it.
+  // Escape on the question answers no; with a page before (this tab opened about:blank first), Yes goes
+  // back to it.
   await page.evaluate(() => sessionStorage.setItem('tangramHadPageBefore', '1'));
   await load(() => page.reload());
   await waitFor('the main menu', d => d.menus && d.menus.frontScreen === 'mainMenu');
@@ -372,6 +373,11 @@ async function run(url, served) {
   await page.keyboard.press('Escape');
   await waitFor('the quit question', d => d.menus.quitConfirmation);
   await page.keyboard.press('Escape');
+  await waitFor('Escape to answer no', d => !d.menus.quitConfirmation && !d.menus.quitRequested);
+  if (!page.url().startsWith(url)) fail('Escape on the quit question left the page');
+  await page.keyboard.press('Escape');
+  d = await waitFor('the quit question again', d => d.menus.quitConfirmation);
+  await tapObject(d, 'btnQuitYes');
   const leaveBy = Date.now() + STEP_TIMEOUT_MS;
   while (page.url().startsWith(url)) {
     if (Date.now() > leaveBy) fail('a confirmed quit did not go back to the page before');
