@@ -155,12 +155,13 @@ TEST_F(DamagedContent, ADamagedStringTableIsNamedOnceAndTheMenuStaysEnglish) {
     // The main menu, then level selection: each scene parses the tables again.
     const Outcome r =
         run("--scene MainMenu", "frames 20\ndump " + dumpFile().string() + "\ntap @btnStart\nframes 120\n");
-    ASSERT_EQ(r.code, 0) << r.all();
+    EXPECT_EQ(r.code, 0) << r.all();
     const std::vector<std::string> warnings = r.matching("Localization:");
-    ASSERT_EQ(warnings.size(), 1u) << r.all();
-    EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings.size(), 1u) << r.all();
+    const std::string warning = warnings.empty() ? "" : warnings[0];
+    EXPECT_NE(warning.find(c.warning), std::string::npos) << warning;
     if (!c.bytes.empty()) {
-      EXPECT_NE(warnings[0].find("\"" + (share() / c.file).string() + "\""), std::string::npos) << warnings[0];
+      EXPECT_NE(warning.find("\"" + (share() / c.file).string() + "\""), std::string::npos) << warning;
     }
     const nlohmann::json dump = readDump();
     EXPECT_EQ(labelText(dump, "btnStartText"), "Play") << dump["labels"].dump();
@@ -208,19 +209,21 @@ TEST_F(DamagedContent, ALevelThatCannotBePlayedSaysSoOnTheBoardAndInTheLog) {
     c.damage(damaged);
     replace("Tangram/0", damaged.dump() + rest);
     const Outcome r = run("--level 0 0", "frames 10\ndump " + dumpFile().string() + "\n");
-    ASSERT_EQ(r.code, 0) << r.all();
+    EXPECT_EQ(r.code, 0) << r.all();
     EXPECT_LT(r.seconds, 30) << "the refusal bounds the work of the line";
     const std::vector<std::string> warnings = r.matching("GameData.init");
-    ASSERT_EQ(warnings.size(), 1u) << r.all();
+    EXPECT_EQ(warnings.size(), 1u) << r.all();
+    const std::string warning = warnings.empty() ? "" : warnings[0];
     const std::string file = (share() / "Tangram" / "0").string();
-    EXPECT_EQ(warnings[0].rfind("warning: GameData.init: level 0 of \"Tangram/0\" (\"" + file + "\" line 1): ", 0), 0u)
-        << warnings[0];
-    EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << warnings[0];
-    EXPECT_NE(warnings[0].find("; the level cannot be played"), std::string::npos) << warnings[0];
+    EXPECT_EQ(warning.rfind("warning: GameData.init: level 0 of \"Tangram/0\" (\"" + file + "\" line 1): ", 0), 0u)
+        << warning;
+    EXPECT_NE(warning.find(c.reason), std::string::npos) << warning;
+    EXPECT_NE(warning.find("; the level cannot be played"), std::string::npos) << warning;
     EXPECT_EQ(r.matching("Tangram.initGame").size(), 0u) << "one line a level: " << r.all();
 
     const nlohmann::json dump = readDump();
-    ASSERT_TRUE(dump.is_object()) << r.all();
+    EXPECT_TRUE(dump.is_object()) << r.all();
+    if (!dump.is_object()) continue;
     EXPECT_EQ(labelText(dump, "lb_unplayable"), "This level is damaged\nand cannot be played.");
     EXPECT_TRUE(dump["game"]["pieces"].empty()) << "no board that cannot be won";
   }
