@@ -126,7 +126,8 @@ TEST(StringTableCheck, DamagedTablesAreRefusedNamingTheLineAndTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto fault = checkStringTableText(c.text);
-    ASSERT_TRUE(fault.has_value());
+    EXPECT_TRUE(fault.has_value());
+    if (!fault) continue;
     EXPECT_EQ(fault->line, c.line);
     EXPECT_NE(fault->reason.find(c.reason), std::string::npos) << fault->reason;
   }
