@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/rules/board_rules.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
@@ -60,9 +61,6 @@ struct ParsedLevel {
   std::vector<Vec2> targets;
 };
 
-// Grid sizes beyond this are not a puzzle a phone can show; they would only allocate.
-constexpr std::int32_t kMaxGridSize = 1000;
-
 std::optional<float> readFloat(const json& obj, const char* key) {
   if (!obj.is_object()) return std::nullopt;
   auto it = obj.find(key);
@@ -77,8 +75,52 @@ std::optional<std::int32_t> readGridSize(const json& obj, const char* key) {
   auto it = obj.find(key);
   if (it == obj.end() || !it->is_number()) return std::nullopt;
   const double v = it->get<double>();
-  if (!(v >= 1.0 && v <= kMaxGridSize) || v != std::floor(v)) return std::nullopt;
+  if (!(v >= 1.0 && v <= kMaxLevelGridSize) || v != std::floor(v)) return std::nullopt;
   return static_cast<std::int32_t>(v);
+}
+
+std::string number(float v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+std::string pointText(Vec2 p) { return "(" + number(p.x) + ", " + number(p.y) + ")"; }
+
+// Twice the signed area of a closed ring (its last point repeats its first).
+double doubleArea(const std::vector<Vec2>& ring) {
+  double sum = 0;
+  for (std::size_t k = 0; k + 1 < ring.size(); ++k)
+    sum += static_cast<double>(ring[k].x) * ring[k + 1].y - static_cast<double>(ring[k + 1].x) * ring[k].y;
+  return sum;
+}
+
+// Whether a piece on its target can be placed and counted by the win test; the reason when not. The
+// win test compares the target with a snapped grid point, and the drop accepts a piece only when its
+// box lies inside the grid, so a target off the grid points or a piece reaching outside the board can
+// never be placed.
+std::optional<std::string> pieceFault(const std::vector<Vec2>& outline, Vec2 target, std::int32_t gridX,
+                                      std::int32_t gridY) {
+  const std::string board = std::to_string(gridX) + " x " + std::to_string(gridY) + " board";
+  for (std::size_t j = 0; j < outline.size(); ++j) {
+    // Bounded before any sum or cut to an integer: a piece is never larger than the largest board.
+    if (std::fabs(outline[j].x) > kMaxLevelGridSize || std::fabs(outline[j].y) > kMaxLevelGridSize)
+      return "point " + std::to_string(j) + " " + pointText(outline[j]) + " lies farther than " +
+             std::to_string(kMaxLevelGridSize) + " cells from the piece's origin";
+  }
+  if (std::fabs(doubleArea(outline)) / 2 < kMinPieceArea) return std::string("outline encloses no area");
+  const bool onGrid = target.x == std::floor(target.x) && target.y == std::floor(target.y) && target.x >= 0 &&
+                      target.y >= 0 && target.x <= gridX && target.y <= gridY;
+  if (!onGrid) return "target " + pointText(target) + " is not a grid point of the " + board;
+  for (std::size_t j = 0; j < outline.size(); ++j) {
+    const Vec2 at(target.x + outline[j].x, target.y + outline[j].y);
+    if (at.x < 0 || at.y < 0 || at.x > gridX || at.y > gridY)
+      return "point " + std::to_string(j) + " lies at " + pointText(at) + ", outside the " + board +
+             ", when the piece is on its target";
+  }
+  if (!boxInsideGrid(target, gridBoxExtent(outlineGridBox(outline)), gridX, gridY))
+    return "its box does not fit the " + board + " at its target";
+  return std::nullopt;
 }
 
 // Parses one level line; on bad content returns the reason.
@@ -93,19 +135,35 @@ std::variant<ParsedLevel, std::string> parseLevelLine(const std::string& line) {
   if (b == root.end() || !b->is_array() || b->size() < 3) return std::string("member \"b\" is not an array of three");
   const auto gx = readGridSize((*b)[2], "x");
   const auto gy = readGridSize((*b)[2], "y");
-  if (!gx || !gy) return std::string("\"b\"[2] has no whole \"x\" and \"y\" from 1 to 1000");
+  if (!gx || !gy) {
+    return "\"b\"[2] has no whole \"x\" and \"y\" from 1 to " + std::to_string(kMaxLevelGridSize) +
+           " (the board's columns and rows)";
+  }
   level.gridX = *gx;
   level.gridY = *gy;
 
   auto p = root.find("p");
   if (p == root.end() || !p->is_array()) return std::string("member \"p\" is not an array");
   if (p->empty()) return std::string("member \"p\" holds no piece");
+  if (p->size() > static_cast<std::size_t>(kMaxLevelPieces))
+    return std::to_string(p->size()) + " pieces, more than the " + std::to_string(kMaxLevelPieces) +
+           " a level may have";
+  std::size_t pointsInAll = 0;
   for (std::size_t i = 0; i < p->size(); ++i) {
     const json& piece = (*p)[i];
     const std::string which = "piece " + std::to_string(i);
     if (!piece.is_object()) return which + " is not an object";
     auto v = piece.find("v");
     if (v == piece.end() || !v->is_array()) return which + " has no \"v\" array";
+    if (v->size() > static_cast<std::size_t>(kMaxPiecePoints)) {
+      return which + " has " + std::to_string(v->size()) + " outline points, more than the " +
+             std::to_string(kMaxPiecePoints) + " a piece may have";
+    }
+    pointsInAll += v->size();
+    if (pointsInAll > static_cast<std::size_t>(kMaxLevelPoints)) {
+      return "the pieces up to " + which + " have " + std::to_string(pointsInAll) + " outline points, more than the " +
+             std::to_string(kMaxLevelPoints) + " a level may have";
+    }
     std::vector<Vec2> outline;
     for (std::size_t j = 0; j < v->size(); ++j) {
       const auto x = readFloat((*v)[j], "x");
@@ -126,8 +184,10 @@ std::variant<ParsedLevel, std::string> parseLevelLine(const std::string& line) {
     const auto ox = o ? readFloat(*o, "x") : std::nullopt;
     const auto oy = o ? readFloat(*o, "y") : std::nullopt;
     if (!ox || !oy) return which + " has no target \"o\" with numeric \"x\" and \"y\"";
+    const Vec2 target(*ox, *oy);
+    if (auto fault = pieceFault(outline, target, level.gridX, level.gridY)) return which + " " + *fault;
     level.outlines.push_back(std::move(outline));
-    level.targets.push_back({*ox, *oy});
+    level.targets.push_back(target);
   }
   return level;
 }
@@ -136,22 +196,21 @@ std::variant<ParsedLevel, std::string> parseLevelLine(const std::string& line) {
 
 bool GameData::init() {
   const std::string resource = "Tangram/" + std::to_string(difficulty);
-  const std::string where = "GameData.init: level " + std::to_string(cLevel) + " of \"" + resource + "\": ";
   Datas loader;
   const std::vector<std::string> lines = loader.getData("Tangram");
-  if (lines.empty()) {
-    engine::logError(where + "the resource is missing; level not loaded");
+  // One warning a refused level, naming the level, its file and line (1-based, as an editor counts).
+  const auto refuse = [&](const std::string& reason) {
+    std::string where = "GameData.init: level " + std::to_string(cLevel) + " of \"" + resource + "\"";
+    if (!loader.file.empty() && cLevel >= 0 && static_cast<std::size_t>(cLevel) < lines.size())
+      where += " (\"" + loader.file + "\" line " + std::to_string(cLevel + 1) + ")";
+    engine::logWarning(where + ": " + reason + "; the level cannot be played");
     return false;
-  }
-  if (cLevel < 0 || static_cast<std::size_t>(cLevel) >= lines.size()) {
-    engine::logError(where + "no such line (the resource has " + std::to_string(lines.size()) + "); level not loaded");
-    return false;
-  }
+  };
+  if (lines.empty()) return refuse("the resource is missing");
+  if (cLevel < 0 || static_cast<std::size_t>(cLevel) >= lines.size())
+    return refuse("no such line (the resource has " + std::to_string(lines.size()) + ")");
   auto parsed = parseLevelLine(lines[cLevel]);
-  if (auto* reason = std::get_if<std::string>(&parsed)) {
-    engine::logError(where + *reason + "; level not loaded");
-    return false;
-  }
+  if (auto* reason = std::get_if<std::string>(&parsed)) return refuse(*reason);
   ParsedLevel& level = std::get<ParsedLevel>(parsed);
   levelData = std::move(level.tree);
   gridSizeX = level.gridX;
@@ -229,10 +288,12 @@ std::vector<std::string> Datas::getData(std::string_view dataName, const engine:
   const std::string path = std::string(dataName) + "/" + std::to_string(GameData::difficulty);
   data.clear();
   datas.clear();
+  file.clear();
   // Level files carry no extension; a .txt copy from an editor is found as well.
-  const auto file = resources.resolve(path, {"", ".txt"});
-  if (!file) return {};
-  std::ifstream in(*file, std::ios::binary | std::ios::ate);
+  const auto found = resources.resolve(path, {"", ".txt"});
+  if (!found) return {};
+  file = found->string();
+  std::ifstream in(*found, std::ios::binary | std::ios::ate);
   if (!in) return {};
   // One read of the whole file: the set-up of every level reads it again.
   const std::streamoff size = in.tellg();

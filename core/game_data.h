@@ -31,6 +31,18 @@ inline constexpr std::int32_t kLevelSelection = 1;  ///< the difficulty chooser 
 inline constexpr std::int32_t kGame = 2;            ///< the game screen
 }  // namespace sceneIndex
 
+/// Bounds of a level that the game accepts: a level past them is refused as unplayable. They sit far
+/// above the shipped content (at most 10 x 10 cells, 14 pieces, 8 points a piece, 80 in all) and
+/// bound the work that one level line can cause: the board's cells, the meshes, colliders and tray
+/// slots (one per piece), and the overlap test of every drop (points of the dropped piece times those
+/// of every piece on the board).
+inline constexpr std::int32_t kMaxLevelGridSize = 32;  ///< columns and rows of the board
+inline constexpr std::int32_t kMaxLevelPieces = 48;
+inline constexpr std::int32_t kMaxPiecePoints = 64;   ///< entries of one piece's "v"
+inline constexpr std::int32_t kMaxLevelPoints = 512;  ///< entries of "v" over all pieces
+/// A piece of less area (in cells) has no body to draw, pick or place.
+inline constexpr double kMinPieceArea = 1.0 / 64;
+
 /// Game state shared by every screen, the board and the pieces. Created on first use and kept for the
 /// whole process. Main thread only. Fields are in their declared order; class-wide ones are static.
 class GameData {
@@ -88,9 +100,12 @@ class GameData {
   /// Resets the per-level play state: locks and flags off, hints from storage, per-piece lists dropped.
   void resetData();
 
-  /// Loads line cLevel of resource "Tangram/" + difficulty into the level fields. Bad content (missing
-  /// resource, no such line, not JSON, a missing member, an outline of fewer than three distinct points)
-  /// gets one log line naming the resource and line, leaves every field as it was, and returns false.
+  /// Loads line cLevel of resource "Tangram/" + difficulty into the level fields. A level that cannot
+  /// be played (missing resource, no such line, not JSON, a missing member, an outline of fewer than
+  /// three distinct points or without area, a target off the board's grid points, a piece reaching
+  /// outside the board on its target, pieces larger in all than the board, or past the bounds above)
+  /// gets one warning naming the file, the line and the reason, leaves every field as it was, and
+  /// returns false.
   bool init();
 
   /// The language index to use: 0 on every device.
@@ -121,6 +136,7 @@ class Datas {
  public:
   std::string datas;                                               ///< the text resource last loaded
   std::map<std::string, std::map<std::string, std::string>> data;  ///< created empty on each load
+  std::string file;  ///< the file that the last load read, for log lines; empty when none was found
 
   /// Loads resource dataName + "/" + difficulty and returns its text cut at every line feed (empty
   /// pieces kept). Returns no lines at all when the resource does not exist.

@@ -36,10 +36,24 @@ std::vector<std::function<void(GameSceneObjects&)>>& extensions() {
 constexpr engine::Vec2 kScreen{1080, 1920};
 
 // The board controller "Tangram", handed what it asks of the layers above the puzzle core.
-void makeBoardController() {
+Tangram* makeBoardController() {
   auto* board = engine::Object::create(sceneNames::kBoardController)->addComponent<Tangram>();
   board->starting.addListener([] { GameManager::getInstance()->init(); });
   board->interstitialRequested.addListener([] { Pellor::AdMgr::instance()->ShowInterstitial(); });
+  return board;
+}
+
+// What the board shows instead of pieces when the level's content is damaged: an empty board that
+// cannot be won would look like a game that hangs. Hidden until a level fails to build.
+void makeUnplayableNotice(Tangram* board, engine::Object* parent) {
+  constexpr engine::Vec2 kSize{860, 300};
+  engine::Object* notice =
+      panel("unplayablePanel", parent, kSize, {0, gameLayout::kBoardY, 0}, {0.20f, 0.24f, 0.31f, 0.94f});
+  notice->getComponent<engine::Image>()->raycastTarget = false;
+  label("lb_unplayable", notice, {kSize.x - 60, kSize.y - 40}, {0, 0, 0}, 44,
+        "This level is damaged\nand cannot be played.", "levelUnplayable");
+  notice->setActive(false);
+  board->unplayableNotice = notice;
 }
 
 // The level-complete panel pops with an elastic overshoot of about 1.37 times its size, so its body is
@@ -93,7 +107,7 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
 void buildGame(engine::Scene& scene) {
   makeCamera();
   makeLocalization();
-  makeBoardController();
+  Tangram* board = makeBoardController();
 
   engine::Object* canvas = scene.canvas();
   engine::Object* screen = rect("gameScreen", canvas, kScreen, {0, 0, 0});
@@ -102,6 +116,7 @@ void buildGame(engine::Scene& scene) {
   engine::Object* game = rect(sceneNames::kGamePanel, screen, kScreen, {0, 0, 0});
 
   makeBoard(game, gameLayout::kBoardY, gameLayout::kTrayY);
+  makeUnplayableNotice(board, game);
   // The placement highlight pulses while it shows; hidden, its changes cost no frame.
   engine::find(sceneNames::kPlaceRect)->addComponent<tessivo::flashRed>();
 

@@ -61,7 +61,9 @@ engine::Object* makeCamera() {
 
 engine::Object* makeLocalization() {
   engine::Object* o = engine::Object::create("Localization");
-  o->addComponent<Localization>()->languages = loadShippedStringTables();
+  auto* localization = o->addComponent<Localization>();
+  localization->languages = loadShippedStringTables();
+  localization->fallbackEnglish = builtInEnglishTable();
   return o;
 }
 

@@ -122,8 +122,11 @@ engine::Object* GameManager::getObjectByName(const std::string& objname) {
 }
 
 void GameManager::initLocalize() {
-  if (Localization* localization = Localization::Instance())
-    localization->SetLanguage(GameData::getInstance()->GetSystemLaguage());
+  Localization* localization = Localization::Instance();
+  if (!localization) return;
+  localization->SetLanguage(GameData::getInstance()->GetSystemLaguage());
+  // Every scene parses the same tables again; their damage is told once a run, here.
+  localization->reportProblems();
 }
 
 void GameManager::initGameCenter() {

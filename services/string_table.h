@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,18 @@ std::string expandLineBreaks(std::string_view text);
 /// A key seen again keeps its first text and logs one line naming the table and the line number.
 /// A UTF-8 byte-order mark at the start of the text is skipped.
 StringTable parseStringTable(std::string_view text, std::string_view tableName = {});
+
+/// Why a table's text is not a string table: the 1-based line at fault (0 for the table as a whole)
+/// and the reason, in words for a log line.
+struct StringTableFault {
+  int line = 0;
+  std::string reason;
+};
+
+/// Checks a table's text before it is used: UTF-8 throughout, no control characters but tabs and line
+/// ends, every line holding an "=" starts with a key made of letters, digits, "_", "." or "-", and at
+/// least one line is an entry. The first fault found, or nothing for a good table. A byte-order mark
+/// at the start is accepted.
+std::optional<StringTableFault> checkStringTableText(std::string_view text);
 
 }  // namespace Quorvel_tangram

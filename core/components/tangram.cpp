@@ -50,19 +50,29 @@ std::shared_ptr<engine::Material> Tangram::levelMaterial(const std::string& path
   return material_;
 }
 
-void Tangram::initGame() {
-  GameData* data = GameData::getInstance();
-  if (!data->init()) {
-    // The loader logged the resource and line; an unloadable level leaves the board empty rather
-    // than building the previous level's pieces again.
-    // The container is still found, so that a restart or a clear from this empty board works.
-    engine::logWarning("Tangram.initGame: level " + std::to_string(data->cLevel) + " of difficulty " +
-                       std::to_string(GameData::difficulty) + " not built");
-    crispContainer = engine::find(sceneNames::kPieceContainer);
-    return;
-  }
+namespace {
+
+void setHintInteractable(bool interactable) {
   if (engine::Object* tip = engine::find(sceneNames::kHintButton))
-    if (auto* button = tip->getComponent<engine::Button>()) button->setInteractable(true);
+    if (auto* button = tip->getComponent<engine::Button>()) button->setInteractable(interactable);
+}
+
+}  // namespace
+
+bool Tangram::initGame() {
+  GameData* data = GameData::getInstance();
+  engine::Object* notice = unplayableNotice.get();
+  if (!data->init()) {
+    // The loader logged the file, the line and the reason. The board stays empty rather than showing
+    // the previous level's pieces again or pieces that can never win, and the player is told so.
+    // The container is still found, so that a restart or a clear from this empty board works.
+    crispContainer = engine::find(sceneNames::kPieceContainer);
+    setHintInteractable(false);
+    if (notice) notice->setActive(true);
+    return false;
+  }
+  if (notice) notice->setActive(false);
+  setHintInteractable(true);
 
   placerect = engine::find(sceneNames::kPlaceRect);
   engine::Object* board = engine::find(sceneNames::kBoard);
@@ -80,7 +90,7 @@ void Tangram::initGame() {
   auto* trayRect = tray ? tray->getComponent<engine::RectTransform>() : nullptr;
   if (!boardRect || !trayRect || !crispContainer || !crispTemplate) {
     engine::logError("Tangram.initGame: the scene lacks the board, the tray, the container or the template");
-    return;
+    return false;
   }
 
   std::vector<Vec3> corners(4);
@@ -147,6 +157,7 @@ void Tangram::initGame() {
   }
   // The player usually goes on to the next level: start decoding its picture now.
   preloadPicture(GameData::difficulty, data->cLevel + 1);
+  return true;
 }
 
 void Tangram::clear(bool restart, bool interstitial) {

@@ -35,6 +35,8 @@ class Tangram : public engine::Cloneable<Tangram> {
   engine::Ref<engine::Object> crispContainer;         ///< parent of the pieces
   bool canFade = false;                               ///< set when a clear starts; nothing reads it
   std::int32_t n = 0;                                 ///< pieces still shrinking during a clear
+  /// Shown while the level cannot be played; the scene that builds the board sets it (may be empty).
+  engine::Ref<engine::Object> unplayableNotice;
 
   /// What the board asks of the layers above the puzzle core; the scene that builds the board wires
   /// them (the application manager, the ad manager). Raised first thing in start().
@@ -51,9 +53,11 @@ class Tangram : public engine::Cloneable<Tangram> {
   /// Raises starting (the application manager's init), resets the per-level state, finds the template.
   void start() override;
 
-  /// Loads level cLevel of difficulty and builds all its pieces in the tray. A level that fails to
-  /// load builds nothing (the board stays empty; the loader logged why).
-  void initGame();
+  /// Loads level cLevel of difficulty and builds all its pieces in the tray, and false when the level
+  /// cannot be played: then nothing is built, the loader has logged why, the hint button (when there
+  /// is one) takes no press, and unplayableNotice (when set) is shown. The next level that builds
+  /// hides it again.
+  bool initGame();
   /// Shrinks every piece away over 0.4 s of unscaled time, then resets the per-level state and, with
   /// restart, builds the level again (and with interstitial, asks for an interstitial a frame later).
   /// On an empty board all of that happens at once.

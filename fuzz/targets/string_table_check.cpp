@@ -1,5 +1,5 @@
-// Fuzz check of a string table read through Localization: lookups, language switches, and a table that
-// written back out in the same format reads in unchanged.
+// Fuzz check of a string table read through Localization: a damaged table refused, lookups, language
+// switches, and a table that written back out in the same format reads in unchanged.
 #include <memory>
 
 #include "engine/engine.h"
@@ -46,6 +46,20 @@ std::string checkStringTable(std::string_view input) {
   const std::string missing = "\x01no such key\x02";
   std::string fault;
   const std::string answer = l.GetString(missing);
+  if (const auto refusal = Quorvel_tangram::checkStringTableText(input)) {
+    // A refused table is noted once and selects nothing (no English table stands in here); the next
+    // table still answers at its own index.
+    if (l.CurrentData())
+      fault = "a refused table was selected";
+    else if (answer != missing)
+      fault = "a lookup with no usable table did not answer the key";
+    else if (l.problems().size() != 1)
+      fault = std::to_string(l.problems().size()) + " notes of one refused table";
+    l.SetLanguage(1);
+    if (fault.empty() && l.GetString("probe") != "other") fault = "the table after a refused one lost its index";
+    l.onLocalize.removeListener(id);
+    return fault;
+  }
   const StringTable table = l.CurrentData() ? *l.CurrentData() : StringTable{};
   if (!l.CurrentData()) fault = "the first lookup selected no table";
   // The probe key may well be in the input (the fuzzer learns it); then it is not missing.

@@ -162,6 +162,32 @@ TEST_F(GameDataTest, OutlinePointsRepeatedInARowAreDropped) {
   }
 }
 
+// A level of a 3 x 3 board holding one piece with the given points and target.
+std::string onePiece(const std::string& points, const std::string& ox, const std::string& oy) {
+  return R"({"b":[0,0,{"x":3,"y":3}],"p":[{"v":[)" + points + R"(],"o":{"x":)" + ox + R"(,"y":)" + oy + "}}]}";
+}
+
+// A unit square of n points: its bottom edge cut into n - 4 steps, then the other corners and the closing point.
+std::string squareOf(int n) {
+  std::string out;
+  const int steps = n - 4;
+  for (int k = 0; k <= steps; ++k) out += R"({"x":)" + std::to_string(static_cast<double>(k) / steps) + R"(,"y":0},)";
+  return out + R"({"x":1,"y":1},{"x":0,"y":1},{"x":0,"y":0})";
+}
+
+// A level of a 3 x 3 board of count pieces of the given outline, on targets along the rows (several on
+// one cell when there are more than 9), then one piece of the last outline when given.
+std::string pieces(int count, const std::string& outline, const std::string& last = "") {
+  std::string p;
+  for (int i = 0; i < count; ++i) {
+    if (i) p += ",";
+    p += R"({"v":[)" + outline + R"(],"o":{"x":)" + std::to_string(i % 3) + R"(,"y":)" + std::to_string(i / 3 % 3) +
+         "}}";
+  }
+  if (!last.empty()) p += R"(,{"v":[)" + last + R"(],"o":{"x":0,"y":0}})";
+  return R"({"b":[0,0,{"x":3,"y":3}],"p":[)" + p + "]}";
+}
+
 TEST_F(GameDataTest, BadLevelLinesLeaveThePreviousLevelAndSayWhy) {
   const std::string good = kSquare2x1;
   const std::string square = R"({"x":0,"y":0},{"x":1,"y":0},{"x":1,"y":1},{"x":0,"y":1},{"x":0,"y":0})";
@@ -194,6 +220,28 @@ TEST_F(GameDataTest, BadLevelLinesLeaveThePreviousLevelAndSayWhy) {
       {"outline not closed", 0, 1,
        R"({"b":[0,0,{"x":3,"y":3}],"p":[{"v":[{"x":0,"y":0},{"x":1,"y":0},{"x":1,"y":1}],"o":{"x":0,"y":0}}]})",
        "not closed"},
+      // Levels that load but could never be won, or that would cost the game minutes to build.
+      {"target far away", 0, 1, onePiece(square, "1e30", "0"), "target (1e+30, 0) is not a grid point of the 3 x 3"},
+      {"negative target", 0, 1, onePiece(square, "-7", "1"), "target (-7, 1) is not a grid point"},
+      {"target between grid points", 0, 1, onePiece(square, "0.5", "1"), "target (0.5, 1) is not a grid point"},
+      {"target past the board", 0, 1, onePiece(square, "4", "0"), "target (4, 0) is not a grid point"},
+      {"vertex far away", 0, 1, onePiece(R"({"x":0,"y":0},{"x":1e30,"y":0},{"x":1,"y":1},{"x":0,"y":0})", "0", "0"),
+       "point 1 (1e+30, 0) lies farther than 32 cells"},
+      {"piece reaching past the board", 0, 1, onePiece(square, "3.0", "2"),
+       "point 1 lies at (4, 2), outside the 3 x 3 board, when the piece is on its target"},
+      {"piece below the board", 0, 1, onePiece(R"({"x":0,"y":0},{"x":1,"y":-1},{"x":1,"y":1},{"x":0,"y":0})", "0", "0"),
+       "point 1 lies at (1, -1), outside the 3 x 3 board"},
+      {"zero-area piece", 0, 1, onePiece(R"({"x":0,"y":0},{"x":1,"y":1},{"x":2,"y":2},{"x":0,"y":0})", "0", "0"),
+       "piece 0 outline encloses no area"},
+      {"a grid of 1000 x 1000", 0, 1,
+       R"({"b":[0,0,{"x":1000,"y":1000}],"p":[{"v":[)" + square + R"(],"o":{"x":0,"y":0}}]})", "from 1 to 32"},
+      {"a grid just past the bound", 0, 1,
+       R"({"b":[0,0,{"x":33,"y":1}],"p":[{"v":[)" + square + R"(],"o":{"x":0,"y":0}}]})", "from 1 to 32"},
+      {"8000 pieces", 0, 1, pieces(8000, square), "8000 pieces, more than the 48"},
+      {"49 pieces", 0, 1, pieces(49, square), "49 pieces, more than the 48"},
+      {"65 points in one piece", 0, 1, onePiece(squareOf(65), "0", "0"), "piece 0 has 65 outline points"},
+      {"517 points in all", 0, 1, pieces(8, squareOf(64), squareOf(2 + 3)),
+       "the pieces up to piece 8 have 517 outline points, more than the 512"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,6 +274,50 @@ TEST_F(GameDataTest, BadLevelLinesLeaveThePreviousLevelAndSayWhy) {
     EXPECT_EQ(g->occupyiedGrids.size(), 4u);
     GameData::difficulty = 0;
   }
+}
+
+TEST_F(GameDataTest, ARefusedLevelIsOneWarningNamingTheFileAndItsLine) {
+  const std::string square = R"({"x":0,"y":0},{"x":1,"y":0},{"x":1,"y":1},{"x":0,"y":1},{"x":0,"y":0})";
+  writeLevels(1, kSquare2x1 + "\n" + kSquare2x1 + "\n" + onePiece(square, "-7", "0") + "\n", ".txt");
+  GameData::difficulty = 1;
+  GameData* g = GameData::getInstance();
+  g->resetData();
+  g->cLevel = 2;
+  engine::LogCapture log;
+  EXPECT_FALSE(g->init());
+  const std::string file = (dir_ / "Tangram" / "1.txt").string();
+  EXPECT_EQ(log.lines(), std::vector<std::string>{"GameData.init: level 2 of \"Tangram/1\" (\"" + file +
+                                                  "\" line 3): piece 0 target (-7, 0) is not a grid point of the 3 "
+                                                  "x 3 board; the level cannot be played"});
+}
+
+TEST_F(GameDataTest, LevelsAtTheBoundsLoad) {
+  // 32 x 32 cells; 8 pieces of 64 points each, 512 in all; 48 pieces.
+  std::string wide = R"({"b":[0,0,{"x":32,"y":32}],"p":[)";
+  for (int i = 0; i < 8; ++i) {
+    std::string ring;
+    for (int k = 0; k <= 60; ++k) ring += R"({"x":)" + std::to_string(k / 60.0) + R"(,"y":0},)";
+    ring += R"({"x":1,"y":1},{"x":0,"y":1},{"x":0,"y":0})";
+    wide += std::string(i ? "," : "") + R"({"v":[)" + ring + R"(],"o":{"x":)" + std::to_string(31 - i) + R"(,"y":31}})";
+  }
+  wide += "]}";
+  std::string many = R"({"b":[0,0,{"x":32,"y":2}],"p":[)";
+  for (int i = 0; i < 48; ++i) {
+    many += std::string(i ? "," : "") + R"({"v":[{"x":0,"y":0},{"x":1,"y":0},{"x":0,"y":1},{"x":0,"y":0}],"o":{"x":)" +
+            std::to_string(i % 32) + R"(,"y":)" + std::to_string(i / 32) + "}}";
+  }
+  many += "]}";
+  writeLevels(0, wide + "\n" + many + "\n");
+  GameData* g = GameData::getInstance();
+  for (int line : {0, 1}) {
+    SCOPED_TRACE(line);
+    g->resetData();
+    g->cLevel = line;
+    engine::LogCapture log;
+    ASSERT_TRUE(g->init()) << (log.lines().empty() ? "" : log.lines().back());
+  }
+  EXPECT_EQ(g->tangramPoints.size(), 48u);
+  EXPECT_EQ(g->gridSizeX, 32);
 }
 
 TEST_F(GameDataTest, DatasCutsAtLineFeedsAndKeepsEmptyPieces) {

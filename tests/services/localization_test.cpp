@@ -1,6 +1,9 @@
 // Tests of Localization, TextLocalizer and the scene singleton base.
 #include "services/localization.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/scene.h"
 #include "engine/widgets.h"
 #include "services/text_localizer.h"
@@ -108,6 +111,107 @@ TEST_F(LocalizationTest, ShippedTablesLoadInIndexOrderWithEveryScreenKey) {
     SCOPED_TRACE(key);
     EXPECT_NE(l->GetString(key), key);
   }
+}
+
+// ---- damaged tables ---------------------------------------------------------------------------
+
+TEST_F(LocalizationTest, AMissingOrRefusedTableShowsEnglishAndKeepsTheOtherIndices) {
+  struct Case {
+    const char* what;
+    Quorvel_tangram::TextResource french;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"missing", {"French", "", "strings/French", true}, "string table \"strings/French\" cannot be read"},
+      {"garbage",
+       {"French", "\x89PNG\r\n\x1a\n\0\0", "strings/French.txt"},
+       "string table \"strings/French.txt\" line 1: is not UTF-8 text; table refused"},
+      {"no entries", {"French", "<html>\n</html>\n", "strings/French.txt"}, "not one line holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Localization* l = makeLocalization(
+        {{"English", "title = Tangram\ngreeting = Hello\n"}, c.french, {"German", "title = T\ngreeting = Hallo"}});
+    engine::LogCapture log;
+    l->SetLanguage(1);
+    EXPECT_EQ(l->GetString("greeting"), "Hello");
+    EXPECT_EQ(l->GetString("title"), "Tangram");
+    l->SetLanguage(2);
+    EXPECT_EQ(l->GetString("greeting"), "Hallo") << "the tables after a bad one keep their index";
+    EXPECT_EQ(log.lines().size(), 0u) << "the scene's instance only notes the damage";
+    ASSERT_EQ(l->problems().size(), 1u);
+    EXPECT_NE(l->problems()[0].find(c.problem), std::string::npos) << l->problems()[0];
+    EXPECT_NE(l->problems()[0].find("English is shown instead"), std::string::npos) << l->problems()[0];
+    l->reportProblems();
+    EXPECT_EQ(log.count(c.problem), 1);
+    engine::destroy(&l->object());
+    step();
+  }
+}
+
+TEST_F(LocalizationTest, WithoutItsEnglishTableTheGameShowsTheBuiltInEnglish) {
+  const Quorvel_tangram::TextResource french{"French", "title = Tangram FR\ngreeting = Bonjour\n"};
+  for (const Quorvel_tangram::TextResource& english :
+       {Quorvel_tangram::TextResource{"English", "", "strings/English", true},
+        Quorvel_tangram::TextResource{"English", "\xFF\xFE garbage", "strings/English.txt"}}) {
+    SCOPED_TRACE(english.text);
+    Localization* l = makeLocalization({english, french});
+    l->fallbackEnglish = Quorvel_tangram::TextResource{"English", "title = Built in\ngreeting = Hi\n"};
+    EXPECT_EQ(l->GetString("greeting"), "Hi") << "not the next table's French";
+    l->SetLanguage(1);
+    EXPECT_EQ(l->GetString("greeting"), "Bonjour");
+    ASSERT_EQ(l->problems().size(), 1u);
+    EXPECT_NE(l->problems()[0].find("the built-in English texts are shown"), std::string::npos) << l->problems()[0];
+    engine::destroy(&l->object());
+    step();
+  }
+}
+
+TEST_F(LocalizationTest, AKeyATableLacksShowsItsEnglishTextAndIsNamedOnce) {
+  Localization* l = makeLocalization({{"English", "title = Tangram\ngreeting = Hello\n", "strings/English.txt"},
+                                      {"French", "title = Tangram FR\n", "strings/French.txt"},
+                                      {"German", "title = Tangram DE\nextra = nur hier\n", "strings/German.txt"}});
+  l->fallbackEnglish = Quorvel_tangram::TextResource{"English", "title = T\ngreeting = G\nfarewell = Bye\n"};
+  l->SetLanguage(1);
+  EXPECT_EQ(l->GetString("title"), "Tangram FR");
+  EXPECT_EQ(l->GetString("greeting"), "Hello") << "the English table's text wins over the built-in one";
+  EXPECT_EQ(l->GetString("farewell"), "Bye") << "a key the English table lacks too: the built-in text";
+  EXPECT_EQ(l->GetString("nowhere"), "nowhere") << "a key no English text has";
+  const std::vector<std::string> expected = {
+      "Localization: string table \"strings/English.txt\" lacks key \"farewell\"; its built-in English text is shown",
+      "Localization: string table \"strings/French.txt\" lacks keys \"farewell\", \"greeting\"; their English "
+      "texts are shown",
+      "Localization: string table \"strings/German.txt\" lacks keys \"farewell\", \"greeting\"; their English "
+      "texts are shown",
+  };
+  EXPECT_EQ(l->problems(), expected);
+}
+
+TEST_F(LocalizationTest, TheBuiltInEnglishIsTheShippedEnglishTable) {
+  std::ifstream in(std::string(TANGRAM_CONTENT_DIR) + "/strings/English.txt", std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(shipped.empty());
+  const Quorvel_tangram::TextResource builtIn = Quorvel_tangram::builtInEnglishTable();
+  EXPECT_EQ(builtIn.name, "English");
+  EXPECT_EQ(builtIn.text, shipped);
+}
+
+TEST_F(LocalizationTest, ShippedTablesKeepASlotForAMissingOne) {
+  const std::filesystem::path root = dir_ / "tables";
+  std::filesystem::create_directories(root / "strings");
+  std::ofstream(root / "strings" / "languages.json")
+      << R"({"tables": ["strings/English", "strings/French", "strings/German"]})";
+  std::ofstream(root / "strings" / "English.txt") << "greeting = Hello\n";
+  std::ofstream(root / "strings" / "German.txt") << "greeting = Hallo\n";
+  services_test::useResourceRoots({root});
+  const std::vector<Quorvel_tangram::TextResource> tables = Quorvel_tangram::loadShippedStringTables();
+  ASSERT_EQ(tables.size(), 3u);
+  EXPECT_FALSE(tables[0].missing);
+  EXPECT_EQ(tables[0].file, (root / "strings" / "English.txt").string());
+  EXPECT_EQ(tables[1].name, "French");
+  EXPECT_TRUE(tables[1].missing);
+  EXPECT_EQ(tables[2].name, "German");
+  EXPECT_EQ(tables[2].text, "greeting = Hallo\n");
 }
 
 // ---- text localizers -------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 namespace {
 
+using Quorvel_tangram::checkStringTableText;
 using Quorvel_tangram::expandLineBreaks;
 using Quorvel_tangram::parseStringTable;
 using Quorvel_tangram::StringTable;
@@ -92,6 +93,67 @@ TEST(StringTable, LineBreakExpansion) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(expandLineBreaks(c.in), c.out);
   }
+}
+
+TEST(StringTableCheck, DamagedTablesAreRefusedNamingTheLineAndTheReason) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int line;  // 0: the table as a whole
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a NUL byte", std::string("a = 1\nb = x\0y\n", 12), 2, "control character 0x00"},
+      {"a control character", "a = 1\n\x01\n", 2, "control character 0x01"},
+      {"DEL", "a = \x7F\n", 1, "control character 0x7F"},
+      {"a byte that starts no character", "a = 1\nb = \xFF\n", 2, "not UTF-8"},
+      {"Latin-1 text", "a = caf\xE9\n", 1, "not UTF-8"},
+      {"an overlong slash", "a = \xC0\xAF\n", 1, "not UTF-8"},
+      {"an overlong three-byte form", "a = \xE0\x80\xAF\n", 1, "not UTF-8"},
+      {"a surrogate", "a = \xED\xA0\x80\n", 1, "not UTF-8"},
+      {"past U+10FFFF", "a = \xF4\x90\x80\x80\n", 1, "not UTF-8"},
+      {"a character cut at the end", "a = 1\nb = \xE2\x80", 2, "not UTF-8"},
+      {"a continuation byte alone", "a = \x80\n", 1, "not UTF-8"},
+      {"no key", "a = 1\n\n  = text\n", 3, "no key"},
+      {"a key of two words", "a = 1\ntwo words = x\n", 2, "key \"two words\" is not a name"},
+      {"an HTML error page", "<html>\n<meta charset=\"utf-8\">\n", 2, "key \"<meta charset\" is not a name"},
+      {"a comment holding =", "# a = b\nc = d\n", 1, "key \"# a\" is not a name"},
+      {"no entry at all", "# heading\n\njust words\n", 0, "not one line holds \"key = text\""},
+      {"JSON", "{\"title\": \"Tangram\"}\n", 0, "not one line holds"},
+      {"empty", "", 0, "not one line holds"},
+      {"only a byte-order mark", "\xEF\xBB\xBF", 0, "not one line holds"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto fault = checkStringTableText(c.text);
+    EXPECT_TRUE(fault.has_value());
+    if (!fault) continue;
+    EXPECT_EQ(fault->line, c.line);
+    EXPECT_NE(fault->reason.find(c.reason), std::string::npos) << fault->reason;
+  }
+}
+
+TEST(StringTableCheck, GoodTablesPass) {
+  const char* tables[] = {
+      "\xEF\xBB\xBF# heading\ntitle = Tangram",  // a mark, a comment, no line feed at the end
+      "title = Tangram\r\n\r\n# Game\r\nlb_ins = Drag\\nand drop\r\n",
+      "\tkey.one-2_x\t=\ttab\tbetween\n",
+      "a = b = c\nempty =\n",
+      "noTip = No hints left.\\nTap \xE2\x80\x9CWatch a video\xE2\x80\x9D \xF0\x9F\x8E\xAC caf\xC3\xA9\n",
+  };
+  for (const char* text : tables) {
+    SCOPED_TRACE(text);
+    const auto fault = checkStringTableText(text);
+    EXPECT_FALSE(fault.has_value()) << fault->line << ": " << fault->reason;
+  }
+}
+
+TEST(StringTableCheck, AKeyTooLongToQuoteIsCutBetweenCharacters) {
+  // 39 letters, then a two-byte character across the 40th byte.
+  const std::string key = std::string(39, 'k') + "\xC3\xA9" + std::string(20, 'k');
+  const auto fault = checkStringTableText(key + " = x\n");
+  ASSERT_TRUE(fault.has_value());
+  EXPECT_NE(fault->reason.find("\"" + std::string(39, 'k') + "...\""), std::string::npos) << fault->reason;
 }
 
 }  // namespace

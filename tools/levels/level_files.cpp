@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +30,48 @@ std::filesystem::path resourceRootFor(const std::filesystem::path& dir) {
   }
   return {};
 }
+
+namespace {
+
+std::optional<Vec2> finitePoint(const nlohmann::json& j) {
+  if (!j.is_object() || !j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number())
+    return std::nullopt;
+  const Vec2 v(j["x"].get<float>(), j["y"].get<float>());
+  if (!std::isfinite(v.x) || !std::isfinite(v.y)) return std::nullopt;
+  return v;
+}
+
+// The geometry of a line as written, read as the game reads it but without the game's checks of whether
+// the level can be played: where the game refuses a line, the level checks still say exactly what is
+// wrong with it. Nothing when the line lacks the members (then the game's reason is all there is).
+std::optional<LoadedLevel> readAsWritten(const nlohmann::json& raw) {
+  if (!raw.is_object() || !raw.contains("b") || !raw.contains("p")) return std::nullopt;
+  const nlohmann::json& b = raw["b"];
+  const nlohmann::json& p = raw["p"];
+  if (!b.is_array() || b.size() < 3 || !b[2].is_object() || !p.is_array() || p.empty()) return std::nullopt;
+  const auto grid = [&](const char* key) {
+    return b[2].contains(key) && b[2][key].is_number_integer() ? b[2][key].get<int>() : 0;
+  };
+  LoadedLevel level{grid("x"), grid("y"), {}, {}};
+  if (level.gridSizeX < 1 || level.gridSizeY < 1) return std::nullopt;
+  for (const nlohmann::json& piece : p) {
+    if (!piece.is_object() || !piece.contains("v") || !piece["v"].is_array() || !piece.contains("o"))
+      return std::nullopt;
+    std::vector<Vec2> outline;
+    for (const nlohmann::json& point : piece["v"]) {
+      const auto v = finitePoint(point);
+      if (!v) return std::nullopt;
+      if (outline.empty() || !(*v == outline.back())) outline.push_back(*v);
+    }
+    const auto target = finitePoint(piece["o"]);
+    if (!target || outline.size() < 4 || !(outline.front() == outline.back())) return std::nullopt;
+    level.tangramPoints.push_back(std::move(outline));
+    level.tangramPositions.push_back(*target);
+  }
+  return level;
+}
+
+}  // namespace
 
 FileReport checkLevelFile(const std::filesystem::path& root, int difficulty, int expectedLevels,
                           const SceneSizes& sizes) {
@@ -63,6 +107,8 @@ FileReport checkLevelFile(const std::filesystem::path& root, int difficulty, int
       report.faults.push_back(
           {report.path, lineNo, -1,
            "the game does not load this line" + (said.empty() ? std::string() : ": " + said.back())});
+      if (const auto level = readAsWritten(raw))
+        for (LevelFault& f : checkLevel(*level, sizes, report.path, lineNo)) report.faults.push_back(std::move(f));
       continue;
     }
     LoadedLevel level{gd->gridSizeX, gd->gridSizeY, gd->tangramPoints, gd->tangramPositions};

@@ -127,9 +127,9 @@ TEST(StringTables, EnglishHasEveryKeyTheScreensAndScenesShow) {
                             "lb_ins", "tipRemain", "noTip", "levelComplete", "quitTitle",
                             // carried by the scenes' text localizers
                             "title", "btnStart", "btnMore", "btnReview", "btnGC", "ToggleMusic", "ToggleSfx",
-                            "chooseLevel", "back", "level", "btnRetry", "btnTip", "btnMain", "btnMenu", "tipTitle",
-                            "btnYes", "btnNo", "btnAdHint", "loading", "btnConti", "btnBack", "leaderboardTitle",
-                            "achievementsTitle", "tapToClose"};
+                            "chooseLevel", "back", "level", "btnRetry", "btnTip", "btnMain", "btnMenu",
+                            "levelUnplayable", "tipTitle", "btnYes", "btnNo", "btnAdHint", "loading", "btnConti",
+                            "btnBack", "leaderboardTitle", "achievementsTitle", "tapToClose"};
   for (const char* key : required) EXPECT_TRUE(english.entries.count(key)) << key;
 }
 
