@@ -377,7 +377,9 @@ async function run(url, served) {
   if (!page.url().startsWith(url)) fail('Escape on the quit question left the page');
   await page.keyboard.press('Escape');
   d = await waitFor('the quit question again', d => d.menus.quitConfirmation);
-  await tapObject(d, 'btnQuitYes');
+  // Tapped without waiting for a frame after it: the page leaves at once.
+  const yes = await toPage(centre(d.objects.btnQuitYes));
+  await page.touchscreen.tap(yes.x, yes.y);
   const leaveBy = Date.now() + STEP_TIMEOUT_MS;
   while (page.url().startsWith(url)) {
     if (Date.now() > leaveBy) fail('a confirmed quit did not go back to the page before');
