@@ -52,6 +52,7 @@ std::shared_ptr<engine::Material> Tangram::levelMaterial(const std::string& path
 
 void Tangram::initGame() {
   GameData* data = GameData::getInstance();
+  ++boardSerial_;
   if (!data->init()) {
     // The loader logged the resource and line; an unloadable level leaves the board empty rather
     // than building the previous level's pieces again.
@@ -153,6 +154,8 @@ void Tangram::clear(bool restart, bool interstitial) {
   if (!crispContainer) return;
   GameData* data = GameData::getInstance();
   canFade = true;
+  clearing_ = true;
+  ++boardSerial_;
   data->isLock = true;
   std::vector<engine::Object*> pieces;
   for (engine::Object* child : crispContainer->children())
@@ -185,6 +188,7 @@ void Tangram::clear(bool restart, bool interstitial) {
 }
 
 void Tangram::finishClear(bool restart, bool interstitial) {
+  clearing_ = false;
   if (placerect) {
     placerect->transform().setPosition({0, -1000, 0});
     if (auto* sprite = placerect->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
@@ -215,6 +219,9 @@ void Tangram::initSingleMode() {
 
 bool Tangram::checkWin() {
   GameData* data = GameData::getInstance();
+  // A board that is shrinking away is no longer the level: a piece put on it late (a drop still under
+  // way, a video's hint) must not store that level as solved or open the level-complete panel.
+  if (clearing_) return false;
   if (!allPiecesOnTarget(data->currentStartPoses, data->tangramPositions)) return false;
   if (crispContainer) {
     for (engine::Object* piece : crispContainer->children())
