@@ -112,10 +112,8 @@ TEST(AdOverlay, NextChangeIsJustPastTheCountdownsNextWholeSecond) {
     double expected;
   };
   const Case cases[] = {
-      {"4.3 s left: the 5 becomes a 4 in 0.3 s", 4.3, 0.3},
-      {"a whole 5 s left: a second to the 4", 5.0, 1.0},
-      {"0.2 s left: the 1 goes in 0.2 s", 0.2, 0.2},
-      {"nothing left", 0.0, kNever},
+      {"4.3 s left: the 5 becomes a 4 in 0.3 s", 4.3, 0.3}, {"a whole 5 s left: a second to the 4", 5.0, 1.0},
+      {"0.2 s left: the 1 goes in 0.2 s", 0.2, 0.2},        {"nothing left", 0.0, kNever},
       {"no full-screen ad", std::nullopt, kNever},
   };
   for (const Case& c : cases) {
