@@ -81,8 +81,13 @@ FrameWake WindowFrame::step() {
 
   // Nothing due and nothing that changes by itself: the caller may sleep until an event or the next
   // timed wake-up. A frame that drew or had input gets one more, which finds out whether things settled.
-  const double idle = std::min(engine_.idleSeconds(), drawer_.overlayNextChange());
-  wake.busy = drew || gotInput || idle <= 0 || engine::Input::pointerHeld();
+  // Under a full-screen ad nobody sees the scene: what animates there (the waiting bar's pulse) asks for no
+  // frames. The ad's own changes (its countdown), input and the main-thread queue's wake-ups still wake the
+  // loop, and the step after the sleep moves the scene's clocks through it.
+  const bool covered = drawer_.overlayCoversScreen();
+  const double idle =
+      covered ? drawer_.overlayNextChange() : std::min(engine_.idleSeconds(), drawer_.overlayNextChange());
+  wake.busy = gotInput || idle <= 0 || (!covered && (drew || engine::Input::pointerHeld()));
   constexpr double kLongestWaitMs = 1e9;  // about eleven days: keeps the count in an int
   if (!wake.busy && idle * 1000.0 < kLongestWaitMs) wake.idleTimeoutMs = std::max(1, int(std::ceil(idle * 1000.0)));
   return wake;

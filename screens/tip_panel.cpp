@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/ad_mgr.h"
+#include "core/components/tangram.h"
 #include "core/components/touch_poly.h"
 #include "core/game_data.h"
 #include "core/scene_names.h"
@@ -41,6 +42,11 @@ std::vector<engine::Object*> livePieces(engine::Object& container) {
 
 void click() { GameManager::getInstance()->playSfx("click"); }
 
+const Tangram* boardController() {
+  const engine::Object* o = engine::find(sceneNames::kBoardController);
+  return o ? o->getComponent<Tangram>() : nullptr;
+}
+
 }  // namespace
 
 void TipPanel::start() {
@@ -56,6 +62,11 @@ void TipPanel::onEnable() {
 }
 
 void TipPanel::update() {
+  if (*heldRewards_ > 0 && boardReadyForHeldReward()) {
+    --*heldRewards_;
+    engine::log("TipPanel: a held video reward goes onto the new board");
+    showTip();
+  }
   if (n < kRefreshFrames - 1) {
     ++n;
     return;
@@ -77,7 +88,24 @@ std::string TipPanel::labelText() {
 }
 
 // Frames run on while the label shows an old count, until the next refresh writes the new one.
-bool TipPanel::needsFrames() const { return canTick && lb_notip && lb_notip->text() != labelText(); }
+bool TipPanel::needsFrames() const {
+  if (*heldRewards_ > 0 && boardReadyForHeldReward()) return true;
+  return canTick && lb_notip && lb_notip->text() != labelText();
+}
+
+bool TipPanel::boardReadyForHeldReward() {
+  const Tangram* board = boardController();
+  const GameData* data = GameData::getInstance();
+  if (!board || board->clearing() || data->isWin || data->isLock || data->isUILock) return false;
+  return data->currentScene == 2 && !data->currentStartPoses.empty();
+}
+
+bool TipPanel::rewardMeetsItsBoard() const {
+  const Tangram* board = boardController();
+  if (!board) return true;  // no board controller to tell boards apart: showTip finds what there is
+  if (board->clearing() || GameData::getInstance()->isWin) return false;
+  return !*requestedBoard_ || **requestedBoard_ == board->boardSerial();
+}
 
 void TipPanel::onDestroy() { unsubscribe(); }
 
@@ -191,6 +219,7 @@ void TipPanel::OnClick_AdForHint() {
   OpenLoading();
   stopAdRequestTimeout();
   *timeoutRoutine_ = startRoutine(adRequestTimeout());
+  if (const Tangram* board = boardController()) *requestedBoard_ = board->boardSerial();
   if (Pellor::AdMgr* mgr = Pellor::AdMgr::instance()) mgr->ShowRewardVideo();
 }
 
@@ -229,7 +258,15 @@ void TipPanel::OnAdClosed_RewardAd() { CloseLoading(); }
 
 void TipPanel::OnUserEarnedReward() {
   CloseLoading();
-  showTip();
+  if (rewardMeetsItsBoard()) {
+    showTip();
+    return;
+  }
+  // The player watched the video for a piece: a Retry or the way back to the levels in the moment
+  // between the ad closing and its reward must not take it away, nor may it land on (and win) a board
+  // that is going away. It waits for the next board built for play.
+  ++*heldRewards_;
+  engine::log("TipPanel: the video's reward came after its board was cleared or left; held for the next board");
 }
 
 void TipPanel::showTip() {

@@ -54,9 +54,9 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   void start() override;
   /// Finds lb_notip; label refresh on.
   void onEnable() override;
-  /// Label refresh every kRefreshFrames-th frame.
+  /// Label refresh every kRefreshFrames-th frame; a held video reward goes onto a board ready for it.
   void update() override;
-  /// While the label's text differs from what the next refresh writes.
+  /// While the label's text differs from what the next refresh writes, or a held reward can be placed.
   bool needsFrames() const override;
   /// The engine stops this component's routines now, the request's time-out among them.
   void onDisable() override { timeoutRoutine_->reset(); }
@@ -90,8 +90,12 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   void OnAdFailedToLoad_RewardAd();
   void OnAdFailedToShow();
   void OnAdClosed_RewardAd();
-  /// Unlocks, then places a piece (whatever tipRemain holds).
+  /// Unlocks, then places a piece (whatever tipRemain holds) on the board the video was asked for. A
+  /// reward that comes while that board is cleared, or after it was left or won, places nothing there:
+  /// it is held, and placed on the next board built for play (rewardsHeld()).
   void OnUserEarnedReward();
+  /// Video rewards that came too late for their board and wait for the next one.
+  std::int32_t rewardsHeld() const { return *heldRewards_; }
 
   /// True while a rewarded-ad request waits for its first word from the ad network (tests, dumps).
   bool isWaitingForAd() const { return timeoutRoutine_->has_value(); }
@@ -104,6 +108,10 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   void stopAdRequestTimeout();
   void subscribe();
   void unsubscribe();
+  /// The board's serial when this request's video was asked for still matches, and it can take a piece.
+  bool rewardMeetsItsBoard() const;
+  /// A board built for play and left to the player: no clear, no win, no transition, no dialog.
+  static bool boardReadyForHeldReward();
 
   /// The listeners this dialog added to the ad manager's lists. A copy subscribes on its own start.
   struct AdSubscriptions {
@@ -113,6 +121,9 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   engine::CopiesEmpty<AdSubscriptions> subscriptions_;
   /// The running request's time-out; a copy runs none.
   engine::CopiesEmpty<std::optional<engine::RoutineId>> timeoutRoutine_;
+  /// The board's serial (Tangram::boardSerial) when the last video was asked for.
+  engine::CopiesEmpty<std::optional<std::uint32_t>> requestedBoard_;
+  engine::CopiesEmpty<std::int32_t> heldRewards_;
 };
 
 /// The dialog's text for a held count: the "tipRemain" text and the count on its last line, one space

@@ -34,6 +34,7 @@ void wireAdDisplay(GameHooks& hooks) {
     return platform::adOverlayStamp(network->screen(), network->screenVersion());
   };
   hooks.overlay.nextChange = [] { return platform::adOverlayNextChange(platform::AdNetwork::current()->screen()); };
+  hooks.overlay.coversScreen = [] { return platform::AdNetwork::current()->screen().fullScreen.has_value(); };
   hooks.pressFilter = [](float x, float y, int w, int h) {
     return platform::AdNetwork::current()->pointerPressed(int(x), int(y), w, h);
   };

@@ -61,6 +61,7 @@ void setHintInteractable(bool interactable) {
 
 bool Tangram::initGame() {
   GameData* data = GameData::getInstance();
+  ++boardSerial_;
   engine::Object* notice = unplayableNotice.get();
   if (!data->init()) {
     // The loader logged the file, the line and the reason. The board stays empty rather than showing
@@ -164,6 +165,8 @@ void Tangram::clear(bool restart, bool interstitial) {
   if (!crispContainer) return;
   GameData* data = GameData::getInstance();
   canFade = true;
+  clearing_ = true;
+  ++boardSerial_;
   data->isLock = true;
   std::vector<engine::Object*> pieces;
   for (engine::Object* child : crispContainer->children())
@@ -196,6 +199,7 @@ void Tangram::clear(bool restart, bool interstitial) {
 }
 
 void Tangram::finishClear(bool restart, bool interstitial) {
+  clearing_ = false;
   if (placerect) {
     placerect->transform().setPosition({0, -1000, 0});
     if (auto* sprite = placerect->getComponent<engine::SpriteRenderer>()) sprite->setEnabled(false);
@@ -226,6 +230,9 @@ void Tangram::initSingleMode() {
 
 bool Tangram::checkWin() {
   GameData* data = GameData::getInstance();
+  // A board that is shrinking away is no longer the level: a piece put on it late (a drop still under
+  // way, a video's hint) must not store that level as solved or open the level-complete panel.
+  if (clearing_) return false;
   if (!allPiecesOnTarget(data->currentStartPoses, data->tangramPositions)) return false;
   if (crispContainer) {
     for (engine::Object* piece : crispContainer->children())

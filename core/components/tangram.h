@@ -68,8 +68,14 @@ class Tangram : public engine::Cloneable<Tangram> {
   void initSingleMode();
   /// True, and the win announced, when every piece sits on its target cell: the pieces stop taking
   /// touches, then the registered game screen (GameData::main) hears gameWin, or without one the
-  /// object "3Dscene" gets the broadcast "tessivoWin".
+  /// object "3Dscene" gets the broadcast "tessivoWin". Always false while a clear runs.
   bool checkWin();
+
+  /// From clear() until its last piece is gone: the board is going away and nothing on it may win.
+  bool clearing() const { return clearing_; }
+  /// Changes whenever the board is built or a clear starts: a request made on one board (a hint for a
+  /// video) can tell later whether it still meets that board.
+  std::uint32_t boardSerial() const { return boardSerial_; }
 
  private:
   void finishClear(bool restart, bool interstitial);
@@ -78,6 +84,8 @@ class Tangram : public engine::Cloneable<Tangram> {
 
   std::string materialPath_;                    // path of the cached level material
   std::shared_ptr<engine::Material> material_;  // the level's picture material, shared by its pieces
+  bool clearing_ = false;
+  std::uint32_t boardSerial_ = 0;
 };
 
 }  // namespace Quorvel_tangram

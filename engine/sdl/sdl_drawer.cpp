@@ -81,6 +81,8 @@ void Drawer::setOverlay(Overlay overlay) {
   overlayStamp_ = overlay_.stamp ? overlay_.stamp() - 1 : 0;  // draw it at the next chance
 }
 
+bool Drawer::overlayCoversScreen() const { return overlay_.coversScreen && overlay_.coversScreen(); }
+
 double Drawer::overlayNextChange() const {
   return overlay_.nextChange ? overlay_.nextChange() : std::numeric_limits<double>::infinity();
 }

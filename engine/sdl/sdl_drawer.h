@@ -57,6 +57,8 @@ class Drawer {
   void setOverlay(Overlay overlay);
   /// Seconds until the overlay changes on its own (infinity without one, or when it never does).
   double overlayNextChange() const;
+  /// True while the overlay hides the whole scene.
+  bool overlayCoversScreen() const;
 
   /// Drops every uploaded texture and rendered string, so the next frame uploads them again: for a
   /// renderer that lost its textures (SDL_RENDER_DEVICE_RESET, SDL_RENDER_TARGETS_RESET on phones).

@@ -21,11 +21,13 @@ struct OverlayItem {
 /// A source of overlay items. items fills the list for a window of w x h pixels, back to front;
 /// stamp changes whenever the items would look different, so the frame is drawn again only then;
 /// nextChange (optional) gives the seconds until the items change on their own (a countdown), so that
-/// an idle window wakes then (infinity: never on their own).
+/// an idle window wakes then (infinity: never on their own); coversScreen (optional) is true while the
+/// items hide the whole scene (a full-screen ad), whose own animations then need no frames.
 struct Overlay {
   std::function<void(int w, int h, std::vector<OverlayItem>& out)> items;
   std::function<std::uint64_t()> stamp;
   std::function<double()> nextChange;
+  std::function<bool()> coversScreen;
   explicit operator bool() const { return bool(items); }
 };
 

@@ -8,7 +8,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <iostream>
+#include <limits>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -186,6 +190,74 @@ TEST(WindowLoop, AFrameSaysWhenTheNextOneIsDue) {
     e.type = SDL_USEREVENT;  // the main-thread queue's wake-up
     SDL_PushEvent(&e);
     EXPECT_FALSE(frame.step().busy) << "a wake-up alone draws nothing and asks for no frame";
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A full-screen ad over a scene that animates (the hint's waiting bar pulses under the video): the scene asks
+// for no frames; only the ad's countdown wakes the loop, when its next whole second shows. Without the ad the
+// pulse needs every frame again.
+TEST(WindowLoop, UnderAFullScreenAdTheSceneAsksForNoFramesAndTheCountdownWakesTheLoop) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  {
+    engine::Engine eng;
+    auto display = engine::sdl::Display::createWindow("test", 108, 192, true);
+    ASSERT_TRUE(display) << SDL_GetError();
+    engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
+    Pulse* pulse = nullptr;
+    engine::Scenes::registerBuilder("Covered", [&pulse](engine::Scene&) {
+      engine::Object* cam = engine::Object::create("gameCam");
+      cam->addComponent<engine::Camera>();
+      pulse = cam->addComponent<Pulse>();
+      pulse->pulsing = true;
+    });
+    engine::Scenes::loadScene("Covered");
+    // The ad as the overlay draws it: the whole window, a countdown with `left` seconds to its next change.
+    bool adUp = true;
+    double left = 0.3;
+    std::uint64_t stamp = 1;
+    engine::sdl::Overlay overlay;
+    overlay.items = [&adUp](int w, int h, std::vector<engine::sdl::OverlayItem>& out) {
+      if (!adUp) return;
+      engine::sdl::OverlayItem ad;
+      ad.w = w;
+      ad.h = h;
+      ad.a = 255;
+      out.push_back(ad);
+    };
+    overlay.stamp = [&stamp] { return stamp; };
+    overlay.nextChange = [&adUp, &left] { return adUp ? left : std::numeric_limits<double>::infinity(); };
+    overlay.coversScreen = [&adUp] { return adUp; };
+    drawer.setOverlay(overlay);
+    Quorvel_tangram::app::WindowFrame frame(eng, *display, drawer, TANGRAM_TEST_TMP);
+
+    // 180 frame calls, three seconds of a 60 Hz loop: how many the pulse under the ad asks for.
+    int asked = 0;
+    Quorvel_tangram::app::FrameWake wake;
+    for (int i = 0; i < 180; ++i) asked += (wake = frame.step()).busy ? 1 : 0;
+    std::cout << "frames asked for under the full-screen ad in 180 frame calls: " << asked << "\n";
+    EXPECT_LE(asked, 1) << "the load's first frame at most; the hidden pulse asks for none";
+    EXPECT_FALSE(wake.busy);
+    EXPECT_GE(wake.idleTimeoutMs, 300);
+    EXPECT_LE(wake.idleTimeoutMs, 301) << "woken when the countdown's next second shows";
+
+    ++stamp;  // the countdown shows its next second
+    left = 1.0;
+    EXPECT_TRUE(frame.step().drew) << "the countdown's change is drawn";
+    wake = frame.step();
+    EXPECT_FALSE(wake.busy);
+    EXPECT_GE(wake.idleTimeoutMs, 1000);
+    EXPECT_LE(wake.idleTimeoutMs, 1001) << "once a second";
+
+    left = std::numeric_limits<double>::infinity();  // nothing left to count: no wake of its own
+    wake = frame.step();
+    EXPECT_FALSE(wake.busy);
+    EXPECT_EQ(wake.idleTimeoutMs, -1);
+
+    adUp = false;  // the ad closed: the pulse is seen again and needs every frame
+    ++stamp;
+    EXPECT_TRUE(frame.step().busy);
+    EXPECT_TRUE(frame.step().busy);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

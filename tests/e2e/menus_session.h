@@ -48,13 +48,16 @@ inline constexpr int kHeight = 960;
 class Session {
  public:
   explicit Session(const fs::path& dataDir) : Session(dataDir, quickAds()) {}
-  /// With the ad network behaving as sim says.
-  Session(const fs::path& dataDir, const platform::AdSimulation& sim) {
+  /// With the ad network behaving as sim says; with steppedAdTime its latency and ads run on the frames'
+  /// game time, as in a script's run, instead of being waited for.
+  Session(const fs::path& dataDir, const platform::AdSimulation& sim, bool steppedAdTime = false)
+      : steppedAdTime_(steppedAdTime) {
     engine::setLogToStderr(false);
     engine::Prefs::useDirectory(dataDir);
     engine::Resources::instance().setRoots({TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});
     test_support::resetProcessState();
     net_ = platform::AdNetwork::installForTest(sim);
+    if (steppedAdTime_) net_->useSteppedTime();
     engine_ = test_support::startGame(kWidth, kHeight);
     frame();
   }
@@ -66,8 +69,11 @@ class Session {
 
   void frame(int n = 1) {
     for (int i = 0; i < n; ++i) {
+      if (steppedAdTime_) {
+        EXPECT_TRUE(net_->advanceTime(kDt)) << "the ad network's reports of a frame never came";
+      }
       engine_->step(kDt);
-      net_->waitIdle();
+      if (!steppedAdTime_) net_->waitIdle();
     }
   }
   void seconds(double s) { frame(static_cast<int>(std::ceil(s / kDt - 1e-6))); }
@@ -150,6 +156,7 @@ class Session {
   engine::LogCapture log;
 
  private:
+  bool steppedAdTime_ = false;
   std::shared_ptr<platform::AdNetwork> net_;
   std::unique_ptr<engine::Engine> engine_;
 };

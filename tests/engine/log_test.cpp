@@ -1,4 +1,5 @@
 // The log reaches captures and the log file, also from other threads.
+// ctest-labels: threaded
 #include "engine/log.h"
 
 #include <gtest/gtest.h>

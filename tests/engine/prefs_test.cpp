@@ -1,4 +1,5 @@
 // The stored preferences: typed values, durability across processes and kills, damaged files, odd keys.
+// ctest-labels: threaded
 #include "engine/prefs.h"
 
 #include "engine/log.h"

@@ -102,9 +102,17 @@ TEST(SpriteTest, SizeAndBoundsFollowPixelsPerUnitAndPivot) {
 
 TEST(TextureTest, SolidTextureAndBadSizes) {
   auto t = engine::makeSolidTexture(2, 3, 10, 20, 30, 40);
+  EXPECT_EQ(t->width, 2);
+  EXPECT_EQ(t->height, 3);
   ASSERT_EQ(t->rgba.size(), 24u);
-  EXPECT_EQ(t->rgba[20], 10);
-  EXPECT_EQ(t->rgba[23], 40);
+  // Every texel carries the four channels in order: a swap of any two shows in some byte.
+  for (std::size_t i = 0; i < t->rgba.size(); i += 4) {
+    SCOPED_TRACE(i / 4);
+    EXPECT_EQ(t->rgba[i], 10);
+    EXPECT_EQ(t->rgba[i + 1], 20);
+    EXPECT_EQ(t->rgba[i + 2], 30);
+    EXPECT_EQ(t->rgba[i + 3], 40);
+  }
   auto bad = engine::makeSolidTexture(-1, 5, 0, 0, 0);
   EXPECT_EQ(bad->width, 0);
   EXPECT_TRUE(bad->rgba.empty());

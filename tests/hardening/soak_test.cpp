@@ -26,6 +26,7 @@
 #include "ads/ad_mob_reward_ad.h"
 #include "app/driver/game_pieces.h"
 #include "app/wiring/game_hooks.h"
+#include "core/components/tangram.h"
 #include "core/game_data.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -182,6 +183,12 @@ std::string panelButtonAt(Vec2 p) {
   return "";
 }
 
+bool boardClearing() {
+  engine::Object* o = engine::find("Tangram");
+  const auto* board = o ? o->getComponent<Quorvel_tangram::Tangram>() : nullptr;
+  return board && board->clearing();
+}
+
 bool sliding() {
   for (const char* name : {"all_game", "all_level", "all_mainMenu"})
     if (engine::Object* o = engine::find(name); o && engine::Tweens::isTweening(o)) return true;
@@ -268,6 +275,13 @@ class Invariants {
     const auto r = Quorvel_tangram::app::rectOnScreen(*level);
     if (!r || std::fabs(r->x + r->width / 2 - kWidth / 2.0f) > 1.0f) return "";  // the grid is not in view
     return "the level-complete panel is left drawn over the level grid";
+  }
+
+  // No win while a clear runs: a board that was shrinking away when the frame began is not won in it (a
+  // late drop or a video's hint landing on it would store a level nobody played).
+  static std::string checkNoWinWhileClearing(bool clearingBefore, bool wonBefore) {
+    if (!clearingBefore || wonBefore || !GameData::getInstance()->isWin) return "";
+    return "a win was raised on a board being cleared";
   }
 
   int pressesDuringAnimation() const { return pressesDuringAnimation_; }
@@ -651,6 +665,7 @@ TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
       const PanelState panelBefore = panelState();
       const Outcome was = outcome();
       const bool wonBefore = GameData::getInstance()->isWin;
+      const bool clearingBefore = boardClearing();
       const std::string button = in.pointer && in.pointer->type == PointerEvent::Type::Release
                                      ? panelButtonAt({in.pointer->x, in.pointer->y})
                                      : "";
@@ -669,6 +684,7 @@ TEST(Soak, RandomPlayAcrossEveryScreenKeepsThePlayersInvariants) {
       std::string fault = invariants.check(game, player.pointerDown());
       if (fault.empty()) fault = invariants.checkPanelPress(panelBefore, was, in, button);
       if (fault.empty()) fault = invariants.checkNoPanelOverGrid();
+      if (fault.empty()) fault = Invariants::checkNoWinWhileClearing(clearingBefore, wonBefore);
       if (fault.empty() && frame % 600 == 599) fault = invariants.checkStored();
       ASSERT_EQ(fault, "") << "seed " << seed << ", frame " << frame << "; " << situation(player);
     }

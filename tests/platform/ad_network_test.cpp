@@ -134,10 +134,24 @@ TEST(AdSimulationSettings, ReadsPresentMembersAndKeepsTheRest) {
 }
 
 TEST(AdSimulationSettings, BooleanShorthandsSetTheRates) {
-  AdSimulation sim;
-  ASSERT_EQ(readAdSimulation(nlohmann::json::parse(R"({"failToShow":true,"watchToEnd":false})"), sim), "");
-  EXPECT_DOUBLE_EQ(sim.showFailureRate, 1.0);
-  EXPECT_DOUBLE_EQ(sim.watchToEndRate, 0.0);
+  struct Case {
+    const char* json;
+    double showFailureRate, watchToEndRate;
+  };
+  // Each shorthand both ways, from settings that start at the other end.
+  const Case cases[] = {
+      {R"({"failToShow":true,"watchToEnd":false})", 1.0, 0.0},
+      {R"({"failToShow":false,"watchToEnd":true})", 0.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    AdSimulation sim;
+    sim.showFailureRate = 1.0 - c.showFailureRate;
+    sim.watchToEndRate = 1.0 - c.watchToEndRate;
+    ASSERT_EQ(readAdSimulation(nlohmann::json::parse(c.json), sim), "");
+    EXPECT_DOUBLE_EQ(sim.showFailureRate, c.showFailureRate);
+    EXPECT_DOUBLE_EQ(sim.watchToEndRate, c.watchToEndRate);
+  }
 }
 
 TEST(AdSimulationSettings, ShippedSettingsRead) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/ad_overlay.h"
@@ -97,6 +99,34 @@ TEST(AdOverlay, CountdownTextFollowsTheKindAndTheSecondsLeft) {
     FullScreenView v = rewarded(c.left);
     v.kind = c.kind;
     EXPECT_EQ(adCountdownText(v), c.expected) << c.left;
+  }
+}
+
+// The countdown wakes an idle window just past the moment its shown second changes, and never once nothing is
+// left to count or no full-screen ad is up.
+TEST(AdOverlay, NextChangeIsJustPastTheCountdownsNextWholeSecond) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::optional<double> left;  // none: no full-screen ad
+    double expected;
+  };
+  const Case cases[] = {
+      {"4.3 s left: the 5 becomes a 4 in 0.3 s", 4.3, 0.3}, {"a whole 5 s left: a second to the 4", 5.0, 1.0},
+      {"0.2 s left: the 1 goes in 0.2 s", 0.2, 0.2},        {"nothing left", 0.0, kNever},
+      {"no full-screen ad", std::nullopt, kNever},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdScreen screen;
+    if (c.left) screen.fullScreen = rewarded(*c.left);
+    const double next = adOverlayNextChange(screen);
+    if (c.expected == kNever) {
+      EXPECT_EQ(next, kNever);
+    } else {
+      EXPECT_GT(next, c.expected);
+      EXPECT_LT(next, c.expected + 0.01);
+    }
   }
 }
 

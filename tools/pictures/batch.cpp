@@ -82,6 +82,11 @@ GenerateReport generateAll(const GenerateOptions& options) {
     const Job& job = jobs[size_t(i)];
     std::string name = pictureFileName(job.difficulty, job.level);
     if (artistHasPicture(options.overrideDir, name)) {
+      // The install merges the artist's folder with this one: a picture made here before the artist's
+      // arrived would ship beside it, and the loader, trying JPEG first, would show the stale one.
+      std::error_code staleError;
+      fs::remove(out / name, staleError);
+      fs::remove(fs::path(out / name).replace_extension(".png"), staleError);
       ++overridden;
       return;
     }

@@ -4,10 +4,13 @@
 #include "app/wiring/game_hooks.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "app/driver/dump.h"
 #include "app/driver/script.h"
@@ -212,12 +215,21 @@ TEST_F(ScriptDriverTest, DumpHoldsScenesWindowRectanglesLabelsAndSections) {
 }
 
 TEST_F(ScriptDriverTest, TapOnAMissingObjectStopsTheRunNamingTheLine) {
+  // The log file shows a line's level (captures hold the text alone): the failure must be an error line.
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("script-driver-missing-" + std::to_string(::getpid()) + ".log");
+  std::filesystem::remove(file);
+  ASSERT_TRUE(engine::setLogFile(file));
   engine::LogCapture log;
   EXPECT_FALSE(play("frames 1\n\ntap @nowhere\ntap @btnOk\n"));
+  engine::setLogFile({});
   EXPECT_EQ(driver->error(), "script line 3: no active object named \"nowhere\"");
   EXPECT_EQ(clicks, 0) << "nothing after the failing line runs";
-  EXPECT_TRUE(log.has("error: script line 3: no active object named \"nowhere\"") ||
-              log.has("script line 3: no active object named \"nowhere\""));
+  EXPECT_TRUE(log.has("script line 3: no active object named \"nowhere\""));
+  std::ifstream in(file);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("error: script line 3: no active object named \"nowhere\"\n"), std::string::npos) << written;
+  std::filesystem::remove(file);
 }
 
 TEST_F(ScriptDriverTest, PressesTakenByTheOverlayNeverReachTheGame) {

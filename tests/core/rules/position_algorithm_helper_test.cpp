@@ -56,9 +56,27 @@ TEST(GetIntersection, CodesAndCrossingPoint) {
 }
 
 TEST(GetIntersection, NotANumberCrossingIsNoCrossing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  Vec2 out;
-  EXPECT_EQ(Geo::GetIntersection({0, 0}, {inf, 1}, {0, 1}, {1, 0}, out), -1);
+  struct Case {
+    const char* name;
+    Vec2 a1, a2, b1, b2;
+  };
+  // Segments that would cross at (0.5, 0.5), with one coordinate made NaN (or infinite), in each position.
+  const Case cases[] = {
+      {"NaN in the first segment's start", {nan, 0}, {1, 1}, {0, 1}, {1, 0}},
+      {"NaN in the first segment's end", {0, 0}, {1, nan}, {0, 1}, {1, 0}},
+      {"NaN in the second segment's start", {0, 0}, {1, 1}, {0, nan}, {1, 0}},
+      {"NaN in the second segment's end", {0, 0}, {1, 1}, {0, 1}, {nan, 0}},
+      {"an infinite end", {0, 0}, {inf, 1}, {0, 1}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Vec2 out{7, 7};
+    EXPECT_EQ(Geo::GetIntersection(c.a1, c.a2, c.b1, c.b2, out), -1);
+    // The line crossing is written as computed: no finite point, and above all not the one left there.
+    EXPECT_FALSE(std::isfinite(out.x) && std::isfinite(out.y)) << out.x << ", " << out.y;
+  }
 }
 
 TEST(GetPointIsInLine, RangeEndsAndDegenerateSegments) {

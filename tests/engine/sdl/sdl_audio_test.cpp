@@ -1,4 +1,5 @@
 // Tests of the SDL2_mixer device: the fall-back chain when no device opens, many one-shots, loops.
+// ctest-labels: threaded
 #include "engine/sdl/sdl_audio.h"
 
 #include <SDL.h>

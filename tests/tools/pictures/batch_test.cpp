@@ -103,6 +103,28 @@ TEST(PictureBatch, ArtistPicturesAreNotGenerated) {
   EXPECT_FALSE(fs::exists(out / "tex1_3.png"));
 }
 
+// The artist's picture comes after the generator made one: the generated file goes, in either format, so that
+// the install (which merges both folders) holds the artist's alone; with a current stamp too.
+TEST(PictureBatch, AnArtistsPictureAddedLaterRemovesTheOneGeneratedBefore) {
+  for (const char* artist : {"tex0_0.png", "tex0_0.jpg"}) {
+    SCOPED_TRACE(artist);
+    TempDir dir;
+    fs::path art = dir.path() / "art";
+    fs::path out = dir.path() / "out";
+    fs::create_directories(art);
+    ASSERT_EQ(generateAll({out.string(), art.string(), 0, 16, false}).written, 320);
+    ASSERT_TRUE(fs::exists(out / "tex0_0.jpg"));
+    std::ofstream(out / "tex0_0.png") << "left by an older generator";
+    std::ofstream(art / artist) << "artist";
+    GenerateReport report = generateAll({out.string(), art.string(), 0, 16, false});
+    EXPECT_EQ(report.overridden, 1);
+    EXPECT_EQ(report.skipped, 319) << "the stamp is current: nothing else is made again";
+    EXPECT_FALSE(fs::exists(out / "tex0_0.jpg"));
+    EXPECT_FALSE(fs::exists(out / "tex0_0.png"));
+    EXPECT_TRUE(fs::exists(out / "tex0_1.jpg"));
+  }
+}
+
 TEST(PictureBatch, PngsOfAnOlderGeneratorAreReplacedByJpegs) {
   TempDir dir;
   std::ofstream(dir.path() / "tex2_7.png") << "old";
