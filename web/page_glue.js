@@ -78,6 +78,9 @@ Module.tangramOpen = function (url) { window.open(url, '_blank', 'noopener'); };
 /// Frames stepped and drawn since the last call, and the milliseconds of each drawn one (the test's figures).
 Module.tangramFrameStats = function () { return JSON.parse(UTF8ToString(Module._tangramFrameStats())); };
 
+/// Holds back the ad network's reports (true) or lets them come (false); the test's unanswered ad request.
+Module.tangramHoldAdReports = function (held) { Module._tangramHoldAdReports(held ? 1 : 0); };
+
 /// True while the page asks for no animation frames (the game is idle).
 Module.tangramAsleep = function () { return Module._tangramAsleep() !== 0; };
 

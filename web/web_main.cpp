@@ -174,6 +174,13 @@ EMSCRIPTEN_KEEPALIVE void tangramWake() { wake(); }
 /// Whether the page asks for no animation frames now (the browser test's check of an idle page).
 EMSCRIPTEN_KEEPALIVE int tangramAsleep() { return page && page->asleep ? 1 : 0; }
 
+/// Holds back the ad network's reports (held != 0) or lets them come again, so that the browser test can
+/// see the game wait for an ad network that does not answer.
+EMSCRIPTEN_KEEPALIVE void tangramHoldAdReports(int held) {
+  platform::AdNetwork::current()->holdReports(held != 0);
+  wake();
+}
+
 /// The browser's back button: the game's back key, by the same way as the window's.
 EMSCRIPTEN_KEEPALIVE void tangramBack() {
   if (!page || !page->session) return;

@@ -81,7 +81,8 @@ std::unique_ptr<Audio> finishOpening(const SdlAudioOptions& options, bool opened
 // Pauses or resumes the mixer's device. A paused SDL device no longer calls the mixer; in a browser its
 // audio context is suspended as well, or it would go on asking for samples. The context may be resumed
 // behind our back (SDL resumes it on the first touch, click or key): it is suspended again then. Before
-// the page has had a gesture the browser refuses a resume, so none is asked for.
+// the page has had a gesture the browser refuses a resume (unless it allows sound at once), so none is
+// asked for.
 void runDevice(SDL_AudioDeviceID device, bool running) {
   if (device) SDL_PauseAudioDevice(device, running ? 0 : 1);
 #ifdef __EMSCRIPTEN__
@@ -97,7 +98,8 @@ void runDevice(SDL_AudioDeviceID device, bool running) {
         if (!sdl.tangramMixing && ctx.state === 'running') ctx.suspend();
       });
     }
-    var mayStart = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    var allowed = navigator.getAutoplayPolicy && navigator.getAutoplayPolicy('audiocontext') === 'allowed';
+    var mayStart = allowed || !navigator.userActivation || navigator.userActivation.hasBeenActive;
     if ($0 && ctx.state === 'suspended' && mayStart) ctx.resume();
     if (!$0 && ctx.state === 'running') ctx.suspend();
   }, running);
