@@ -5,8 +5,8 @@
 // it once it arrives (on time, though the page slept), a piece dropped half off the board returns to the
 // tray, the back button during the video ad closes the ad (no reward before its countdown ends) and the
 // game stays, a video watched to its end (its countdown drawn each second, its close and reward on time),
-// the 8 s time-out of an unanswered hint request on a sleeping page, the level solved with touch
-// drags from the page's state dump, then a reload keeps the progress and the muted switch; last, a damaged
+// the 8 s time-out of an unanswered hint request asked for after the page slept, the level solved with
+// touch drags from the page's state dump, then a reload keeps the progress and the muted switch; last, a damaged
 // saved database is set aside and play goes on with defaults; the back button and Escape are the back key,
 // and a confirmed quit stays on the menu (no page before) or goes back to the page before. A screenshot of each screen
 // goes to the screenshot folder; the figures (load to the first menu frame, drag frame, first-frame bytes,
@@ -235,7 +235,8 @@ async function run(url, served) {
   if (idle.drew !== 0) fail(`the idle main menu drew ${idle.drew} frames in 2 s`);
   if (requests !== 0) fail(`the idle main menu asked for ${requests} animation frames in 4 s`);
   if (loopCpu < 0.04) fail(`a bare frame loop cost the renderer only ${loopCpu} s: the CPU check would prove nothing`);
-  if (quietCpu * 2 > loopCpu) fail(`the idle menu cost the renderer ${quietCpu} s in 2 s, a bare frame loop ${loopCpu} s`);
+  if (quietCpu * 2 > loopCpu)
+    fail(`the idle menu cost the renderer ${quietCpu} s in 2 s, a bare frame loop ${loopCpu} s`);
   // Muted, with no effect sounding, the page's audio is suspended.
   await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', {timeout: 5000, polling: 50})
     .catch(() => fail('the muted menu kept its audio running'));
@@ -276,7 +277,8 @@ async function run(url, served) {
   const pictureReleased = Date.now();
   pictureHeld.release();
   figures.pictureMs = await logLineAfter('late picture "Tangram/Materials/tex0_0" arrived', pictureReleased);
-  if (figures.pictureMs > 2000) fail(`the picture reached the sleeping page's pieces only after ${figures.pictureMs} ms`);
+  if (figures.pictureMs > 2000)
+    fail(`the picture reached the sleeping page's pieces only after ${figures.pictureMs} ms`);
   await waitFor('level 1 on the board', d => d.game && d.game.currentScene === 2 && d.game.cLevel === 0 &&
                 d.game.pieces.length > 0 && d.game.pieces.every(p => p.pickable) && !d.game.isLock);
   d = await waitStill('chessboard', 'the game screen to slide in');
@@ -353,14 +355,14 @@ async function run(url, served) {
     d.game.pieces.every(p => p.pickable || (p.cell[0] === p.target[0] && p.cell[1] === p.target[1]));
   d = await waitFor('the game to take touches again', free);
 
-  // ---- a hint request the ad network never answers: the waiting indicator gives up after 8 s ----
+  // ---- a hint request the ad network never answers: the waiting indicator (a pulsing bar, so the page
+  // stays awake under it) gives up after 8 s ----
   step = 'the unanswered hint request';
   await waitAsleep('on the board before the hint request');
   await page.evaluate(() => Module.tangramHoldAdReports(true));
   const askedAt = Date.now();
   await tapObject(d, 'btnAdHint');
   await waitFor('the waiting indicator', d => d.ads.loadingShown, 3000);
-  await waitAsleep('while the hint request waits');  // only the page's timer can end the wait now
   figures.hintTimeoutMs = await logLineAfter('no answer to the rewarded advertisement request in 8 s', askedAt, 12000);
   if (figures.hintTimeoutMs < 7900 || figures.hintTimeoutMs > 9500)
     fail(`the 8 s time-out came after ${figures.hintTimeoutMs} ms`);

@@ -86,9 +86,10 @@ async function loadGame(url, how) {
   return d;
 }
 
-// From the settled main menu to the settled level grid of Easy; returns the dump there.
-async function toGrid(d) {
-  await tap(d, 'btnStart');
+// From the settled main menu (Play already pressed when started) to the settled level grid of Easy;
+// returns the dump there.
+async function toGrid(d, started = false) {
+  if (!started) await tap(d, 'btnStart');
   await waitFor('the difficulty chooser', d => d.menus.currentScene === 1 && d.menus.chooserShown && !d.menus.isLock);
   d = await waitStill(d => d.objects.btneasy, 'the level screen to slide in');
   await tap(d, 'btneasy');
@@ -163,13 +164,7 @@ async function main() {
     const tapped = await timeTap(d);
     console.log(`touch after ${WINDOW_S} s idle to its drawn frame: ${tapped.ms.toFixed(1)} ms, ` +
                 `in the game's frame number ${tapped.frames} after the touch`);
-    d = await waitFor('the difficulty chooser', d => d.menus.currentScene === 1 && d.menus.chooserShown && !d.menus.isLock);
-    d = await waitStill(d => d.objects.btneasy, 'the level screen to slide in');
-    await tap(d, 'btneasy');
-    await waitFor('the level grid', d => !d.menus.chooserShown && d.menus.levels && d.menus.levels[0] &&
-                  d.menus.levels[0].shown && !d.menus.isLock);
-    d = await waitStill(d => d.menus.levels[0].rect, 'the level grid to settle');
-    await sleep(1500);
+    d = await toGrid(d, true);
     rows.push(await measure('level grid, muted'));
     await toLevelOne(d);
     rows.push(await measure('level 1, muted'));
