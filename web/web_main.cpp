@@ -93,7 +93,9 @@ void browserFrame() {
   SDL_PumpEvents();
   const double now = emscripten_get_now();
   if (p.busy || news || now >= p.wakeAt || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) step(p, now);
-  if (p.busy || engine::Resources::instance().hasQueuedDecode() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+  if (p.busy || web::pageNewsWaiting() || engine::Resources::instance().hasQueuedDecode() ||
+      SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+    return;
   // The ad network's reports come through these frames: sleep no longer than to the next one.
   const double ms = std::min(p.wakeAt - emscripten_get_now(), ads.secondsToNextReport() * 1000.0);
   if (ms > 0) sleepFor(ms);

@@ -39,6 +39,8 @@ void notePageNews() {
 
 void setNewsListener(void (*listener)()) { newsListener = listener; }
 
+bool pageNewsWaiting() { return news; }
+
 bool takePageNews() {
   const bool had = news;
   news = false;

@@ -28,5 +28,7 @@ void notePageNews();
 void setNewsListener(void (*listener)());
 /// Whether news came since the last call.
 bool takePageNews();
+/// Whether news came that takePageNews has not taken yet (the frame that brought it keeps the page awake).
+bool pageNewsWaiting();
 
 }  // namespace Quorvel_tangram::web
