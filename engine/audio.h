@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ class Audio {
   virtual void setVolume(Voice voice, float volume) = 0;
   /// Called once per frame with the unscaled frame time.
   virtual void advance(float dt) { (void)dt; }
+  /// Seconds the device can go without an advance() call; it wants one then to stop mixing once its
+  /// last sound has ended. Infinity: it needs none.
+  virtual double idleSeconds() const { return std::numeric_limits<double>::infinity(); }
 };
 
 /// Plays nothing but keeps time: a voice plays for its clip's length (a looping one until stopped).

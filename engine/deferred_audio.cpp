@@ -49,6 +49,8 @@ void DeferredAudio::advance(float dt) {
   }
 }
 
+double DeferredAudio::idleSeconds() const { return device_ ? device_->idleSeconds() : Audio::idleSeconds(); }
+
 void DeferredAudio::attach(std::unique_ptr<Audio> device) {
   if (device_ || !device) return;
   device_ = std::move(device);

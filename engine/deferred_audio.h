@@ -23,6 +23,7 @@ class DeferredAudio : public Audio {
   bool isPlaying(Voice voice) const override;
   void setVolume(Voice voice, float volume) override;
   void advance(float dt) override;
+  double idleSeconds() const override;
 
   /// Hands over the opened device (a silent one when none opened); the kept loops start on it now.
   /// A second call is ignored.

@@ -199,6 +199,8 @@ double Engine::idleSeconds() const {
       default: return 0;
     }
   }
+  // The audio device switches itself off in a frame once its last sound has ended.
+  if (st.audio) wait = std::min(wait, st.audio->idleSeconds());
   // Last, since it walks the tree: only an otherwise idle engine asks its components.
   if (wait > 0 && componentsNeedFrames(st)) return 0;
   return wait;

@@ -81,7 +81,8 @@ class Engine {
   /// How long the frame loop may sleep without missing anything: 0 while input, loads, destroys or
   /// main-thread actions are pending, the pointer is held, a tween runs, a routine waits for a frame,
   /// a component waits for its start or answers Component::needsFrames(); otherwise the time to the
-  /// nearest timed routine wake-up (infinity when there is none). Nothing visible can change before
+  /// nearest timed routine wake-up or to the audio device's (Audio::idleSeconds; infinity when there is
+  /// none). Nothing visible can change before
   /// then without input or a main-thread action, so the loop sleeps until one of those or the time.
   /// A step after such a sleep moves the clocks through it whole (up to that time), however long.
   double idleSeconds() const;

@@ -97,6 +97,8 @@ class Resources {
   void decodeOnMainLoop(Fetcher fetcher);
   /// Runs the oldest queued decode of the main-loop mode; false when none was queued. Main thread.
   bool runQueuedDecode();
+  /// Whether a decode of the main-loop mode waits for runQueuedDecode(). Main thread.
+  bool hasQueuedDecode() const { return !mainLoopJobs_.empty(); }
   /// The colour a late picture shows until it arrives (opaque RGB).
   static constexpr std::uint8_t kLatePictureGrey = 0xB8;
   /// Blocks until every preload started so far has finished (tools and tests; the game never waits).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/log.h"
 #include "platform/ad_banner_view.h"
@@ -98,6 +99,11 @@ void AdNetwork::pinSettings(const AdSimulation& simulation) {
 }
 
 bool AdNetwork::waitIdle(std::chrono::nanoseconds timeout) { return threads_.waitIdle(timeout); }
+
+double AdNetwork::secondsToNextReport() const {
+  const auto next = threads_.timeToNextDue();
+  return next ? std::chrono::duration<double>(*next).count() : std::numeric_limits<double>::infinity();
+}
 
 bool AdNetwork::isReportThread() const { return threads_.isReportThread(); }
 

@@ -94,6 +94,8 @@ class AdNetwork : public std::enable_shared_from_this<AdNetwork> {
   /// Delivers the reports that are due when the network has no report threads (the web build, whose
   /// main loop calls this every frame); returns how many ran.
   std::size_t runDueReports() { return threads_.runDue(); }
+  /// Seconds until the next report falls due (0: one is due now; infinity: none waits), on the clock in use.
+  double secondsToNextReport() const;
 
   /// Scripted and autoplayed runs step game time without sleeping: from now on the network's time (report
   /// latency, the countdown of a full-screen ad, the simulated viewer's watching) stands still between

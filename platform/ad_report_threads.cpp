@@ -147,6 +147,14 @@ std::size_t AdReportThreads::runDue() {
   }
 }
 
+std::optional<std::chrono::nanoseconds> AdReportThreads::timeToNextDue() const {
+  std::lock_guard lock(state_->mutex);
+  if (state_->held || state_->stopping) return std::nullopt;
+  auto it = state_->nextStrand();
+  if (it == state_->strands.end()) return std::nullopt;
+  return std::max(std::chrono::nanoseconds(0), it->second.tasks.front().due - state_->now());
+}
+
 bool AdReportThreads::waitIdle(std::chrono::nanoseconds timeout) {
   if (threads_.empty()) {
     // No thread will run them: deliver here, looking again every millisecond until the last one ran.

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,9 @@ class AdReportThreads {
   /// Without threads: runs every task that is due, strand by strand in due order, tasks posted meanwhile
   /// included once due; returns how many ran. Does nothing while held or when the pool has threads.
   std::size_t runDue();
+  /// How long until the next waiting task falls due (zero: one is due now); nullopt when none waits or
+  /// while held. A host without threads sleeps this long at most before it calls runDue() again.
+  std::optional<std::chrono::nanoseconds> timeToNextDue() const;
   /// True when the pool has no threads of its own.
   bool onMainLoop() const { return threads_.empty(); }
 

@@ -1,5 +1,16 @@
 // The script side of the page's glue (joined to tangram.js): saved data on IndexedDB, the back button as
-// the game's back key, links in new tabs, leaving the page on a confirmed quit.
+// the game's back key, links in new tabs, leaving the page on a confirmed quit, waking an idle page.
+
+// An idle page asks for no animation frames. Whatever SDL listens to wakes it first: these listeners catch
+// the events on their way down (capture phase on the window), before SDL's own handlers queue them, so
+// the page's next animation frame takes them.
+(function () {
+  var events = ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'mousedown', 'mouseup', 'mousemove',
+                'wheel', 'mouseenter', 'mouseleave', 'keydown', 'keyup', 'keypress', 'resize', 'focus', 'blur',
+                'visibilitychange', 'fullscreenchange', 'orientationchange'];
+  function wake() { if (Module._tangramWake) Module._tangramWake(); }
+  events.forEach(function (type) { window.addEventListener(type, wake, {capture: true, passive: true}); });
+})();
 
 // Saved data: the folder is mounted on IndexedDB and loaded before the game starts; every write of the
 // game's database copies the folder back. A write while a copy runs asks for one more copy after it.
@@ -20,6 +31,7 @@ Module.tangramMountStorage = function (dir) {
     FS.syncfs(false, function (err) {
       copying = false;
       if (err) console.error('error: web: the saved data could not be stored (' + err + ')');
+      if (Module._tangramWake) Module._tangramWake();
       if (again) {
         again = false;
         copy();
@@ -65,6 +77,12 @@ Module.tangramOpen = function (url) { window.open(url, '_blank', 'noopener'); };
 
 /// Frames stepped and drawn since the last call, and the milliseconds of each drawn one (the test's figures).
 Module.tangramFrameStats = function () { return JSON.parse(UTF8ToString(Module._tangramFrameStats())); };
+
+/// Holds back the ad network's reports (true) or lets them come (false); the test's unanswered ad request.
+Module.tangramHoldAdReports = function (held) { Module._tangramHoldAdReports(held ? 1 : 0); };
+
+/// True while the page asks for no animation frames (the game is idle).
+Module.tangramAsleep = function () { return Module._tangramAsleep() !== 0; };
 
 /// The state dump of the game, as the desktop's `dump` writes it (JSON text).
 Module.tangramDump = function () { return UTF8ToString(Module._tangramDump()); };

@@ -1,7 +1,10 @@
 // The web page's program: the game's start-up once the saved data is loaded, then one frame per browser frame.
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
@@ -29,6 +32,8 @@ struct Page {
   bool busy = true;         // the last frame asked for the next one at the display rate
   double wakeAt = 0;        // when idle: the time of the engine's next timed wake-up (infinity: none)
   bool musicAsked = false;  // the music's fetch starts after the first frame
+  bool asleep = false;      // the main loop is paused: no animation frames are asked for
+  long timer = 0;           // while asleep, the timer of the next timed wake-up (0: none)
   // For the browser test's figures: frames stepped and drawn, and how long each drawn one took.
   int stepped = 0;
   int drew = 0;
@@ -37,16 +42,8 @@ struct Page {
 
 Page* page = nullptr;
 
-// One browser frame. An idle page steps nothing and draws nothing until an event, a timed wake-up, or
-// news from the page (an arrived picture or music, an ad report) comes.
-void browserFrame() {
-  Page& p = *page;
-  bool news = platform::AdNetwork::current()->runDueReports() > 0;
-  news = engine::Resources::instance().runQueuedDecode() || news;
-  news = web::takePageNews() || news;
-  SDL_PumpEvents();
-  const double now = emscripten_get_now();
-  if (!p.busy && !news && now < p.wakeAt && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+// Steps the game one frame: its input, engine step and draw, and when it wants the next frame.
+void step(Page& p, double now) {
   const app::FrameWake wake = p.session->windowFrame().step();
   ++p.stepped;
   if (wake.drew) {
@@ -59,6 +56,49 @@ void browserFrame() {
     p.musicAsked = true;
     web::fetchMusic();
   }
+}
+
+// Wakes a sleeping page: the main loop asks for an animation frame at once, so the frame that takes what
+// woke it (input, a timer, a fetched file) is the browser's next one.
+void wake() {
+  if (!page || !page->asleep) return;
+  page->asleep = false;
+  if (page->timer) emscripten_clear_timeout(page->timer);
+  page->timer = 0;
+  emscripten_resume_main_loop();
+}
+
+void timerFired(void*) {
+  page->timer = 0;
+  wake();
+}
+
+// Stops asking for animation frames until wake(): input and outside news call it, and so does a timer
+// `ms` from now (none when infinite). An idle page then costs the browser nothing per frame.
+void sleepFor(double ms) {
+  Page& p = *page;
+  p.asleep = true;
+  emscripten_pause_main_loop();
+  if (std::isfinite(ms)) p.timer = emscripten_set_timeout(timerFired, std::max(0.0, std::ceil(ms)), nullptr);
+}
+
+// One browser frame. An idle page steps nothing and draws nothing until an event, a timed wake-up, or
+// news from the page (an arrived picture or music, an ad report) comes; until then it asks for no frames.
+void browserFrame() {
+  Page& p = *page;
+  platform::AdNetwork& ads = *platform::AdNetwork::current();
+  bool news = ads.runDueReports() > 0;
+  news = engine::Resources::instance().runQueuedDecode() || news;
+  news = web::takePageNews() || news;
+  SDL_PumpEvents();
+  const double now = emscripten_get_now();
+  if (p.busy || news || now >= p.wakeAt || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) step(p, now);
+  if (p.busy || web::pageNewsWaiting() || engine::Resources::instance().hasQueuedDecode() ||
+      SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+    return;
+  // The ad network's reports come through these frames: sleep no longer than to the next one.
+  const double ms = std::min(p.wakeAt - emscripten_get_now(), ads.secondsToNextReport() * 1000.0);
+  if (ms > 0) sleepFor(ms);
 }
 
 // A confirmed quit goes back to the page before this one; with none, the player stays on the menu and may be
@@ -89,6 +129,7 @@ void startGame() {
     return;
   }
   page->session->setQuitAction(leavePage);
+  web::setNewsListener(wake);
   emscripten_set_main_loop(browserFrame, 0, 0);
 }
 
@@ -126,6 +167,20 @@ EMSCRIPTEN_KEEPALIVE const char* tangramFrameStats() {
   }
   text = j.dump();
   return text.c_str();
+}
+
+/// Input reached the page (its listeners run before SDL's) or a storage copy finished: a sleeping page
+/// asks for the next animation frame, which takes it.
+EMSCRIPTEN_KEEPALIVE void tangramWake() { wake(); }
+
+/// Whether the page asks for no animation frames now (the browser test's check of an idle page).
+EMSCRIPTEN_KEEPALIVE int tangramAsleep() { return page && page->asleep ? 1 : 0; }
+
+/// Holds back the ad network's reports (held != 0) or lets them come again, so that the browser test can
+/// see the game wait for an ad network that does not answer.
+EMSCRIPTEN_KEEPALIVE void tangramHoldAdReports(int held) {
+  platform::AdNetwork::current()->holdReports(held != 0);
+  wake();
 }
 
 /// The browser's back button: the game's back key, by the same way as the window's.

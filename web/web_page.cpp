@@ -7,6 +7,7 @@ namespace Quorvel_tangram::web {
 
 namespace {
 bool news = false;
+void (*newsListener)() = nullptr;
 }  // namespace
 
 void mountStorage() {
@@ -31,7 +32,14 @@ bool leavePage() {
   return EM_ASM_INT({ return Module.tangramLeave() ? 1 : 0; }) != 0;
 }
 
-void notePageNews() { news = true; }
+void notePageNews() {
+  news = true;
+  if (newsListener) newsListener();
+}
+
+void setNewsListener(void (*listener)()) { newsListener = listener; }
+
+bool pageNewsWaiting() { return news; }
 
 bool takePageNews() {
   const bool had = news;

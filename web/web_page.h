@@ -22,9 +22,13 @@ bool openInNewTab(const std::string& url);
 bool leavePage();
 
 /// Something came from outside the frames (a fetch completed, the back button): the next browser
-/// frame runs even when the game is idle.
+/// frame runs even when the game is idle, and the news listener is told at once.
 void notePageNews();
+/// Called by notePageNews: wakes a page that asks for no frames while idle.
+void setNewsListener(void (*listener)());
 /// Whether news came since the last call.
 bool takePageNews();
+/// Whether news came that takePageNews has not taken yet (the frame that brought it keeps the page awake).
+bool pageNewsWaiting();
 
 }  // namespace Quorvel_tangram::web

@@ -10,11 +10,13 @@
 #include "core/game_data.h"
 #include "core/scene_names.h"
 #include "engine/object.h"
+#include "engine/sound_source.h"
 #include "engine/widgets.h"
 #include "platform/store_links.h"
 #include "screens/level_menu.h"
 #include "screens/panel_fade.h"
 #include "screens/panel_main.h"
+#include "services/game_manager.h"
 
 namespace Quorvel_tangram::app {
 
@@ -94,6 +96,8 @@ void fillMenuDump(nlohmann::json& out) {
       if (auto* t = o->getComponent<engine::Toggle>()) toggles[name] = {{"isOn", t->isOn()}, {"muted", t->isOn()}};
   out["toggles"] = toggles;
   out["musicMuted"] = data->isSoundOn != 0;
+  const engine::SoundSource* music = GameManager::inited ? GameManager::getInstance()->bgMusic.get() : nullptr;
+  out["musicPlaying"] = music && music->isPlaying();
   out["sfxMuted"] = data->isSfxOn != 0;
   engine::Object* fade = engine::find(sceneNames::kBackKeyReceiver);
   PanelFade* receiver = fade ? fade->getComponent<PanelFade>() : nullptr;

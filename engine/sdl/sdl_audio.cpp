@@ -9,6 +9,10 @@
 
 #include "engine/log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine::sdl {
 
 /// The decoded copies this device made; a clip's backend pointer counts as ours only when listed,
@@ -74,6 +78,35 @@ std::unique_ptr<Audio> finishOpening(const SdlAudioOptions& options, bool opened
   return std::make_unique<SilentAudio>();
 }
 
+// Pauses or resumes the mixer's device. A paused SDL device no longer calls the mixer; in a browser its
+// audio context is suspended as well, or it would go on asking for samples. The context may be resumed
+// behind our back (SDL resumes it on the first touch, click or key): it is suspended again then. Before
+// the page has had a gesture the browser refuses a resume (unless it allows sound at once), so none is
+// asked for.
+void runDevice(SDL_AudioDeviceID device, bool running) {
+  if (device) SDL_PauseAudioDevice(device, running ? 0 : 1);
+#ifdef __EMSCRIPTEN__
+  // clang-format off
+  EM_ASM({
+    var sdl = Module['SDL2'];
+    var ctx = sdl && sdl.audioContext;
+    if (!ctx) return;
+    sdl.tangramMixing = !!$0;
+    if (!sdl.tangramWatching) {
+      sdl.tangramWatching = true;
+      ctx.addEventListener('statechange', function () {
+        if (!sdl.tangramMixing && ctx.state === 'running') ctx.suspend();
+      });
+    }
+    var allowed = navigator.getAutoplayPolicy && navigator.getAutoplayPolicy('audiocontext') === 'allowed';
+    var mayStart = allowed || !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    if ($0 && ctx.state === 'suspended' && mayStart) ctx.resume();
+    if (!$0 && ctx.state === 'running') ctx.suspend();
+  }, running);
+  // clang-format on
+#endif
+}
+
 std::unique_ptr<Audio> mixerTaken() {
   logWarning("audio: the mixer is already open for another device; this one is silent");
   return std::make_unique<SilentAudio>();
@@ -132,8 +165,18 @@ std::unique_ptr<Audio> AudioOpening::take() {
 }
 
 SdlAudio::SdlAudio(const SdlAudioOptions& options, std::string driverName)
-    : options_(options), driver_(std::move(driverName)), registry_(std::make_shared<Registry>()) {
+    : options_(options),
+      driver_(std::move(driverName)),
+      registry_(std::make_shared<Registry>()),
+      idle_([this](bool running) { runDevice(device_, running); }) {
   gMixerInUse = true;
+  // SDL_mixer keeps its device's id to itself; it is the one output device open (the game opens no other).
+  for (SDL_AudioDeviceID id = 1; id <= 16 && !device_; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device_ = id;
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels))
+    bytesPerSecond_ = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
   options_.initialVoices = std::max(1, options_.initialVoices);
   options_.maximumVoices = std::max(options_.initialVoices, options_.maximumVoices);
   owners_.assign(static_cast<size_t>(Mix_AllocateChannels(options_.initialVoices)), 0);
@@ -187,6 +230,8 @@ Audio::Voice SdlAudio::play(const AudioClip& clip, bool loop, float volume) {
                "\" is not played");
     return 0;
   }
+  // The device runs before the channel starts, so that the sound's first samples are mixed in time.
+  idle_.beforePlay();
   // The volume is set before the start so that no sample sounds at the channel's old volume.
   Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
   if (Mix_PlayChannel(channel, d->chunk, loop ? -1 : 0) < 0) {
@@ -194,9 +239,14 @@ Audio::Voice SdlAudio::play(const AudioClip& clip, bool loop, float volume) {
     return 0;
   }
   Voice voice = next_++;
-  if (Voice old = owners_[static_cast<size_t>(channel)]) channels_.erase(old);
+  if (Voice old = owners_[static_cast<size_t>(channel)]) {
+    channels_.erase(old);
+    idle_.stopped(old);
+  }
   owners_[static_cast<size_t>(channel)] = voice;
   channels_[voice] = channel;
+  const double seconds = bytesPerSecond_ > 0 ? d->chunk->alen / bytesPerSecond_ : double(clip.length);
+  idle_.started(voice, loop ? AudioIdle::kForever : seconds);
   return voice;
 }
 
@@ -206,6 +256,7 @@ void SdlAudio::stop(Voice voice) {
   Mix_HaltChannel(it->second);
   owners_[static_cast<size_t>(it->second)] = 0;
   channels_.erase(it);
+  idle_.stopped(voice);
 }
 
 bool SdlAudio::isPlaying(Voice voice) const {
@@ -218,6 +269,12 @@ void SdlAudio::setVolume(Voice voice, float volume) {
   if (it != channels_.end())
     Mix_Volume(it->second, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
+
+void SdlAudio::advance(float dt) {
+  idle_.advance(dt, [this](Voice voice) { return isPlaying(voice); });
+}
+
+double SdlAudio::idleSeconds() const { return idle_.secondsToPause(); }
 
 int SdlAudio::playingVoices() const { return Mix_Playing(-1); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/audio_idle.h"
 
 namespace engine::sdl {
 
@@ -68,7 +69,8 @@ class AudioOpening {
 
 /// Plays clips (WAV, from their bytes or their file) on SDL2_mixer channels: many one-shots at
 /// once and looping sources, each on its own channel. Clips are decoded once per device and kept
-/// on the clip. Main thread only.
+/// on the clip. While nothing sounds the device is paused, so that the mixer mixes no silence (and a
+/// browser's audio context is suspended); it starts again before the next sound. Main thread only.
 class SdlAudio : public Audio {
  public:
   /// Use openAudio; this wraps a mixer that is already open.
@@ -81,7 +83,13 @@ class SdlAudio : public Audio {
   void stop(Voice voice) override;
   bool isPlaying(Voice voice) const override;
   void setVolume(Voice voice, float volume) override;
+  void advance(float dt) override;
+  double idleSeconds() const override;
 
+  /// Whether the device mixes now (false: paused, nothing sounds).
+  bool mixing() const { return idle_.running(); }
+  /// SDL's id of the mixer's output device (0: not found, never paused).
+  unsigned deviceId() const { return device_; }
   /// The SDL driver in use ("pulseaudio", "alsa", "dummy", ...).
   const std::string& driverName() const { return driver_; }
   /// Mixing channels allocated now.
@@ -101,6 +109,9 @@ class SdlAudio : public Audio {
   std::shared_ptr<Registry> registry_;
   std::vector<Voice> owners_;                ///< per channel, the voice last started on it
   std::unordered_map<Voice, int> channels_;  ///< voice -> channel
+  double bytesPerSecond_ = 0;                ///< of the mixer's output format
+  unsigned device_ = 0;                      ///< SDL's id of the mixer's device
+  AudioIdle idle_;
   Voice next_ = 1;
 };
 

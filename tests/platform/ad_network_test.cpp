@@ -776,6 +776,30 @@ TEST(AdReportThreadsTest, WithoutThreadsRunDueDeliversInStrandAndDueOrderOnTheCa
   EXPECT_FALSE(threads.waitIdle(10ms));
 }
 
+// A page without threads sleeps until the next report is due: the time to it counts only tasks that may
+// start (the head of each strand), and none while held.
+TEST(AdReportThreadsTest, WithoutThreadsTimeToNextDueIsTheEarliestStrandHead) {
+  AdReportThreads threads(0);
+  threads.useSteppedTime();
+  EXPECT_EQ(threads.timeToNextDue(), std::nullopt) << "nothing waits";
+  int ran = 0;
+  threads.post(1, 2s, [&] { ++ran; });
+  threads.post(1, 100ms, [&] { ++ran; });  // behind the 2 s task of its strand
+  threads.post(2, 500ms, [&] { ++ran; });
+  EXPECT_EQ(threads.timeToNextDue(), std::optional<std::chrono::nanoseconds>(500ms));
+  threads.hold(true);
+  EXPECT_EQ(threads.timeToNextDue(), std::nullopt) << "held: nothing may start";
+  threads.hold(false);
+  threads.advance(600ms);
+  EXPECT_EQ(threads.timeToNextDue(), std::optional<std::chrono::nanoseconds>(0ns)) << "overdue reads as now";
+  EXPECT_EQ(threads.runDue(), 1u);
+  EXPECT_EQ(threads.timeToNextDue(), std::optional<std::chrono::nanoseconds>(1400ms));
+  threads.advance(1400ms);
+  EXPECT_EQ(threads.runDue(), 2u) << "the head, then the task behind it, already due";
+  EXPECT_EQ(threads.timeToNextDue(), std::nullopt);
+  EXPECT_EQ(ran, 3);
+}
+
 TEST(AdReportThreadsTest, WithoutThreadsWaitIdleDeliversDelayedTasksItself) {
   AdReportThreads threads(0);
   int ran = 0;

@@ -1,8 +1,12 @@
-// The web page played by touch in headless Chromium on a 360 × 780 phone: mute the music (the first touch
-// resumes the page's audio), Play → Easy → level 1 built grey while its picture is held back and showing
-// it once it arrives, a piece dropped half off the board returns to the tray, the back button during the
-// video ad closes the ad (no reward before its countdown ends) and the game stays, the level solved with touch
-// drags from the page's state dump, then a reload keeps the progress and the muted switch; last, a damaged
+// The web page played by touch in headless Chromium on a 360 × 780 phone: the music held back until the
+// idle menu sleeps, then starting as it arrives; mute the music (the first touch resumes the page's audio),
+// an idle menu that asks for no animation frames, costs less than a bare frame loop and suspends its audio;
+// Play → Easy → level 1 built grey while its picture is held back and showing
+// it once it arrives (on time, though the page slept), a piece dropped half off the board returns to the
+// tray, the back button during the video ad closes the ad (no reward before its countdown ends) and the
+// game stays, a video watched to its end (its countdown drawn each second, its close and reward on time),
+// the 8 s time-out of an unanswered hint request asked for after the page slept, the level solved with
+// touch drags from the page's state dump, then a reload keeps the progress and the muted switch; last, a damaged
 // saved database is set aside and play goes on with defaults; the back button and Escape are the back key,
 // Escape on the quit question answers no, and a confirmed quit stays on the menu (no page before) or goes back to the page before. A screenshot of each screen
 // goes to the screenshot folder; the figures (load to the first menu frame, drag frame, first-frame bytes,
@@ -13,6 +17,7 @@ import {tmpdir} from 'node:os';
 import {basename, dirname, join, resolve} from 'node:path';
 import puppeteer from 'puppeteer-core';
 import {serve} from '../serve.mjs';
+import {cpuMeter, installFrameProbe} from './idle_probe.mjs';
 
 const [siteDir, shotDir] = process.argv.slice(2);
 if (!siteDir || !shotDir) {
@@ -38,7 +43,7 @@ function fail(message) {
 const sleep = ms => new Promise(done => setTimeout(done, ms));
 // One browser frame (or 200 ms, should the tab be in the background, where animation frames pause).
 const nextFrame = () => page.evaluate(() => new Promise(done => {
-  requestAnimationFrame(() => done());
+  (window.testFrame || requestAnimationFrame)(() => done());
   setTimeout(done, 200);
 }));
 let step = 'start';  // what the test is doing, for the failure message
@@ -147,6 +152,22 @@ async function load(how) {
   return page.evaluate(() => Module.firstMenuFrameMs);
 }
 
+// Waits until the page asks for no animation frames (the game idle); fails after timeoutMs.
+async function waitAsleep(what, timeoutMs = 5000) {
+  await page.waitForFunction(() => Module.tangramAsleep(), {timeout: timeoutMs, polling: 50})
+    .catch(() => fail(`the page never went to sleep ${what}`));
+}
+
+// Milliseconds until a log line containing text comes, counted from `since` (Date.now()); fails after
+// timeoutMs.
+async function logLineAfter(text, since, timeoutMs = STEP_TIMEOUT_MS) {
+  for (;;) {
+    if (logLines.some(l => l.includes(text))) return Date.now() - since;
+    if (Date.now() - since > timeoutMs) fail(`no log line "${text}" within ${timeoutMs} ms`);
+    await sleep(20);
+  }
+}
+
 async function menuIdle(d) {
   return d.menus && d.menus.frontScreen === 'mainMenu' && !d.menus.isLock;
 }
@@ -154,6 +175,7 @@ async function menuIdle(d) {
 async function run(url, served) {
   // ---- main menu: mute the music ----
   step = 'main menu';
+  const musicHeld = holdRequest(/sound\/bgmusic\.ogg$/);
   figures.loadMs = await load(() => page.goto(url));
   const firstFrameFiles = ['/index.html', '/tangram.js', '/tangram.wasm', '/tangram.data'];
   figures.firstFrameBytes = firstFrameFiles.reduce((sum, f) => sum + (served.get(f) || 0), 0);
@@ -163,29 +185,61 @@ async function run(url, served) {
     fail(`the canvas draws ${d.window.width} pixels wide, not the device's ${PHONE.width * PHONE.deviceScaleFactor}`);
   if (d.menus.musicMuted) fail('a fresh profile starts with the music muted');
   await sleep(1200);  // the menu's fade from black
-  const audioBefore = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  // The music is on its way while the menu sleeps: it starts as it arrives.
+  await waitAsleep('on the main menu while the music is on its way');
+  if (!musicHeld.waiting()) fail('the page did not ask for the music');
+  const musicReleased = Date.now();
+  musicHeld.release();
+  figures.musicMs = await logLineAfter('web: the music arrived', musicReleased, 5000);
+  await waitFor('the music playing', d => d.menus.musicPlaying, 3000);
+  // The audio context's states from here on: muting stops the music, and the page's audio is suspended
+  // soon after the switch's click has sounded, so a single look after the touch could miss it running.
+  const audioBefore = await page.evaluate(() => {
+    const context = Module.SDL2.audioContext;
+    window.audioStates = [];
+    context.addEventListener('statechange', () => window.audioStates.push(context.state));
+    return context.state;
+  });
   await tapObject(d, 'ToggleMusic');
-  const audioAfter = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-  figures.audio = `${audioBefore} before the first touch, ${audioAfter} after it`;
-  // Headless Chromium lets a page's audio run before any input, so only the state after the touch is checked.
-  if (audioAfter !== 'running') fail(`the page's audio is ${audioAfter} after the first touch`);
+  const audioAfter = await page.evaluate(() => [...window.audioStates, Module.SDL2.audioContext.state]);
+  figures.audio = `${audioBefore} before the first touch, ${audioAfter.join(' then ')} after it`;
+  // Headless Chromium lets a page's audio run before any input, so only the states after the touch count.
+  if (audioBefore !== 'running' && !audioAfter.includes('running'))
+    fail(`the page's audio stayed ${audioAfter.join(', ')} after the first touch`);
   d = await waitFor('the music switch to mute', d => d.menus.musicMuted && d.menus.toggles.ToggleMusic.isOn);
   await shot('01-main-menu.png');
 
-  // An idle page draws nothing.
+  // An idle page draws nothing, asks for no animation frames, and costs less than a bare frame loop.
   await sleep(1500);
+  await waitAsleep('on the muted main menu');
   await page.evaluate(() => Module.tangramFrameStats());
+  const requestsBefore = await page.evaluate(() => window.tangramProbe.requests);
+  const quiet = cpuMeter(page.browser().process().pid);
+  await sleep(2000);
+  const quietCpu = quiet.stop().renderer;
   // The browser's animation frames keep coming (the page is not throttled) while the game draws nothing.
+  const loop = cpuMeter(page.browser().process().pid);
   const browserFrames = await page.evaluate(() => new Promise(done => {
     let n = 0;
     const t0 = performance.now();
-    const tick = () => (performance.now() - t0 < 2000 ? (++n, requestAnimationFrame(tick)) : done(n));
-    requestAnimationFrame(tick);
+    const tick = () => (performance.now() - t0 < 2000 ? (++n, window.testFrame(tick)) : done(n));
+    window.testFrame(tick);
   }));
+  const loopCpu = loop.stop().renderer;
   const idle = await page.evaluate(() => Module.tangramFrameStats());
-  figures.idle = `${browserFrames} browser frames, ${idle.stepped} game steps, ${idle.drew} drawn`;
+  const requests = (await page.evaluate(() => window.tangramProbe.requests)) - requestsBefore;
+  figures.idle = `${browserFrames} browser frames, ${idle.stepped} game steps, ${idle.drew} drawn, ` +
+                 `${requests} animation frames asked for by the game`;
+  figures.idleCpu = `renderer ${quietCpu.toFixed(2)} s idle, ${loopCpu.toFixed(2)} s under a bare frame loop`;
   if (browserFrames < 40) fail(`only ${browserFrames} browser frames in 2 s: the idle check would prove nothing`);
   if (idle.drew !== 0) fail(`the idle main menu drew ${idle.drew} frames in 2 s`);
+  if (requests !== 0) fail(`the idle main menu asked for ${requests} animation frames in 4 s`);
+  if (loopCpu < 0.04) fail(`a bare frame loop cost the renderer only ${loopCpu} s: the CPU check would prove nothing`);
+  if (quietCpu * 2 > loopCpu)
+    fail(`the idle menu cost the renderer ${quietCpu} s in 2 s, a bare frame loop ${loopCpu} s`);
+  // Muted, with no effect sounding, the page's audio is suspended.
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', {timeout: 5000, polling: 50})
+    .catch(() => fail('the muted menu kept its audio running'));
 
   // "Rate this game" opens the store in a new tab; this page stays.
   step = 'Rate this game';
@@ -219,12 +273,12 @@ async function run(url, served) {
   if (!logLines.some(l => l.includes('picture "Tangram/Materials/tex0_0" is late')))
     fail('the board waited for its picture instead of building grey');
   await shot('04-level-1-picture-late.png');
+  await waitAsleep('on the grey board');
+  const pictureReleased = Date.now();
   pictureHeld.release();
-  const end = Date.now() + STEP_TIMEOUT_MS;
-  while (!logLines.some(l => l.includes('late picture "Tangram/Materials/tex0_0" arrived'))) {
-    if (Date.now() > end) fail('the late picture never reached the pieces');
-    await sleep(100);
-  }
+  figures.pictureMs = await logLineAfter('late picture "Tangram/Materials/tex0_0" arrived', pictureReleased);
+  if (figures.pictureMs > 2000)
+    fail(`the picture reached the sleeping page's pieces only after ${figures.pictureMs} ms`);
   await waitFor('level 1 on the board', d => d.game && d.game.currentScene === 2 && d.game.cLevel === 0 &&
                 d.game.pieces.length > 0 && d.game.pieces.every(p => p.pickable) && !d.game.isLock);
   d = await waitStill('chessboard', 'the game screen to slide in');
@@ -271,11 +325,63 @@ async function run(url, served) {
   if (onTarget(d) !== placedBefore) fail('a video closed before its countdown ended gave its reward');
   d = await waitFor('the game to take touches again', d => !d.game.isLock && d.game.pieces.every(p => p.pickable));
 
+  // ---- a video watched to its end: its countdown drawn each second, the close and the reward on time
+  // (the reward is a report due after the close; the page sleeps no longer than to it) ----
+  step = 'the video watched to its end';
+  await waitAsleep('on the board before the video');
+  await tapObject(d, 'btnAdHint');
+  d = await waitFor('the rewarded video', d => d.ads.fullScreenAd);
+  const videoAt = Date.now();
+  await page.evaluate(() => { window.tangramProbe.draws = []; });
+  while ((d = await dump()).ads.fullScreenAd) {
+    if (Date.now() - videoAt > 10000) fail('the video never closed itself');
+    await sleep(50);
+  }
+  const videoMs = Date.now() - videoAt;
+  const draws = await page.evaluate(() => {
+    const t = window.tangramProbe.draws;
+    window.tangramProbe.draws = null;
+    return t;
+  });
+  const longestGap = Math.max(...draws.slice(1).map((t, i) => t - draws[i]));
+  figures.video = `closed after ${(videoMs / 1000).toFixed(1)} s, ${draws.length} frames drawn, ` +
+                  `at most ${(longestGap / 1000).toFixed(2)} s apart`;
+  if (videoMs < 4500 || videoMs > 7000) fail(`the 5 s video closed after ${videoMs} ms`);
+  // The countdown's steps (5 to 1) and the close: a step drawn late leaves a longer gap.
+  if (draws.length < 4 || longestGap > 1350) fail(`the countdown was not drawn each second: ${figures.video}`);
+  d = await waitFor('the reward: one more piece on its target', d => onTarget(d) > placedBefore, 3000);
+  // The hinted piece stays where the hint put it; the others are free.
+  const free = d => !d.game.isLock &&
+    d.game.pieces.every(p => p.pickable || (p.cell[0] === p.target[0] && p.cell[1] === p.target[1]));
+  d = await waitFor('the game to take touches again', free);
+
+  // ---- a hint request the ad network never answers: the waiting indicator (a pulsing bar, so the page
+  // stays awake under it) gives up after 8 s ----
+  step = 'the unanswered hint request';
+  await waitAsleep('on the board before the hint request');
+  await page.evaluate(() => Module.tangramHoldAdReports(true));
+  const askedAt = Date.now();
+  await tapObject(d, 'btnAdHint');
+  await waitFor('the waiting indicator', d => d.ads.loadingShown, 3000);
+  figures.hintTimeoutMs = await logLineAfter('no answer to the rewarded advertisement request in 8 s', askedAt, 12000);
+  if (figures.hintTimeoutMs < 7900 || figures.hintTimeoutMs > 9500)
+    fail(`the 8 s time-out came after ${figures.hintTimeoutMs} ms`);
+  await waitFor('the waiting indicator to close', d => !d.ads.loadingShown, 2000);
+  await page.evaluate(() => Module.tangramHoldAdReports(false));
+  // The reports held back come now: the video they open is closed with the back button.
+  await sleep(1000);
+  if ((await dump()).ads.fullScreenAd) {
+    await page.evaluate(() => history.back());
+    await waitFor('the late video to close', d => !d.ads.fullScreenAd, 3000);
+  }
+  d = await waitFor('the game to take touches again', free);
+
   // ---- solve level 1 with touch drags ----
   step = 'solving level 1';
   await page.evaluate(() => Module.tangramFrameStats());
   for (const id of d.game.pieces.map(p => p.id)) {
     const p = (await dump()).game.pieces.find(p => p.id === id);
+    if (p.cell[0] === p.target[0] && p.cell[1] === p.target[1]) continue;  // the hinted piece
     // The press keeps the origin's offset from the finger: the finger travels as far as the origin must.
     const end = [Math.round(p.grab[0] + p.targetOrigin[0] - p.origin[0]),
                  Math.round(p.grab[1] + p.targetOrigin[1] - p.origin[1])];
@@ -404,6 +510,7 @@ async function main() {
   const started = Date.now();
   try {
     page = await browser.newPage();
+    await page.evaluateOnNewDocument(installFrameProbe);
     page.on('console', m => {
       logLines.push(m.text());
       if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
@@ -428,6 +535,10 @@ async function main() {
   console.log(`drag frame (input, engine step, draw; median of ${figures.dragFrames}): ${figures.dragFrameMs.toFixed(2)} ms`);
   console.log(`bytes of the first menu frame (page, script, wasm, preloaded data): ${mb(figures.firstFrameBytes)}`);
   console.log(`wasm: ${mb(figures.wasmBytes)}; idle main menu over 2 s: ${figures.idle}`);
+  console.log(`idle main menu CPU over 2 s: ${figures.idleCpu}`);
+  console.log(`to the sleeping page: the music started ${figures.musicMs} ms after its release, the late ` +
+              `picture reached the pieces after ${figures.pictureMs} ms; the video: ${figures.video}; ` +
+              `the unanswered hint request gave up after ${figures.hintTimeoutMs} ms`);
   console.log(`audio: ${figures.audio}; "Rate this game" opened ${figures.reviewTab}`);
   console.log(`damaged database: ${figures.damaged}`);
   console.log(`a confirmed quit went back to ${figures.leftFor}`);

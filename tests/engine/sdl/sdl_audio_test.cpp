@@ -138,6 +138,38 @@ TEST_F(SdlAudioTest, ChannelsAreReusedAndTheLimitRefusesWithoutStealing) {
   EXPECT_TRUE(audio->isPlaying(d));
 }
 
+// While nothing sounds, SDL's device is paused so that the mixer mixes no silence; it runs again before
+// the next sound starts, and the clip's own length (from its samples) times the wake-up for the pause.
+TEST_F(SdlAudioTest, TheDevicePausesWhileNothingSoundsAndRunsBeforeTheNextSound) {
+  std::unique_ptr<engine::Audio> audio = openAudio();
+  auto* mixer = dynamic_cast<SdlAudio*>(audio.get());
+  ASSERT_NE(mixer, nullptr);
+  ASSERT_NE(mixer->deviceId(), 0u) << "the mixer's device was not found";
+  auto status = [&] { return SDL_GetAudioDeviceStatus(mixer->deviceId()); };
+  EXPECT_EQ(status(), SDL_AUDIO_PLAYING) << "open: the device runs";
+  engine::AudioClip music = clipOf("bgmusic", 10.0);
+  engine::AudioClip click = clipOf("click", 2.0);
+
+  engine::Audio::Voice loop = audio->play(music, true, 1.0f);
+  EXPECT_EQ(audio->idleSeconds(), engine::AudioIdle::kForever) << "the music needs no wake-up";
+  audio->advance(60.0f);
+  EXPECT_EQ(status(), SDL_AUDIO_PLAYING) << "the music keeps it running";
+  audio->stop(loop);  // the music muted
+  EXPECT_NEAR(audio->idleSeconds(), engine::AudioIdle::kLingerSeconds, 1e-9);
+  audio->advance(float(engine::AudioIdle::kLingerSeconds));
+  EXPECT_EQ(status(), SDL_AUDIO_PAUSED);
+  EXPECT_FALSE(mixer->mixing());
+  EXPECT_EQ(audio->idleSeconds(), engine::AudioIdle::kForever);
+
+  engine::Audio::Voice shot = audio->play(click, false, 1.0f);
+  EXPECT_EQ(status(), SDL_AUDIO_PLAYING) << "running again before the effect's first samples";
+  EXPECT_TRUE(audio->isPlaying(shot));
+  EXPECT_NEAR(audio->idleSeconds(), 2.0 + engine::AudioIdle::kLingerSeconds, 1e-3) << "the clip's 2 s, measured";
+  audio->stop(shot);
+  audio->advance(float(engine::AudioIdle::kLingerSeconds));
+  EXPECT_EQ(status(), SDL_AUDIO_PAUSED);
+}
+
 TEST_F(SdlAudioTest, UndecodableClipIsReportedOnceAndPlaysNothing) {
   std::unique_ptr<engine::Audio> audio = openAudio();
   ASSERT_NE(dynamic_cast<SdlAudio*>(audio.get()), nullptr);
