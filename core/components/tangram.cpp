@@ -58,6 +58,9 @@ void Tangram::initGame() {
     // The container is still found, so that a restart or a clear from this empty board works.
     engine::logWarning("Tangram.initGame: level " + std::to_string(data->cLevel) + " of difficulty " +
                        std::to_string(GameData::difficulty) + " not built");
+    // Its picture was decoded ahead for it; nothing shows it, so it goes as a built level's old one does.
+    const std::string picture = materialPath(GameData::difficulty, data->cLevel);
+    if (picture != materialPath_) engine::Resources::instance().evict(picture);
     crispContainer = engine::find(sceneNames::kPieceContainer);
     return;
   }
