@@ -1,5 +1,5 @@
 // Closes the game's window (SIGTERM, which SDL turns into the window's close event) in its first 100 ms,
-// run after run, and proves that every run ends: no moment of the start-up swallows a quit.
+// run after run, and during a windowed autoplay, and proves that every run ends: nothing swallows a quit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,20 +24,32 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Starts the game in a window on SDL's dummy video driver, its output thrown away; -1 when it cannot start.
-pid_t startWindowed(const fs::path& dataDir) {
+// Starts the game in a window on SDL's dummy video driver with extra arguments, its errors thrown away and
+// its output into outFile (thrown away when empty); -1 when it cannot start.
+pid_t startWindowed(const fs::path& dataDir, const std::vector<std::string>& extra = {}, const fs::path& outFile = {}) {
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
+    const int out = outFile.empty() ? null : open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const std::string data = dataDir.string();
-    execl(TANGRAM_EXE, TANGRAM_EXE, "--software", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+    std::vector<std::string> args = {TANGRAM_EXE, "--software", "--data-dir", dataDir.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   return pid;
+}
+
+int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 struct GameRun {
@@ -114,6 +128,43 @@ TEST(QuitAtStart, ACloseInTheFirst100MsEndsEveryRun) {
             << " s)\n";
   EXPECT_EQ(leftRunning, 0);
   for (const std::string& f : failures) ADD_FAILURE() << f;
+  fs::remove_all(dir);
+}
+
+// Autoplay in a window steps frames of its own: a close while it plays ends it too, within the level under
+// way, instead of after the last level of the difficulty.
+TEST(QuitAtStart, ACloseDuringAWindowedAutoplayStopsIt) {
+  const fs::path dir = fs::temp_directory_path() / ("quit-autoplay-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const unsigned seed = test_seed::fromEnvironment("TANGRAM_QUIT_SEED", 20261228);
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> delayMs(300, 1000);
+  constexpr int kRuns = 6;
+  std::vector<pid_t> pids;
+  std::vector<int> delays;
+  for (int run = 0; run < kRuns; ++run) {
+    pids.push_back(startWindowed(dir / ("data-" + std::to_string(run)), {"--autoplay", "0"},
+                                 dir / ("out-" + std::to_string(run))));
+    delays.push_back(delayMs(rng));
+    ASSERT_GT(pids.back(), 0);
+  }
+  const auto t0 = Clock::now();
+  for (int run = 0; run < kRuns; ++run) {
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(delays[run]));
+    kill(pids[run], SIGTERM);
+  }
+  for (int run = 0; run < kRuns; ++run) {
+    int status = 0;
+    waitpid(pids[run], &status, 0);
+    std::ifstream in(dir / ("out-" + std::to_string(run)));
+    const std::string out{std::istreambuf_iterator<char>(in), {}};
+    const std::string where = "closed after " + std::to_string(delays[run]) + " ms";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) continue;  // before SDL took the signal
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << where << ": status " << status;
+    EXPECT_NE(out.find("autoplay stopped"), std::string::npos) << where << ":\n" << out;
+    EXPECT_LT(countOf(out, ": solved"), 88) << where << ": autoplay played on after the close";
+  }
   fs::remove_all(dir);
 }
 
