@@ -58,8 +58,8 @@ void wireStorageNotice(GameHooks& hooks) {
     engine::sdl::OverlayItem strip;
     strip.x = w / 25;
     strip.w = w - 2 * strip.x;
-    strip.h = std::max(24, h / 16);
-    strip.y = h / 12;
+    strip.h = std::max(24, h / 18);
+    strip.y = h / 48;  // at the top edge, over the screens' titles rather than their controls
     strip.r = strip.g = strip.b = 24;
     strip.a = 230;
     engine::sdl::OverlayItem line = strip;
@@ -67,7 +67,7 @@ void wireStorageNotice(GameHooks& hooks) {
     line.r = line.g = line.b = 255;
     line.a = 255;
     line.text = text;
-    line.textSize = std::max(12, std::min(h / 48, w / 28));
+    line.textSize = std::max(12, std::min(h / 48, w / 30));  // the longest table's text fits the strip
     out.push_back(strip);
     out.push_back(line);
   };
