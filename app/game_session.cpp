@@ -37,6 +37,7 @@ std::optional<engine::DecodedImage> loadIcon() {
 void describeHost(const SessionOptions& o) {
   engine::SqliteDatabase::setJournalMode(o.dataCopiedWhole ? engine::JournalMode::Rollback : engine::JournalMode::Wal);
   platform::AdReportThreads::setThreadsAvailable(o.threads);
+  engine::Prefs::setRetryThreadAvailable(o.threads);
   if (o.dataDir.empty()) return;
   // The durable open runs beside the window's start-up where it can; the menu's start, the first to read
   // the store (the sound switches, before its fade-in lifts), waits for it.

@@ -54,6 +54,8 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
   }
   app::ScriptDriver& driver = session->scriptDriver();
   driver.frame();  // scene loads complete at the end of a frame: let the first one land
+  // A close of the window (or SIGTERM) during the start-up came in that frame: the game ends now.
+  if (driver.quitRequested()) return 0;
   if (o.difficulty) session->openLevel(*o.difficulty, *o.level);
 
   if (o.autoplayDifficulty) {
@@ -66,7 +68,7 @@ int run(const app::Options& o, const app::ParsedScript& script, const std::files
       std::fprintf(stderr, "tangram: %s\n", driver.error().c_str());
       return 1;
     }
-    if (!driver.wentLive()) return 0;
+    if (!driver.wentLive() || driver.quitRequested()) return 0;
     // The player's window runs on the wall clock, and so do the ads from here on.
     session->goLive();
   }

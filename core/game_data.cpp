@@ -257,12 +257,13 @@ bool GameData::recordWin(engine::Prefs& prefs) {
     engine::logError("GameData.recordWin: progress is not loaded; nothing stored");
     return false;
   }
+  // Raised, never set: another copy of the game on the same data folder may have stored more meanwhile.
   if (cLevel >= levelPass[d]) {
-    prefs.setInt(levelPassedKey(d), cLevel + 1);
+    prefs.raiseInt(levelPassedKey(d), cLevel + 1);
     levelPass[d] = cLevel + 1;
   }
   levelStates[d][cLevel] = 1;
-  prefs.setInt(levelStateKey(d, cLevel), 1);
+  prefs.raiseInt(levelStateKey(d, cLevel), 1);
   bestScore = countSolved();
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -16,8 +17,26 @@ namespace {
 // A column without a declared type keeps each value's own type, so integers and texts stay apart.
 constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value)";
 constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
-constexpr const char* kUpsert =
-    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+// How often the retry thread tries waiting changes again, and how long it (and the last try at the end)
+// waits for another process's lock: it blocks no frame, so it may wait longer than the main thread.
+constexpr auto kRetryInterval = std::chrono::seconds(1);
+constexpr int kRetryBusyTimeoutMs = 1000;
+
+std::atomic<bool>& retryThreadAvailable() {
+  static std::atomic<bool> available{true};
+  return available;
+}
+
+// 0: nothing to tell; 1: the player is to be told that new progress is not kept; 2: told.
+std::atomic<int>& storageNotice() {
+  static std::atomic<int> state{0};
+  return state;
+}
+
+void raiseStorageNotice() {
+  int none = 0;
+  storageNotice().compare_exchange_strong(none, 1);
+}
 
 std::mutex& globalMutex() {
   static std::mutex m;
@@ -73,6 +92,7 @@ std::filesystem::path asideName(const std::filesystem::path& file) {
 }  // namespace
 
 Prefs::Prefs(const std::filesystem::path& dir) : dir_(dir), path_(dir / kFileName) {
+  storageNotice() = 0;  // a store just opened has told nothing yet
   {
     std::lock_guard lock(mutex_);
     openLocked();
@@ -80,7 +100,23 @@ Prefs::Prefs(const std::filesystem::path& dir) : dir_(dir), path_(dir / kFileNam
   wrote();  // a new file, or a damaged one set aside
 }
 
-Prefs::~Prefs() = default;
+Prefs::~Prefs() {
+  stopRetryThread();
+  // The last chance for changes that could not be written: wait a little longer for a lock to go.
+  std::lock_guard lock(mutex_);
+  if (pending_.size() == 0) return;
+  PrefsPending::Batch batch = pending_.take();
+  std::string error;
+  int rc =
+      writeOnFreshConnection(db_.file().empty() ? std::filesystem::path() : path_, batch, kRetryBusyTimeoutMs, error);
+  if (rc == SQLITE_DONE) {
+    pending_.written(batch);
+    engine::log("Prefs: the waiting changes are stored in " + path_.string());
+    return;
+  }
+  logError("Prefs: " + std::to_string(pending_.size()) + " changes could not be stored in " + path_.string() + " (" +
+           error + ") and are lost: " + pending_.keys());
+}
 
 Prefs& Prefs::instance() {
   waitForOpening();
@@ -117,7 +153,24 @@ std::filesystem::path Prefs::defaultDataDir() {
   return std::filesystem::current_path() / "quorvel-tangram";
 }
 
-std::filesystem::path Prefs::file() const { return db_.file(); }
+std::filesystem::path Prefs::file() const {
+  std::lock_guard lock(mutex_);
+  return db_.file();
+}
+
+bool Prefs::readOnly() const {
+  std::lock_guard lock(mutex_);
+  return db_.readOnly();
+}
+
+void Prefs::setRetryThreadAvailable(bool available) { retryThreadAvailable() = available; }
+
+bool Prefs::storageNoticeDue() { return storageNotice() == 1; }
+
+bool Prefs::takeStorageNotice() {
+  int due = 1;
+  return storageNotice().compare_exchange_strong(due, 2);
+}
 
 void Prefs::setWriteListener(std::function<void()> listener) { writeListener() = std::move(listener); }
 
@@ -139,12 +192,41 @@ void Prefs::openLocked() {
     rc = db_.open(path_);
     if (rc == SQLITE_OK && !applySchemaLocked()) rc = SQLITE_ERROR;
   }
+  if (rc == SQLITE_OK && db_.readOnly()) {
+    readOnlyOpened("the file system refuses writes");
+    return;
+  }
+  const std::string why = rc == SQLITE_OK ? std::string() : db_.lastError();
+  if (rc != SQLITE_OK && !SqliteDatabase::isDamage(rc) && openReadOnlyLocked(why)) return;
   if (rc != SQLITE_OK) {
-    logError("Prefs: cannot use " + path_.string() + " (" + db_.lastError() +
-             "); settings are kept in memory for this run only");
+    logError("Prefs: cannot use " + path_.string() + " (" + why + "); settings are kept in memory for this run only");
     db_.openInMemory();
     applySchemaLocked();
+    raiseStorageNotice();
   }
+}
+
+// A file that cannot be opened for writing (a read-only folder, a full disk) still holds the player's
+// progress: read it, and keep new changes in memory.
+bool Prefs::openReadOnlyLocked(const std::string& why) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path_, ec)) return false;
+  if (db_.open(path_, SqliteDatabase::Access::ReadOnly) != SQLITE_OK) return false;
+  // Nothing may be created in a file that is only read: a missing table is a reason to give up on it.
+  SqliteStatement probe = db_.prepare("SELECT key, value FROM prefs LIMIT 1");
+  if (!probe.ok() || (probe.step() != SQLITE_ROW && probe.code() != SQLITE_DONE)) {
+    probe = SqliteStatement();
+    db_.close();
+    return false;
+  }
+  readOnlyOpened(why);
+  return true;
+}
+
+void Prefs::readOnlyOpened(const std::string& why) {
+  logError("Prefs: cannot write to " + path_.string() + " (" + why +
+           "); its settings are read, and new ones are kept in memory for this run only");
+  raiseStorageNotice();
 }
 
 // Creates the prefs table and proves that it has the columns this code reads; other stores' schema
@@ -211,72 +293,154 @@ void Prefs::ensureSchema(std::string sql) {
   wrote();
 }
 
-int Prefs::getInt(std::string_view key, int def) {
-  std::lock_guard lock(mutex_);
-  int result = def;
+PrefsValue Prefs::readLocked(std::string_view key) {
+  PrefsValue stored;
   guardedLocked([&](SqliteDatabase& db) {
     SqliteStatement s = db.prepare(kSelect);
     int rc = s.bind(1, key).step();
-    if (rc == SQLITE_ROW && s.columnType(0) == SQLITE_INTEGER) {
-      std::int64_t v = s.columnInt64(0);
-      if (v >= INT_MIN && v <= INT_MAX) result = int(v);
-    }
+    if (rc == SQLITE_ROW && s.columnType(0) == SQLITE_INTEGER) stored = s.columnInt64(0);
+    if (rc == SQLITE_ROW && s.columnType(0) == SQLITE_TEXT) stored = s.columnText(0);
+    if (rc == SQLITE_ROW && !stored) stored = std::string();  // a value of another type: present, no int or text
     return rc;
   });
-  return result;
+  // A change not in the file yet is what the game last stored.
+  return pending_.apply(key, std::move(stored));
+}
+
+int Prefs::getInt(std::string_view key, int def) {
+  std::lock_guard lock(mutex_);
+  PrefsValue v = readLocked(key);
+  if (v && std::holds_alternative<std::int64_t>(*v)) {
+    std::int64_t n = std::get<std::int64_t>(*v);
+    if (n >= INT_MIN && n <= INT_MAX) return int(n);
+  }
+  return def;
 }
 
 std::string Prefs::getString(std::string_view key, std::string_view def) {
   std::lock_guard lock(mutex_);
-  std::string result(def);
-  guardedLocked([&](SqliteDatabase& db) {
-    SqliteStatement s = db.prepare(kSelect);
-    int rc = s.bind(1, key).step();
-    if (rc == SQLITE_ROW && s.columnType(0) == SQLITE_TEXT) result = s.columnText(0);
-    return rc;
-  });
-  return result;
+  PrefsValue v = readLocked(key);
+  if (v && std::holds_alternative<std::string>(*v)) return std::get<std::string>(*v);
+  return std::string(def);
 }
 
 bool Prefs::hasKey(std::string_view key) {
   std::lock_guard lock(mutex_);
-  bool found = false;
-  guardedLocked([&](SqliteDatabase& db) {
-    SqliteStatement s = db.prepare(kSelect);
-    int rc = s.bind(1, key).step();
-    found = rc == SQLITE_ROW;
-    return rc;
-  });
-  return found;
+  return readLocked(key).has_value();
 }
 
-void Prefs::setInt(std::string_view key, int value) {
-  int rc = withDatabase([&](SqliteDatabase& db) {
-    SqliteStatement s = db.prepare(kUpsert);
-    return s.bind(1, key).bind(2, value).run();
-  });
-  if (rc != SQLITE_DONE) logError("Prefs: cannot store key \"" + std::string(key) + "\": " + lastError());
-}
+void Prefs::setInt(std::string_view key, int value) { change(key, {PrefsChange::Kind::SetInt, value, {}}); }
+
+void Prefs::raiseInt(std::string_view key, int value) { change(key, {PrefsChange::Kind::RaiseInt, value, {}}); }
 
 void Prefs::setString(std::string_view key, std::string_view value) {
-  int rc = withDatabase([&](SqliteDatabase& db) {
-    SqliteStatement s = db.prepare(kUpsert);
-    return s.bind(1, key).bind(2, value).run();
-  });
-  if (rc != SQLITE_DONE) logError("Prefs: cannot store key \"" + std::string(key) + "\": " + lastError());
+  change(key, {PrefsChange::Kind::SetText, 0, std::string(value)});
 }
 
-void Prefs::deleteKey(std::string_view key) {
-  int rc = withDatabase([&](SqliteDatabase& db) {
-    SqliteStatement s = db.prepare("DELETE FROM prefs WHERE key = ?1");
-    return s.bind(1, key).run();
-  });
-  if (rc != SQLITE_DONE) logError("Prefs: cannot delete key \"" + std::string(key) + "\": " + lastError());
-}
+void Prefs::deleteKey(std::string_view key) { change(key, {PrefsChange::Kind::Delete, 0, {}}); }
 
 void Prefs::deleteAll() {
+  pending_.clear();
   int rc = withDatabase([](SqliteDatabase& db) { return db.exec("DELETE FROM prefs"); });
   if (rc != SQLITE_OK) logError("Prefs: cannot delete all keys: " + lastError());
+}
+
+// Every change waits in memory first and is written with whatever else still waits (an earlier change
+// that failed is tried again now).
+void Prefs::change(std::string_view key, const PrefsChange& c) {
+  pending_.add(key, c);
+  {
+    std::lock_guard lock(mutex_);
+    flushLocked();
+  }
+  wrote();
+}
+
+bool Prefs::flushLocked() {
+  PrefsPending::Batch batch = pending_.take();
+  if (batch.empty()) return true;
+  std::string error;
+  // A store opened read-only (the disk was full, the folder refused writes) tries a new connection: the
+  // disk may have room again.
+  int rc = db_.readOnly() ? writeOnFreshConnection(path_, batch, SqliteDatabase::kDefaultBusyTimeoutMs, error)
+                          : guardedLocked([&](SqliteDatabase& db) { return PrefsPending::write(db, batch, error); });
+  if (rc == SQLITE_DONE) {
+    pending_.written(batch);
+    writeSucceeded(path_);
+    return true;
+  }
+  writeFailed(error);
+  return false;
+}
+
+int Prefs::writeOnFreshConnection(const std::filesystem::path& file, const PrefsPending::Batch& batch, int busyMs,
+                                  std::string& error) {
+  if (file.empty()) {
+    error = "the store is in memory";
+    return SQLITE_CANTOPEN;
+  }
+  SqliteDatabase db;
+  int rc = db.open(file);
+  if (rc != SQLITE_OK) {
+    error = db.lastError();
+    return rc;
+  }
+  db.setBusyTimeout(busyMs);
+  return PrefsPending::write(db, batch, error);
+}
+
+void Prefs::writeSucceeded(const std::filesystem::path& file) {
+  if (failing_.exchange(false)) engine::log("Prefs: the waiting changes are stored in " + file.string());
+}
+
+// One line per run of failures. The player hears of it at once: the main thread's wait for a lock is
+// already longer than any write of another copy of the game takes, so what blocks it may stay.
+void Prefs::writeFailed(const std::string& error) {
+  raiseStorageNotice();
+  if (!failing_.exchange(true))
+    logError("Prefs: cannot store " + pending_.keys() + " in " + path_.string() + " (" + error +
+             "); kept in memory and tried again");
+  startRetryThread();
+}
+
+void Prefs::startRetryThread() {
+  if (!retryThreadAvailable()) return;
+  std::lock_guard lock(retryMutex_);
+  if (!retryThread_.joinable() && !stopRetry_) retryThread_ = std::thread([this] { retryLoop(); });
+}
+
+void Prefs::stopRetryThread() {
+  {
+    std::lock_guard lock(retryMutex_);
+    stopRetry_ = true;
+  }
+  retryWake_.notify_one();
+  if (retryThread_.joinable()) retryThread_.join();
+}
+
+// Tries the waiting changes again once a second on a connection of its own, without the store's lock, so
+// reads and writes on the main thread go on while this one waits for another process's lock.
+void Prefs::retryLoop() {
+  for (;;) {
+    {
+      std::unique_lock lock(retryMutex_);
+      retryWake_.wait_for(lock, kRetryInterval, [this] { return stopRetry_; });
+      if (stopRetry_) return;
+    }
+    if (pending_.size() == 0) continue;
+    std::filesystem::path file;
+    {
+      std::lock_guard lock(mutex_);
+      if (!db_.file().empty()) file = path_;
+    }
+    PrefsPending::Batch batch = pending_.take();
+    std::string error;
+    if (writeOnFreshConnection(file, batch, kRetryBusyTimeoutMs, error) == SQLITE_DONE) {
+      pending_.written(batch);
+      writeSucceeded(file);
+      wrote();
+    }
+  }
 }
 
 std::string Prefs::lastError() {

@@ -2,20 +2,28 @@
 #pragma once
 
 #include "engine/prefs_database.h"
+#include "engine/prefs_pending.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace engine {
 
-/// Integers and texts by key, each write committed durably before the call returns.
+/// Integers and texts by key, each write committed durably before the call returns when it can be.
 /// A key holds one value; reading it with the other type gives the default (as a typed store does).
 /// A damaged database file is moved aside (never deleted), logged, and replaced by a fresh one.
+/// A write that fails (the file locked by another process, a full disk, a folder that refuses writes) is
+/// kept in memory, read back from there, and written again with the next write, by a retry thread where
+/// the host has threads, and at the end; a file that cannot be written at all is opened read-only, so that
+/// what was stored is still read. Either way the player is to be told once (see takeStorageNotice).
 class Prefs {
  public:
   /// The file name of the database inside the data directory.
@@ -34,6 +42,15 @@ class Prefs {
   /// As useDirectory, but the open (a durable create or a check of the file) runs on a worker thread,
   /// beside the window's start-up; instance() and useDirectory() wait for it.
   static void openInBackground(const std::filesystem::path& dir);
+  /// Whether a failed write may be retried on a thread of the store's own (the web page has no threads: there
+  /// the retry comes with the next write and at the end). Set before the store opens.
+  static void setRetryThreadAvailable(bool available);
+  /// True once, on the first call after the store found that new progress cannot be kept (the store is
+  /// read-only or in memory, or a write failed): the caller tells the player.
+  /// Any thread.
+  static bool takeStorageNotice();
+  /// Whether takeStorageNotice() would answer true now (a caller that cannot show the notice yet waits).
+  static bool storageNoticeDue();
   /// $XDG_DATA_HOME/quorvel-tangram, or ~/.local/share/quorvel-tangram when XDG_DATA_HOME is unset or empty.
   static std::filesystem::path defaultDataDir();
 
@@ -41,6 +58,9 @@ class Prefs {
   int getInt(std::string_view key, int def = 0);
   /// Stores an integer, committed durably before it returns.
   void setInt(std::string_view key, int value);
+  /// Stores value unless the key already holds a higher integer, in the file as well as here: progress that
+  /// another copy of the game stored meanwhile is never lowered by this one's older view of it.
+  void raiseInt(std::string_view key, int value);
   /// The stored text, or def when the key is absent or holds an integer.
   std::string getString(std::string_view key, std::string_view def = "");
   /// Stores a text, committed durably before it returns.
@@ -54,6 +74,10 @@ class Prefs {
 
   /// The database file in use (empty when running on the in-memory fallback).
   std::filesystem::path file() const;
+  /// True when the file could only be opened for reading: what it holds is read, new writes wait in memory.
+  bool readOnly() const;
+  /// The number of keys whose latest change is not in the file yet.
+  std::size_t waitingWrites() const { return pending_.size(); }
 
   /// Registers a schema statement (e.g. CREATE TABLE IF NOT EXISTS scores ...) that other stores in the
   /// same file need; it runs now and again after every replacement of a damaged file.
@@ -70,9 +94,21 @@ class Prefs {
 
  private:
   void openLocked();
+  bool openReadOnlyLocked(const std::string& why);
+  void readOnlyOpened(const std::string& why);
   bool applySchemaLocked();
   void setAsideLocked(const std::string& reason);
   int guardedLocked(const std::function<int(SqliteDatabase&)>& fn);
+  PrefsValue readLocked(std::string_view key);
+  void change(std::string_view key, const PrefsChange& c);
+  bool flushLocked();
+  static int writeOnFreshConnection(const std::filesystem::path& file, const PrefsPending::Batch& batch, int busyMs,
+                                    std::string& error);
+  void writeFailed(const std::string& error);
+  void writeSucceeded(const std::filesystem::path& file);
+  void retryLoop();
+  void startRetryThread();
+  void stopRetryThread();
   static void wrote();
   std::string lastError();
 
@@ -80,7 +116,15 @@ class Prefs {
   std::filesystem::path path_;
   SqliteDatabase db_;
   std::vector<std::string> schema_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
+  PrefsPending pending_;
+
+  // The retry of waiting changes, beside the main thread, on a connection of its own.
+  std::mutex retryMutex_;
+  std::condition_variable retryWake_;
+  std::thread retryThread_;
+  bool stopRetry_ = false;
+  std::atomic<bool> failing_{false};  // the last write failed; logged once until one succeeds
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <utility>
 
 namespace engine {
@@ -79,50 +80,88 @@ std::string SqliteStatement::columnText(int column) const {
 SqliteDatabase::~SqliteDatabase() { close(); }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), file_(std::move(other.file_)), openError_(std::move(other.openError_)) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      readOnly_(other.readOnly_),
+      file_(std::move(other.file_)),
+      openError_(std::move(other.openError_)) {}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
   if (this != &other) {
     close();
     db_ = std::exchange(other.db_, nullptr);
+    readOnly_ = other.readOnly_;
     file_ = std::move(other.file_);
     openError_ = std::move(other.openError_);
   }
   return *this;
 }
 
-int SqliteDatabase::open(const std::filesystem::path& file) {
+namespace {
+
+// The file as a URI that opens it immutable: no locks, no shared memory, no journal replay. Only a reader
+// in a folder where SQLite can create nothing uses it; characters with a meaning in URIs are escaped.
+std::string immutableUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      static const char* hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[c >> 4];
+      uri += hex[c & 15];
+    } else {
+      uri += char(c);
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+}  // namespace
+
+int SqliteDatabase::open(const std::filesystem::path& file, Access access) {
   close();
   file_ = file;
   openError_.clear();
-  int rc =
-      sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  readOnly_ = access == Access::ReadOnly;
+  const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) rc = configure();
+  if (rc == SQLITE_OK) rc = verify();
+  if (rc != SQLITE_OK && readOnly_ && !isDamage(rc)) {
+    // A WAL database in a folder that refuses writes: SQLite cannot create the -shm index a reader needs.
+    // Nobody can write there either, so the file read as it stands is the whole truth.
+    close();
+    openError_.clear();
+    const std::string uri = immutableUri(file);
+    rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = configure();
+    if (rc == SQLITE_OK) rc = verify();
+  }
   if (rc != SQLITE_OK) {
-    openError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    if (openError_.empty()) openError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     close();
     return rc;
   }
-  rc = configure();
-  if (rc == SQLITE_OK) {
-    // quick_check reads every page, so a file with a sound header but broken pages is found now,
-    // not in the middle of a later write.
-    SqliteStatement check = prepare("PRAGMA quick_check");
-    rc = check.ok() ? check.step() : check.code();
-    if (rc == SQLITE_ROW) {
-      std::string verdict = check.columnText(0);
-      rc = verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
-      if (rc != SQLITE_OK) openError_ = "quick_check: " + verdict;
-    }
-  }
-  if (rc != SQLITE_OK) {
-    if (openError_.empty()) openError_ = sqlite3_errmsg(db_);
-    close();
+  // SQLite opens a file the system will not let it write (a read-only mount) for reading without a word.
+  if (sqlite3_db_readonly(db_, "main") == 1) readOnly_ = true;
+  return rc;
+}
+
+// quick_check reads every page, so a file with a sound header but broken pages is found now, not in the
+// middle of a later write.
+int SqliteDatabase::verify() {
+  SqliteStatement check = prepare("PRAGMA quick_check");
+  int rc = check.ok() ? check.step() : check.code();
+  if (rc == SQLITE_ROW) {
+    std::string verdict = check.columnText(0);
+    rc = verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+    if (rc != SQLITE_OK) openError_ = "quick_check: " + verdict;
   }
   return rc;
 }
 
 int SqliteDatabase::openInMemory() {
   close();
+  readOnly_ = false;
   file_.clear();
   openError_.clear();
   int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -141,13 +180,24 @@ void SqliteDatabase::setJournalMode(JournalMode mode) { journalMode_ = mode; }
 
 int SqliteDatabase::configure() {
   sqlite3_extended_result_codes(db_, 0);
-  // Another process (a second game window, a test helper) may hold the write lock for a moment.
-  sqlite3_busy_timeout(db_, 2000);
+  // Another process (a second game window, a backup tool) may hold the write lock for a moment.
+  sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
+  // A reader leaves the journal as the writer set it; reading the header still tells a non-database.
+  if (readOnly_) return exec("PRAGMA schema_version");
   // The journal mode pragma is the first statement that reads the header: a file that is not a
   // database fails here with SQLITE_NOTADB.
   int rc = exec(journalMode_ == JournalMode::Rollback ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
   if (rc == SQLITE_OK) rc = exec("PRAGMA synchronous=FULL");
+  // A write is a few bytes (a win, a switch): the log is copied into the database after every commit
+  // (one page is enough to start a checkpoint) and cut back to a few pages, so that it neither grows with
+  // each win nor holds free space a full disk would need.
+  if (rc == SQLITE_OK && journalMode_ == JournalMode::Wal) rc = exec("PRAGMA wal_autocheckpoint=1");
+  if (rc == SQLITE_OK) rc = exec("PRAGMA journal_size_limit=" + std::to_string(kJournalSizeLimit));
   return rc;
+}
+
+void SqliteDatabase::setBusyTimeout(int milliseconds) {
+  if (db_) sqlite3_busy_timeout(db_, milliseconds);
 }
 
 void SqliteDatabase::close() {

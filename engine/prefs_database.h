@@ -95,15 +95,32 @@ class SqliteDatabase {
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  /// Opens (creating when missing) the file and verifies it is a sound database (header and
-  /// quick_check). Returns SQLITE_OK or the failing code (SQLITE_NOTADB, SQLITE_CORRUPT, ...);
-  /// on failure the connection is closed and lastError() says why.
-  int open(const std::filesystem::path& file);
+  /// How open() reaches the file.
+  enum class Access {
+    /// Read and write, creating the file when missing (the normal case).
+    ReadWrite,
+    /// Read only, the file left exactly as it is: for a folder or disk that refuses writes, so that what
+    /// was stored can still be read. Falls back to reading the file as it stands on disk when SQLite
+    /// cannot even set up its shared-memory index beside it (a read-only folder).
+    ReadOnly,
+  };
+
+  /// Opens the file (with ReadWrite, creating it when missing) and verifies it is a sound database
+  /// (header and quick_check). Returns SQLITE_OK or the failing code (SQLITE_NOTADB, SQLITE_CORRUPT,
+  /// SQLITE_CANTOPEN, ...); on failure the connection is closed and lastError() says why.
+  int open(const std::filesystem::path& file, Access access = Access::ReadWrite);
   /// Opens a private in-memory database (the last resort when no file can be used).
   int openInMemory();
   /// Closes the connection; later calls fail with SQLITE_MISUSE.
   void close();
   bool isOpen() const { return db_ != nullptr; }
+  /// True when the connection was opened with Access::ReadOnly.
+  bool readOnly() const { return readOnly_; }
+  /// How long a statement waits for another connection's lock before it fails with SQLITE_BUSY.
+  void setBusyTimeout(int milliseconds);
+  /// The busy time-out a connection gets at open: short, because the game's main thread writes and a frame
+  /// must not stall on another process's lock (a write that fails on it is retried later).
+  static constexpr int kDefaultBusyTimeoutMs = 50;
   /// The file this connection was opened on (empty in memory).
   const std::filesystem::path& file() const { return file_; }
 
@@ -124,8 +141,12 @@ class SqliteDatabase {
 
  private:
   static inline JournalMode journalMode_ = JournalMode::Wal;
+  // What a log or rollback journal is cut back to after a commit: a few pages of this store's writes.
+  static constexpr int kJournalSizeLimit = 16 * 1024;
   int configure();
+  int verify();
   sqlite3* db_ = nullptr;
+  bool readOnly_ = false;
   std::filesystem::path file_;
   std::string openError_;
 };

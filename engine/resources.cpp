@@ -372,6 +372,11 @@ void Resources::evict(std::string_view path) {
   if (auto l = late_.find(path); l != late_.end()) late_.erase(l);
 }
 
+std::size_t Resources::heldPictureCount() const {
+  std::lock_guard lock(mutex_);
+  return textures_.size();  // a late picture's grey stand-in is one of them
+}
+
 void Resources::clearCache() {
   std::lock_guard lock(mutex_);
   textures_.clear();

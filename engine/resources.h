@@ -107,6 +107,8 @@ class Resources {
   bool isReady(std::string_view path) const;
   /// Forgets one cached picture, or all.
   void evict(std::string_view path);
+  /// How many pictures the cache holds (decoded, being decoded, or a grey stand-in waiting for its pixels).
+  std::size_t heldPictureCount() const;
   /// Drops every cached resource (the next load reads the file again).
   void clearCache();
 

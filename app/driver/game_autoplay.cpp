@@ -1,6 +1,8 @@
 // Autoplay through queued pointer events: press on a piece's grab point, drag to the target, release.
 #include "app/driver/game_autoplay.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +33,14 @@ std::function<void(float)>& beforeStep() {
   return hook;
 }
 
+// A close of the window (or SIGTERM, which SDL turns into the same event) during a windowed autoplay: nothing
+// else reads SDL's queue while autoplay runs, so it looks; the event stays queued for whoever reads next.
+bool windowClosed() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 void frame(int& frames) {
   if (beforeStep()) beforeStep()(kFrame);
   engine::Engine::current().step(kFrame);
@@ -54,6 +64,7 @@ template <class Pred>
 bool waitFor(Pred pred, int& frames) {
   for (int i = 0; i < kMaxWaitFrames; ++i) {
     if (pred()) return true;
+    if (windowClosed()) return false;
     frame(frames);
   }
   return pred();
@@ -155,6 +166,10 @@ int autoplay(int difficulty, std::optional<int> level) {
   const auto started = std::chrono::steady_clock::now();
   bool onBoard = false;  // the next level was built by the panel's Continue
   for (int l = first; l <= last; ++l) {
+    if (windowClosed()) {
+      std::printf("autoplay stopped before level %d %d: the window was closed\n", difficulty, l);
+      break;
+    }
     const auto t0 = std::chrono::steady_clock::now();
     int frames = 0;
     if (!onBoard) {
@@ -164,6 +179,10 @@ int autoplay(int difficulty, std::optional<int> level) {
     AutoplayResult r = solveCurrentLevel();
     r.frames += frames;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (!r.solved && windowClosed()) {
+      std::printf("autoplay stopped in level %d %d: the window was closed\n", difficulty, l);
+      break;
+    }
     if (r.solved) {
       ++solved;
       std::printf("level %d %d: solved (%zu pieces, %d frames, %.1f ms)\n", difficulty, l,

@@ -22,10 +22,11 @@ int ScriptDriver::height() const { return display_ ? display_->height() : engine
 
 void ScriptDriver::frame() {
   if (display_ && display_->window()) {
-    // Keep the window responsive; the player's own input is not mixed into a script.
+    // Keep the window responsive; the player's own input is not mixed into a script, but a close of the
+    // window (or SIGTERM, which SDL turns into the same event) is kept: the run must end on it.
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-    }
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_QUIT) quit_ = true;
   }
   if (beforeStep_) beforeStep_(kFrameTime);
   engine_.step(kFrameTime);
@@ -57,6 +58,10 @@ bool ScriptDriver::run(const std::vector<ScriptCommand>& commands) {
       engine::log("script: live from line " + std::to_string(c.line) + ", the window goes on in real time");
       return true;
     }
+    if (quit_) {
+      engine::log("script: the window was closed before line " + std::to_string(c.line) + "; the run ends");
+      return true;
+    }
     if (!runOne(c)) {
       error_ = "script line " + std::to_string(c.line) + ": " + error_;
       engine::logError(error_);
@@ -71,10 +76,10 @@ bool ScriptDriver::runOne(const ScriptCommand& c) {
   using T = engine::PointerEvent::Type;
   switch (c.kind) {
     case K::Frames:
-      for (long i = 0; i < c.frames; ++i) frame();
+      for (long i = 0; i < c.frames && !quit_; ++i) frame();
       return true;
     case K::Wait:
-      for (long i = 0, n = framesFor(c.seconds); i < n; ++i) frame();
+      for (long i = 0, n = framesFor(c.seconds); i < n && !quit_; ++i) frame();
       return true;
     case K::Press:
       pointer(int(T::Press), c.x, c.y);
@@ -93,7 +98,7 @@ bool ScriptDriver::runOne(const ScriptCommand& c) {
       pointer(int(T::Press), c.x, c.y);
       frame();
       long n = std::max(1L, framesFor(c.seconds));
-      for (long i = 1; i <= n; ++i) {
+      for (long i = 1; i <= n && !quit_; ++i) {
         float t = float(i) / float(n);
         pointer(int(T::Move), c.x + (c.x2 - c.x) * t, c.y + (c.y2 - c.y) * t);
         frame();

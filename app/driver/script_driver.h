@@ -52,6 +52,9 @@ class ScriptDriver {
 
   /// The script ended at `live`: the caller hands the window to the player (real time, real input).
   bool wentLive() const { return live_; }
+  /// The window was closed (or the process asked to end) during a frame: the caller ends the run. run()
+  /// stops at the next command, and long waits stop at once.
+  bool quitRequested() const { return quit_; }
 
  private:
   bool runOne(const ScriptCommand& c);
@@ -70,6 +73,7 @@ class ScriptDriver {
   std::function<void(float dt)> beforeStep_;
   std::function<std::string()> solver_;
   bool live_ = false;
+  bool quit_ = false;
 };
 
 }  // namespace Quorvel_tangram::app

@@ -5,6 +5,7 @@
 #include "app/wiring/ad_display.h"
 #include "app/wiring/game_setup.h"
 #include "app/wiring/menu_setup.h"
+#include "app/wiring/storage_notice.h"
 
 namespace Quorvel_tangram::app {
 
@@ -18,6 +19,7 @@ void wireGame() {
   registerAdsDump();
   wireMenus(gameHooks());
   wireGameScreen(gameHooks());
+  wireStorageNotice(gameHooks());
 }
 
 }  // namespace Quorvel_tangram::app

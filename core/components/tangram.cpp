@@ -67,6 +67,9 @@ bool Tangram::initGame() {
     // The loader logged the file, the line and the reason. The board stays empty rather than showing
     // the previous level's pieces again or pieces that can never win, and the player is told so.
     // The container is still found, so that a restart or a clear from this empty board works.
+    // Its picture was decoded ahead for it; nothing shows it, so it goes as a built level's old one does.
+    const std::string picture = materialPath(GameData::difficulty, data->cLevel);
+    if (picture != materialPath_) engine::Resources::instance().evict(picture);
     crispContainer = engine::find(sceneNames::kPieceContainer);
     setHintInteractable(false);
     if (notice) notice->setActive(true);

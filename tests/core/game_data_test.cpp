@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
 #include <filesystem>
@@ -408,6 +409,42 @@ TEST_F(GameDataTest, WinningRaisesTheOpenLevelOnlyFromTheTop) {
   GameData::getInstance()->loadProgress(prefs);
   EXPECT_EQ(GameData::getInstance()->levelPass[2], 6);
   EXPECT_EQ(GameData::getInstance()->bestScore, 2);
+}
+
+// Two copies of the game on one data folder: each loaded its progress at its start, the other one won
+// further meanwhile. A win recorded from the older view of the progress lowers nothing the other stored.
+TEST_F(GameDataTest, ACopyOfTheGameWinningFromAnOlderViewLosesNothingTheOtherStored) {
+  GameData* g = GameData::getInstance();
+  g->loadProgress(engine::Prefs::instance());  // this copy starts with nothing solved
+  // No connection to the file may cross the fork (SQLite's lock bookkeeping would be shared with the child).
+  engine::Prefs::useDirectory(dir_ / "elsewhere");
+  const pid_t other = fork();
+  if (other == 0) {
+    // The other copy: its own process and connection, ten levels won in order.
+    engine::Prefs otherPrefs(dir_ / "prefs");
+    GameData::resetForTests();
+    GameData* o = GameData::getInstance();
+    o->loadProgress(otherPrefs);
+    GameData::difficulty = 0;
+    for (int l = 0; l < 10; ++l) {
+      o->cLevel = l;
+      if (!o->recordWin(otherPrefs)) _exit(1);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(other, 0);
+  int status = 0;
+  waitpid(other, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  GameData::difficulty = 0;
+  g->cLevel = 2;  // this copy still thinks level 0 is the first open one
+  {
+    engine::Prefs prefs(dir_ / "prefs");
+    ASSERT_TRUE(g->recordWin(prefs));
+  }
+  engine::Prefs fresh(dir_ / "prefs");
+  EXPECT_EQ(fresh.getInt("levelPassed0"), 10) << "the other copy's progress was lowered";
+  for (int l = 0; l < 10; ++l) EXPECT_EQ(fresh.getInt("Tessivo_0_" + std::to_string(l)), 1) << l;
 }
 
 TEST_F(GameDataTest, WinOutsideTheLimitsStoresNothing) {

@@ -9,11 +9,15 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -394,3 +398,156 @@ TEST(PrefsDataDir, XdgDataHomeThenHome) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another connection (as another process would) holding the database's write lock until release().
+class WriteLock {
+ public:
+  explicit WriteLock(const fs::path& file) {
+    sqlite3_open(file.c_str(), &db_);
+    held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~WriteLock() {
+    release();
+    sqlite3_close(db_);
+  }
+  bool held() const { return held_; }
+  void release() {
+    if (held_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    held_ = false;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
+
+// The integer in the file under key, read on a connection of its own; empty when absent.
+std::optional<long long> inFile(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  std::optional<long long> v;
+  if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return v;
+}
+
+}  // namespace
+
+// A write refused by another process's lock returns at once, reads back from memory, tells the player once,
+// and reaches the file by each of the three ways: the retry thread, the next write, the store's end.
+TEST_F(PrefsTest, AWriteRefusedByALockWaitsInMemoryAndReachesTheFileOnceTheLockGoes) {
+  enum class Way { RetryThread, NextWrite, AtTheEnd };
+  for (Way way : {Way::RetryThread, Way::NextWrite, Way::AtTheEnd}) {
+    SCOPED_TRACE(int(way));
+    fs::remove_all(dir_);
+    engine::Prefs::setRetryThreadAvailable(way == Way::RetryThread);
+    auto prefs = std::make_unique<engine::Prefs>(dir_);
+    prefs->setInt("levelPassed0", 3);
+    EXPECT_FALSE(engine::Prefs::takeStorageNotice()) << "nothing went wrong yet";
+    WriteLock lock(dbFile());
+    ASSERT_TRUE(lock.held());
+    engine::LogCapture capture;
+    const auto start = std::chrono::steady_clock::now();
+    prefs->raiseInt("levelPassed0", 4);
+    prefs->raiseInt("Tessivo_0_3", 1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // Two writes on a locked file: each waits a short busy time-out, not seconds.
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
+    EXPECT_EQ(capture.count("cannot store"), 1) << "one line for a run of failures";
+    EXPECT_EQ(prefs->getInt("levelPassed0"), 4) << "the game reads what it stored";
+    EXPECT_TRUE(prefs->hasKey("Tessivo_0_3"));
+    EXPECT_EQ(prefs->waitingWrites(), 2u);
+    EXPECT_EQ(inFile(dbFile(), "levelPassed0"), 3);
+    EXPECT_TRUE(engine::Prefs::takeStorageNotice());
+    EXPECT_FALSE(engine::Prefs::takeStorageNotice()) << "told once";
+    lock.release();
+    switch (way) {
+      case Way::RetryThread:
+        for (int i = 0; i < 1000 && prefs->waitingWrites() > 0; ++i)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        break;
+      case Way::NextWrite: prefs->setInt("sound", 1); break;
+      case Way::AtTheEnd: prefs.reset(); break;
+    }
+    if (prefs) {
+      EXPECT_EQ(prefs->waitingWrites(), 0u);
+    }
+    EXPECT_EQ(inFile(dbFile(), "levelPassed0"), 4);
+    EXPECT_EQ(inFile(dbFile(), "Tessivo_0_3"), 1);
+    if (way == Way::NextWrite) {
+      EXPECT_EQ(inFile(dbFile(), "sound"), 1);
+    }
+  }
+  engine::Prefs::setRetryThreadAvailable(true);
+}
+
+// Changes to one key that wait together end as the file would have them one after the other; a raise never
+// lowers a higher integer already in the file (another copy of the game's progress).
+TEST_F(PrefsTest, WaitingChangesMergePerKeyAndARaiseNeverLowersTheFile) {
+  struct Case {
+    const char* what;
+    std::optional<int> inFileBefore;
+    std::function<void(engine::Prefs&)> changes;
+    std::optional<long long> expected;
+  };
+  const Case cases[] = {
+      {"raise above the file", 3, [](engine::Prefs& p) { p.raiseInt("k", 5); }, 5},
+      {"raise below the file", 9, [](engine::Prefs& p) { p.raiseInt("k", 5); }, 9},
+      {"two raises", 1,
+       [](engine::Prefs& p) {
+         p.raiseInt("k", 7);
+         p.raiseInt("k", 4);
+       },
+       7},
+      {"set, then a lower raise", 1, [](engine::Prefs& p) { p.setInt("k", 6), p.raiseInt("k", 2); }, 6},
+      {"raise, then a lower set", 1, [](engine::Prefs& p) { p.raiseInt("k", 6), p.setInt("k", 2); }, 2},
+      {"delete, then a raise", 9, [](engine::Prefs& p) { p.deleteKey("k"), p.raiseInt("k", 2); }, 2},
+      {"raise, then a delete", 9, [](engine::Prefs& p) { p.raiseInt("k", 20), p.deleteKey("k"); }, std::nullopt},
+      {"text, then a raise", std::nullopt, [](engine::Prefs& p) { p.setString("k", "x"), p.raiseInt("k", 2); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    engine::Prefs::setRetryThreadAvailable(false);
+    {
+      engine::Prefs prefs(dir_);
+      if (c.inFileBefore) prefs.setInt("k", *c.inFileBefore);
+      {
+        WriteLock lock(dbFile());  // the changes wait in memory together
+        ASSERT_TRUE(lock.held());
+        engine::LogCapture quiet;
+        c.changes(prefs);
+        const int read = prefs.getInt("k", -1);
+        EXPECT_EQ(read, c.expected ? int(*c.expected) : -1) << "read back before the write";
+      }
+      prefs.setInt("other", 1);  // writes the waiting changes with it
+      EXPECT_EQ(prefs.waitingWrites(), 0u);
+    }
+    EXPECT_EQ(inFile(dbFile(), "k"), c.expected);
+  }
+  engine::Prefs::setRetryThreadAvailable(true);
+}
+
+// A win is a few bytes: the write-ahead log is copied back and cut down after each commit instead of
+// growing by every page a commit touched.
+TEST_F(PrefsTest, TheWriteAheadLogStaysSmallOverManyWrites) {
+  engine::Prefs prefs(dir_);
+  const fs::path wal = dbFile().string() + "-wal";
+  std::uintmax_t largest = 0;
+  for (int l = 0; l < 200; ++l) {
+    prefs.raiseInt("levelPassed0", l + 1);
+    prefs.raiseInt("Tessivo_0_" + std::to_string(l), 1);
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(wal, ec);
+    if (!ec) largest = std::max(largest, size);
+  }
+  EXPECT_LE(largest, 32u * 1024) << "bytes of write-ahead log";
+  EXPECT_EQ(prefs.getInt("Tessivo_0_199"), 1);
+}

@@ -291,6 +291,32 @@ TEST_F(TangramTest, ALevelThatFailsToLoadBuildsNothingAndLeavesTheBoardUnlocked)
   EXPECT_FALSE(data().isLock);
 }
 
+TEST_F(TangramTest, PicturesOfLevelsThatFailToBuildAreLetGoAsTheGoodOnesAre) {
+  auto& resources = engine::Resources::instance();
+  if (!resources.resolve("Tangram/Materials/tex0_5", engine::Resources::imageExtensions()))
+    GTEST_SKIP() << "generated pictures not built";
+  resources.clearCache();
+  const std::string broken = "{\"b\": not json";
+  writeLevels(0, {unitPieces(2), broken, broken, broken, broken, unitPieces(3)});
+  openGame(0, 0);
+  // Each level opened as the menu or autoplay opens one: its picture decoded ahead, then the build.
+  for (int level = 1; level <= 5; ++level) {
+    Tangram::preloadPicture(0, level);
+    data().cLevel = level;
+    board().clear(true, false);
+    stepSeconds(0.5);
+    resources.waitForPreloads();
+    // The picture on the board (level 0's until level 5 builds) and the next level's, decoded ahead.
+    EXPECT_LE(resources.heldPictureCount(), 2u) << "after opening level " << level;
+    if (level < 5) {
+      EXPECT_FALSE(resources.isReady(Tangram::materialPath(0, level))) << "level " << level;
+    }
+  }
+  ASSERT_EQ(livePieces(), 3);
+  EXPECT_TRUE(resources.isReady(Tangram::materialPath(0, 5)));
+  EXPECT_FALSE(resources.isReady(Tangram::materialPath(0, 0)));
+}
+
 TEST_F(TangramTest, OnlyAClearWithRestartAndTheInterstitialFlagAsksForAnInterstitialAFrameAfterTheRebuild) {
   struct Case {
     bool restart, interstitial, asks;

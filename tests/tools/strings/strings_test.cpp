@@ -129,7 +129,9 @@ TEST(StringTables, EnglishHasEveryKeyTheScreensAndScenesShow) {
                             "title", "btnStart", "btnMore", "btnReview", "btnGC", "ToggleMusic", "ToggleSfx",
                             "chooseLevel", "back", "level", "btnRetry", "btnTip", "btnMain", "btnMenu",
                             "levelUnplayable", "tipTitle", "btnYes", "btnNo", "btnAdHint", "loading", "btnConti",
-                            "btnBack", "leaderboardTitle", "achievementsTitle", "tapToClose"};
+                            "btnBack", "leaderboardTitle", "achievementsTitle", "tapToClose",
+                            // the storage notice of the executable's overlay
+                            "storageNotice"};
   for (const char* key : required) EXPECT_TRUE(english.entries.count(key)) << key;
 }
 
