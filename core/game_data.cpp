@@ -60,6 +60,10 @@ struct ParsedLevel {
   std::vector<Vec2> targets;
 };
 
+// Sixteen times the largest shipped level file (64 KB): a line of a thousand bytes a level, a few hundred
+// levels. Larger is no level file, and reading it whole for every level's set-up would stall the game.
+constexpr engine::SizeLimit kLevelFileLimit{1u << 20, "a level file"};
+
 // Grid sizes beyond this are not a puzzle a phone can show; they would only allocate.
 constexpr std::int32_t kMaxGridSize = 1000;
 
@@ -140,11 +144,15 @@ bool GameData::init() {
   Datas loader;
   const std::vector<std::string> lines = loader.getData("Tangram");
   if (lines.empty()) {
-    engine::logError(where + "the resource is missing; level not loaded");
+    engine::logError(where + (loader.refused.empty() ? "the resource is missing" : loader.refused) +
+                     "; level not loaded");
     return false;
   }
-  if (cLevel < 0 || static_cast<std::size_t>(cLevel) >= lines.size()) {
-    engine::logError(where + "no such line (the resource has " + std::to_string(lines.size()) + "); level not loaded");
+  // The line feed that ends the last level starts no level of its own.
+  const std::size_t levels = lines.size() - (lines.size() > 1 && lines.back().empty() ? 1 : 0);
+  if (cLevel < 0 || static_cast<std::size_t>(cLevel) >= levels) {
+    engine::logError(where + "no such line (the resource has " + std::to_string(levels) + " levels, 0 to " +
+                     std::to_string(levels - 1) + "); level not loaded");
     return false;
   }
   auto parsed = parseLevelLine(lines[cLevel]);
@@ -229,20 +237,17 @@ std::vector<std::string> Datas::getData(std::string_view dataName, const engine:
   const std::string path = std::string(dataName) + "/" + std::to_string(GameData::difficulty);
   data.clear();
   datas.clear();
+  refused.clear();
   // Level files carry no extension; a .txt copy from an editor is found as well.
   const auto file = resources.resolve(path, {"", ".txt"});
   if (!file) return {};
-  std::ifstream in(*file, std::ios::binary | std::ios::ate);
-  if (!in) return {};
   // One read of the whole file: the set-up of every level reads it again.
-  const std::streamoff size = in.tellg();
-  if (size < 0) return {};
-  datas.resize(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(datas.data(), size)) {
-    datas.clear();
+  std::optional<std::string> text = engine::readBoundedFile(*file, kLevelFileLimit, refused);
+  if (!text) {
+    refused = file->string() + " " + refused;
     return {};
   }
+  datas = std::move(*text);
   // A byte-order mark left by an editor is not part of the first level line.
   if (datas.rfind("\xEF\xBB\xBF", 0) == 0) datas.erase(0, 3);
   std::vector<std::string> lines;

@@ -8,10 +8,16 @@
 
 namespace Quorvel_tangram {
 
+namespace {
+// Fifty times the shipped tables (1.4 KB) and lists (0.1 KB): room for long languages, none for a stray file.
+constexpr engine::SizeLimit kStringTableLimit{64u << 10, "a string table"};
+constexpr engine::SizeLimit kTableListLimit{16u << 10, "the list of string tables"};
+}  // namespace
+
 std::vector<TextResource> loadShippedStringTables() {
   std::vector<TextResource> tables;
   nlohmann::json list;
-  if (!engine::Resources::instance().loadJson("strings/languages", list)) return tables;
+  if (!engine::Resources::instance().loadJson("strings/languages", list, kTableListLimit)) return tables;
   const nlohmann::json* paths = list.is_object() && list.contains("tables") ? &list["tables"] : nullptr;
   if (!paths || !paths->is_array()) {
     engine::logError("Localization: \"strings/languages\" has no \"tables\" array; no string tables loaded");
@@ -23,7 +29,7 @@ std::vector<TextResource> loadShippedStringTables() {
       continue;
     }
     const std::string path = entry.get<std::string>();
-    std::optional<std::string> text = engine::Resources::instance().loadText(path);
+    std::optional<std::string> text = engine::Resources::instance().loadText(path, kStringTableLimit);
     if (!text) continue;  // the loader has said what is missing
     const size_t slash = path.find_last_of('/');
     tables.push_back({slash == std::string::npos ? path : path.substr(slash + 1), std::move(*text)});
