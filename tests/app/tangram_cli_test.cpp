@@ -124,6 +124,10 @@ TEST_F(TangramCli, UsageErrorsExitWithTwo) {
       // A folder ran as an empty script, and /dev/zero grew the game to gigabytes: neither is a script.
       {"--headless --script '" + dir.string() + "'", "is a folder, not a file"},
       {"--headless --script /dev/zero", "holds more than the 1 MiB a play script may hold"},
+      {"--headless --level 0 88 --script '" + script("frames 1\n") + "'",
+       "tangram: --level: difficulty 0 has 88 levels, 0 to 87; there is no level 88"},
+      {"--headless --autoplay 0 9999999999",
+       "tangram: --autoplay level: difficulty 0 has 88 levels, 0 to 87; there is no level 9999999999"},
       {"--headless --script '" + (dir / "long.txt").string() + "'",
        "is 1048577 bytes, more than the 1 MiB a play script may hold"},
   };
