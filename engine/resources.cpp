@@ -79,7 +79,9 @@ std::optional<DecodedImage> decodeImage(const std::vector<std::uint8_t>& bytes, 
   // apart from its failure reason, and nothing here changes its global options.
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) {
-    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown decode failure";
+    // stb leaves some failures without a reason (or with the last call's): say what is known.
+    const char* reason = stbi_failure_reason();
+    if (error) *error = reason && *reason ? reason : "not a picture stb_image can decode";
     return std::nullopt;
   }
   DecodedImage image;
@@ -169,6 +171,17 @@ std::optional<std::filesystem::path> Resources::resolve(std::string_view path,
   return std::nullopt;
 }
 
+void Resources::logRefusalOnce(const std::string& line) const {
+  // Screens load their tables each, and a picture that failed is asked for again (its preload, then the
+  // set-up): one file refused for one reason is said once.
+  bool first = false;
+  {
+    std::lock_guard lock(mutex_);
+    first = refusalsSaid_.insert(line).second;
+  }
+  if (first) logError(line);
+}
+
 std::optional<std::vector<std::uint8_t>> Resources::loadBytes(std::string_view path,
                                                               const std::vector<std::string>& extensions,
                                                               SizeLimit limit) const {
@@ -184,14 +197,7 @@ std::optional<std::vector<std::uint8_t>> Resources::loadBytes(std::string_view p
   std::string reason;
   std::optional<std::string> bytes = readBoundedFile(*file, limit, reason);
   if (!bytes) {
-    // Screens load their tables each: one file refused for one reason is said once.
-    std::string line = "Resources: " + file->string() + " " + reason + "; not read";
-    bool first = false;
-    {
-      std::lock_guard lock(mutex_);
-      first = refusalsSaid_.insert(line).second;
-    }
-    if (first) logError(line);
+    logRefusalOnce("Resources: " + file->string() + " " + reason + "; not read");
     return std::nullopt;
   }
   return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
@@ -234,8 +240,8 @@ TexturePtr Resources::decodeTexture(const std::string& path) const {
   auto image = decodeImage(*bytes, &error);
   if (!image) {
     const auto file = resolve(path, imageExtensions());
-    logError("Resources: cannot decode picture " + quotePath(path) + " (" + (file ? file->string() : "gone") +
-             "): " + error);
+    logRefusalOnce("Resources: cannot decode picture " + quotePath(path) + " (" + (file ? file->string() : "gone") +
+                   "): " + error);
     return nullptr;
   }
   auto texture = std::make_shared<Texture>();

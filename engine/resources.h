@@ -135,6 +135,7 @@ class Resources {
  private:
   using Slot = std::shared_future<TexturePtr>;
   TexturePtr decodeTexture(const std::string& path) const;
+  void logRefusalOnce(const std::string& line) const;
   void workerLoop();
   TexturePtr placeLateLocked(const std::string& path);
   void fetchOrQueue(const std::string& path, std::size_t extension = 0);

@@ -213,6 +213,10 @@ TEST_F(ResourcesTest, UndecodablePictureIsNullWithALogLine) {
   engine::Resources res({content_});
   engine::LogCapture capture;
   EXPECT_FALSE(res.loadTexture("broken"));
+  // Asked for again, ahead and then for the set-up as a level does, the same file is not reported again.
+  res.preload("broken");
+  res.waitForPreloads();
+  EXPECT_FALSE(res.loadTexture("broken"));
   EXPECT_EQ(capture.count("cannot decode picture \"broken\""), 1);
   std::string error;
   EXPECT_FALSE(engine::decodeImage({}, &error));
