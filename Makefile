@@ -16,7 +16,7 @@ SANITIZER_ENV := SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD := build/fuzz
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-FUZZERS := level_line string_table ad_settings play_script prefs_file
+FUZZERS := level_line string_table ad_settings play_script prefs_file picture sound_file language_list level_file
 
 # make web: the WebAssembly page in $(WEB_BUILD)/site, served on HOST:PORT.
 WEB_BUILD := build/web

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Eighty times the shipped settings (0.8 KB): a dozen ids and the simulation's few numbers.
+constexpr engine::SizeLimit kAdSettingsLimit{64u << 10, "the ad settings"};
+
 std::string readString(const nlohmann::json& json, const char* key, std::string& out) {
   if (!json.contains(key)) return {};
   if (!json.at(key).is_string()) return std::string("\"") + key + "\" must be a string";
@@ -79,7 +82,7 @@ std::string AdMobSettings::FromJson(const nlohmann::json& json, AdMobSettings& o
 AdMobSettings AdMobSettings::Load(std::string_view path) {
   AdMobSettings settings;
   nlohmann::json json;
-  if (!engine::Resources::instance().loadJson(path, json)) {
+  if (!engine::Resources::instance().loadJson(path, json, kAdSettingsLimit)) {
     engine::logError("AdMobSettings: the resource \"" + std::string(path) +
                      "\" could not be read; every ad unit id is empty, so no advertisement will load");
     return settings;

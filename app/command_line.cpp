@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/game_data.h"
+
 namespace Quorvel_tangram::app {
 
 namespace {
@@ -21,9 +23,23 @@ bool parseInt(const std::string& s, long low, long high, int& out) {
   return true;
 }
 
-bool isInteger(const std::string& s) {
+// A whole number as written, of any size: the level after --autoplay D, which a too-large value must not
+// turn into an unknown option.
+bool looksLikeInteger(const std::string& s) {
+  const std::size_t digits = !s.empty() && s[0] == '-' ? 1 : 0;
+  if (s.size() == digits) return false;
+  for (std::size_t i = digits; i < s.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
+// Why level (as written) is no level of difficulty d, or "" when it is one.
+std::string levelProblem(const std::string& option, int d, const std::string& level) {
+  const int count = GameData::totalLevel[static_cast<std::size_t>(d)];
   int ignored = 0;
-  return parseInt(s, -2147483647L, 2147483647L, ignored);
+  if (parseInt(level, 0, count - 1, ignored)) return "";
+  return option + ": difficulty " + std::to_string(d) + " has " + std::to_string(count) + " levels, 0 to " +
+         std::to_string(count - 1) + "; there is no level " + level;
 }
 
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -84,13 +100,14 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
       }
       (a == "--data-dir" ? o.dataDir : a == "--scene" ? o.scene : o.script) = args[++i];
     } else if (a == "--level") {
-      int d = 0, l = 0;
-      if (!need(i, 2) || !parseInt(args[i + 1], 0, maxDifficulty, d) || !parseInt(args[i + 2], 0, 1 << 20, l)) {
+      int d = 0;
+      if (!need(i, 2) || !parseInt(args[i + 1], 0, maxDifficulty, d) || !looksLikeInteger(args[i + 2])) {
         r.error = "--level needs a difficulty from 0 to " + std::to_string(maxDifficulty) + " and a level from 0";
         return r;
       }
+      if (r.error = levelProblem("--level", d, args[i + 2]); !r.error.empty()) return r;
       o.difficulty = d;
-      o.level = l;
+      o.level = std::stoi(args[i + 2]);
       i += 2;
     } else if (a == "--autoplay") {
       int d = 0;
@@ -100,13 +117,9 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
       }
       o.autoplayDifficulty = d;
       ++i;
-      if (need(i, 1) && isInteger(args[i + 1])) {
-        int l = 0;
-        if (!parseInt(args[i + 1], 0, 1 << 20, l)) {
-          r.error = "--autoplay level must be 0 or more";
-          return r;
-        }
-        o.autoplayLevel = l;
+      if (need(i, 1) && looksLikeInteger(args[i + 1])) {
+        if (r.error = levelProblem("--autoplay level", d, args[i + 1]); !r.error.empty()) return r;
+        o.autoplayLevel = std::stoi(args[i + 1]);
         ++i;
       }
     } else {

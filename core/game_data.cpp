@@ -61,6 +61,10 @@ struct ParsedLevel {
   std::vector<Vec2> targets;
 };
 
+// Sixteen times the largest shipped level file (64 KB): a line of a thousand bytes a level, a few hundred
+// levels. Larger is no level file, and reading it whole for every level's set-up would stall the game.
+constexpr engine::SizeLimit kLevelFileLimit{1u << 20, "a level file"};
+
 std::optional<float> readFloat(const json& obj, const char* key) {
   if (!obj.is_object()) return std::nullopt;
   auto it = obj.find(key);
@@ -206,9 +210,12 @@ bool GameData::init() {
     engine::logWarning(where + ": " + reason + "; the level cannot be played");
     return false;
   };
-  if (lines.empty()) return refuse("the resource is missing");
-  if (cLevel < 0 || static_cast<std::size_t>(cLevel) >= lines.size())
-    return refuse("no such line (the resource has " + std::to_string(lines.size()) + ")");
+  if (lines.empty()) return refuse(loader.refused.empty() ? "the resource is missing" : loader.refused);
+  // The line feed that ends the last level starts no level of its own.
+  const std::size_t levels = lines.size() - (lines.size() > 1 && lines.back().empty() ? 1 : 0);
+  if (cLevel < 0 || static_cast<std::size_t>(cLevel) >= levels)
+    return refuse("no such line (the resource has " + std::to_string(levels) + " levels, 0 to " +
+                  std::to_string(levels - 1) + ")");
   auto parsed = parseLevelLine(lines[cLevel]);
   if (auto* reason = std::get_if<std::string>(&parsed)) return refuse(*reason);
   ParsedLevel& level = std::get<ParsedLevel>(parsed);
@@ -290,21 +297,18 @@ std::vector<std::string> Datas::getData(std::string_view dataName, const engine:
   data.clear();
   datas.clear();
   file.clear();
+  refused.clear();
   // Level files carry no extension; a .txt copy from an editor is found as well.
   const auto found = resources.resolve(path, {"", ".txt"});
   if (!found) return {};
   file = found->string();
-  std::ifstream in(*found, std::ios::binary | std::ios::ate);
-  if (!in) return {};
   // One read of the whole file: the set-up of every level reads it again.
-  const std::streamoff size = in.tellg();
-  if (size < 0) return {};
-  datas.resize(static_cast<std::size_t>(size));
-  in.seekg(0);
-  if (!in.read(datas.data(), size)) {
-    datas.clear();
+  std::optional<std::string> text = engine::readBoundedFile(*found, kLevelFileLimit, refused);
+  if (!text) {
+    refused = file + " " + refused;
     return {};
   }
+  datas = std::move(*text);
   // A byte-order mark left by an editor is not part of the first level line.
   if (datas.rfind("\xEF\xBB\xBF", 0) == 0) datas.erase(0, 3);
   std::vector<std::string> lines;

@@ -136,7 +136,8 @@ class Datas {
  public:
   std::string datas;                                               ///< the text resource last loaded
   std::map<std::string, std::map<std::string, std::string>> data;  ///< created empty on each load
-  std::string file;  ///< the file that the last load read, for log lines; empty when none was found
+  std::string file;     ///< the file that the last load read, for log lines; empty when none was found
+  std::string refused;  ///< why the last load gave no lines although the file exists ("" when it did not)
 
   /// Loads resource dataName + "/" + difficulty and returns its text cut at every line feed (empty
   /// pieces kept). Returns no lines at all when the resource does not exist.

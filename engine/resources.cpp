@@ -13,17 +13,53 @@
 namespace engine {
 namespace {
 
-std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+std::string sizeText(std::uint64_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 std::string quotePath(std::string_view path) { return "\"" + std::string(path) + "\""; }
 
 }  // namespace
+
+std::optional<std::string> readBoundedFile(const std::filesystem::path& file, SizeLimit limit, std::string& reason) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    reason = "is a folder, not a file";
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    reason = "cannot be read";
+    return std::nullopt;
+  }
+  const std::string tooLarge = "more than the " + sizeText(limit.bytes) + " " + limit.kind + " may hold";
+  std::string bytes;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > limit.bytes) {
+      reason = "is " + std::to_string(size) + " bytes, " + tooLarge;
+      return std::nullopt;
+    }
+    if (!ec) bytes.reserve(size);
+  }
+  // A file that grows while read, a pipe or a device ends at the limit all the same.
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (bytes.size() + got > limit.bytes) {
+      reason = "holds " + tooLarge;
+      return std::nullopt;
+    }
+    bytes.append(block, got);
+  }
+  if (in.bad()) {
+    reason = "cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
 
 std::optional<DecodedImage> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* error) {
   if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) {
@@ -31,11 +67,21 @@ std::optional<DecodedImage> decodeImage(const std::vector<std::uint8_t>& bytes, 
     return std::nullopt;
   }
   int w = 0, h = 0, channels = 0;
+  // The header says the size: a picture too large to keep is refused before its pixels are decoded.
+  if (stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) &&
+      std::uint64_t(w) * std::uint64_t(h) > kMaxPicturePixels) {
+    if (error)
+      *error = std::to_string(w) + " x " + std::to_string(h) + " pixels is more than the " +
+               std::to_string(kMaxPicturePixels) + " a picture may have";
+    return std::nullopt;
+  }
   // The worker and the main thread may decode at once: stb_image keeps no shared state across calls
   // apart from its failure reason, and nothing here changes its global options.
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
   if (!pixels) {
-    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unknown decode failure";
+    // stb leaves some failures without a reason (or with the last call's): say what is known.
+    const char* reason = stbi_failure_reason();
+    if (error) *error = reason && *reason ? reason : "not a picture stb_image can decode";
     return std::nullopt;
   }
   DecodedImage image;
@@ -126,8 +172,20 @@ std::optional<std::filesystem::path> Resources::resolve(std::string_view path,
   return std::nullopt;
 }
 
+void Resources::logRefusalOnce(const std::string& line) const {
+  // Screens load their tables each, and a picture that failed is asked for again (its preload, then the
+  // set-up): one file refused for one reason is said once.
+  bool first = false;
+  {
+    std::lock_guard lock(mutex_);
+    first = refusalsSaid_.insert(line).second;
+  }
+  if (first) logError(line);
+}
+
 std::optional<std::vector<std::uint8_t>> Resources::loadBytes(std::string_view path,
-                                                              const std::vector<std::string>& extensions) const {
+                                                              const std::vector<std::string>& extensions,
+                                                              SizeLimit limit) const {
   if (!isSafePath(path)) {
     resolve(path, extensions);  // logs the refusal
     return std::nullopt;
@@ -137,13 +195,17 @@ std::optional<std::vector<std::uint8_t>> Resources::loadBytes(std::string_view p
     log("Resources: not found: " + quotePath(path));
     return std::nullopt;
   }
-  auto bytes = readFile(*file);
-  if (!bytes) logError("Resources: cannot read " + file->string());
-  return bytes;
+  std::string reason;
+  std::optional<std::string> bytes = readBoundedFile(*file, limit, reason);
+  if (!bytes) {
+    logRefusalOnce("Resources: " + file->string() + " " + reason + "; not read");
+    return std::nullopt;
+  }
+  return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
-std::optional<std::string> Resources::loadText(std::string_view path) const {
-  auto bytes = loadBytes(path, textExtensions());
+std::optional<std::string> Resources::loadText(std::string_view path, SizeLimit limit) const {
+  auto bytes = loadBytes(path, textExtensions(), limit);
   if (!bytes) return std::nullopt;
   std::string text(bytes->begin(), bytes->end());
   // A byte-order mark from an editor is not part of the text.
@@ -151,8 +213,8 @@ std::optional<std::string> Resources::loadText(std::string_view path) const {
   return text;
 }
 
-bool Resources::loadJson(std::string_view path, nlohmann::json& out) const {
-  auto bytes = loadBytes(path, jsonExtensions());
+bool Resources::loadJson(std::string_view path, nlohmann::json& out, SizeLimit limit) const {
+  auto bytes = loadBytes(path, jsonExtensions(), limit);
   if (!bytes) return false;
   nlohmann::json parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) {
@@ -178,7 +240,9 @@ TexturePtr Resources::decodeTexture(const std::string& path) const {
   std::string error;
   auto image = decodeImage(*bytes, &error);
   if (!image) {
-    logError("Resources: cannot decode picture " + quotePath(path) + ": " + error);
+    const auto file = resolve(path, imageExtensions());
+    logRefusalOnce("Resources: cannot decode picture " + quotePath(path) + " (" + (file ? file->string() : "gone") +
+                   "): " + error);
     return nullptr;
   }
   auto texture = std::make_shared<Texture>();

@@ -33,9 +33,31 @@ struct DecodedImage {
   std::vector<std::uint8_t> rgba;
 };
 
+/// The most pixels a picture may have: 4096 x 4096, the largest texture a phone's GPU is sure to take, and
+/// 64 MiB once decoded. A larger one is refused from its header, before anything is decoded.
+inline constexpr std::uint64_t kMaxPicturePixels = 4096ull * 4096ull;
+
 /// Decodes PNG (or any format stb_image reads) bytes to RGBA8. Empty, with error set, when the bytes
-/// are not a picture.
+/// are not a picture or it has more than kMaxPicturePixels pixels.
 std::optional<DecodedImage> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* error = nullptr);
+
+/// The most bytes a file of one kind may hold, and the kind's name for the line that refuses a larger one.
+struct SizeLimit {
+  /// The largest size read.
+  std::uint64_t bytes;
+  /// What such a file is, for the log line: "a string table".
+  const char* kind;
+};
+
+/// Any text or JSON resource unless its reader says less: a thousand times the shipped ones.
+inline constexpr SizeLimit kTextLimit{1u << 20, "a text resource"};
+/// A picture file: a 4096 x 4096 picture stored without compression, and then some.
+inline constexpr SizeLimit kPictureFileLimit{80u << 20, "a picture"};
+
+/// The whole of file when it holds at most limit.bytes; empty, with reason set ("is a folder, not a file",
+/// "is 2000000 bytes, more than the 1 MiB a level file may hold"), when it cannot be read or is larger.
+/// A pipe or a device is read only up to the limit.
+std::optional<std::string> readBoundedFile(const std::filesystem::path& file, SizeLimit limit, std::string& reason);
 
 /// Loads resources by path from a list of roots, searched in order: the first root holding the file
 /// wins (shipped content before generated files, so an artist's file replaces a generated one).
@@ -70,14 +92,16 @@ class Resources {
   /// searching root by root. Empty when none exists or the path is refused (logged).
   std::optional<std::filesystem::path> resolve(std::string_view path, const std::vector<std::string>& extensions) const;
 
-  /// The text of a text resource (.txt or .json).
-  std::optional<std::string> loadText(std::string_view path) const;
+  /// The text of a text resource (.txt or .json), without a leading byte-order mark. A file larger than
+  /// limit is refused with one log line naming it.
+  std::optional<std::string> loadText(std::string_view path, SizeLimit limit = kTextLimit) const;
   /// Parses a JSON resource into out. False, with one log line naming the file and the parse error,
-  /// when missing or malformed; no exception escapes.
-  bool loadJson(std::string_view path, nlohmann::json& out) const;
-  /// The raw bytes of the first file found with one of extensions.
-  std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view path,
-                                                     const std::vector<std::string>& extensions) const;
+  /// when missing, larger than limit or malformed; no exception escapes.
+  bool loadJson(std::string_view path, nlohmann::json& out, SizeLimit limit = kTextLimit) const;
+  /// The raw bytes of the first file found with one of extensions; none, with one log line, when it is
+  /// larger than limit.
+  std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view path, const std::vector<std::string>& extensions,
+                                                     SizeLimit limit = kPictureFileLimit) const;
 
   /// The decoded picture as a shared texture, cached by path. Waits for a decode that preload() started
   /// (it does not decode twice). Null, with a log line, when missing or not decodable.
@@ -115,6 +139,7 @@ class Resources {
  private:
   using Slot = std::shared_future<TexturePtr>;
   TexturePtr decodeTexture(const std::string& path) const;
+  void logRefusalOnce(const std::string& line) const;
   void workerLoop();
   TexturePtr placeLateLocked(const std::string& path);
   void fetchOrQueue(const std::string& path, std::size_t extension = 0);
@@ -123,6 +148,7 @@ class Resources {
   mutable std::mutex mutex_;
   std::vector<std::filesystem::path> roots_;
   std::map<std::string, Slot, std::less<>> textures_;
+  mutable std::set<std::string, std::less<>> refusalsSaid_;  // the log lines of files refused so far
 
   // The decode worker: started on the first preload, stopped by the destructor.
   std::mutex jobsMutex_;

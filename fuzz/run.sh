@@ -15,6 +15,7 @@ for name in "$@"; do
   [ -f "$here/dict/$name.dict" ] && dict=(-dict="$here/dict/$name.dict")
   max_len=8192
   [ "$name" = prefs_file ] && max_len=32768  # the databases the game writes are 28 KB
+  [ "$name" = level_file ] && max_len=16384  # a few whole levels
   "$build/fuzz/${name}_fuzzer" "$out/corpus/$name" "${dict[@]}" -max_total_time="$seconds" -max_len=$max_len \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$out/artifacts/$name/" \
     >"$out/$name.log" 2>&1 &

@@ -8,10 +8,16 @@
 
 namespace Quorvel_tangram {
 
+namespace {
+// Fifty times the shipped tables (1.4 KB) and lists (0.1 KB): room for long languages, none for a stray file.
+constexpr engine::SizeLimit kStringTableLimit{64u << 10, "a string table"};
+constexpr engine::SizeLimit kTableListLimit{16u << 10, "the list of string tables"};
+}  // namespace
+
 std::vector<TextResource> loadShippedStringTables() {
   std::vector<TextResource> tables;
   nlohmann::json list;
-  if (!engine::Resources::instance().loadJson("strings/languages", list)) return tables;
+  if (!engine::Resources::instance().loadJson("strings/languages", list, kTableListLimit)) return tables;
   const nlohmann::json* paths = list.is_object() && list.contains("tables") ? &list["tables"] : nullptr;
   if (!paths || !paths->is_array()) {
     engine::logError("Localization: \"strings/languages\" has no \"tables\" array; no string tables loaded");
@@ -24,7 +30,8 @@ std::vector<TextResource> loadShippedStringTables() {
     }
     const std::string path = entry.get<std::string>();
     const engine::Resources& resources = engine::Resources::instance();
-    std::optional<std::string> text = resources.loadText(path);
+    // A table over its limit is refused by the loader with its own line, and its slot stays as a missing one.
+    std::optional<std::string> text = resources.loadText(path, kStringTableLimit);
     const size_t slash = path.find_last_of('/');
     TextResource table{slash == std::string::npos ? path : path.substr(slash + 1), {}, path};
     if (text) {

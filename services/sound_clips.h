@@ -1,6 +1,8 @@
 // Sound clips by resource path ("sound/click"), loaded once and shared.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/audio.h"
@@ -16,13 +18,19 @@ engine::AudioClipPtr loadSoundClip(std::string_view path);
 /// music, fetched after start-up) is looked up again.
 void forgetSoundClip(std::string_view path);
 
-/// The length in seconds of a RIFF/WAVE file given its first bytes (the header), or a negative
-/// value when the bytes are not a PCM WAV header.
-float wavLength(std::string_view header);
+/// A file size the length readers are not told: only the bytes given bound what they read.
+inline constexpr std::uint64_t kUnknownFileSize = ~std::uint64_t(0);
+
+/// The length in seconds of a RIFF/WAVE file given its first bytes (the header) and the size of the whole
+/// file, or a negative value (with the reason in problem) when the bytes are not a PCM WAV header. A chunk
+/// that runs past the end of the file makes it bad; sample data cut short counts only the bytes present.
+float wavLength(std::string_view header, std::uint64_t fileSize = kUnknownFileSize, std::string* problem = nullptr);
 
 /// The length in seconds of an Ogg Vorbis file given its first bytes (head, with the identification
-/// header) and its last bytes (tail, with the last page), or a negative value when they are not.
-float oggVorbisLength(std::string_view head, std::string_view tail);
+/// header), its last bytes (tail, with the last page) and its size, or a negative value (with the reason
+/// in problem) when they are not one, or count more samples than a file of that size can hold.
+float oggVorbisLength(std::string_view head, std::string_view tail, std::uint64_t fileSize = kUnknownFileSize,
+                      std::string* problem = nullptr);
 
 /// Forgets every loaded clip (tests that change the resource roots).
 void clearSoundClips();

@@ -5,12 +5,16 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
+
+#include "engine/resources.h"
 
 namespace Quorvel_tangram::app {
 
 namespace {
+
+// Scripts are typed or recorded: a long recorded session is a few thousand lines, far below this.
+constexpr engine::SizeLimit kScriptLimit{1u << 20, "a play script"};
 
 constexpr long kMaxFrames = 100'000'000;  // about 19 days of play: anything above is a typo
 constexpr double kMaxSeconds = kMaxFrames / 60.0;
@@ -142,6 +146,8 @@ long framesFor(double seconds) {
 
 ParsedScript parseScript(std::string_view text) {
   ParsedScript result;
+  // A byte-order mark that an editor put first is not part of the first command.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int number = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -165,15 +171,14 @@ ParsedScript parseScript(std::string_view text) {
 }
 
 ParsedScript loadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string reason;
+  std::optional<std::string> text = engine::readBoundedFile(path, kScriptLimit, reason);
+  if (!text) {
     ParsedScript result;
-    result.error = "script " + path + ": cannot be read";
+    result.error = "script " + path + ": " + reason;
     return result;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return parseScript(buffer.str());
+  return parseScript(*text);
 }
 
 }  // namespace Quorvel_tangram::app

@@ -78,3 +78,29 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAMessage) {
     EXPECT_NE(r.error.find(c.fragment), std::string::npos) << c.args[0] << " -> " << r.error;
   }
 }
+
+// A level past the last of its difficulty was accepted and failed later as "the line is not JSON", and a
+// level too large for an int read as an unknown option: both are refused with the difficulty's count.
+TEST(CommandLine, LevelsAreCheckedAgainstTheirDifficultysCount) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // "" when accepted
+  };
+  const Case cases[] = {
+      {{"--level", "0", "87"}, ""},
+      {{"--level", "4", "47"}, ""},
+      {{"--autoplay", "0", "87"}, ""},
+      {{"--level", "0", "88"}, "--level: difficulty 0 has 88 levels, 0 to 87; there is no level 88"},
+      {{"--level", "4", "48"}, "--level: difficulty 4 has 48 levels, 0 to 47; there is no level 48"},
+      {{"--level", "1", "99999999999999999999"},
+       "--level: difficulty 1 has 72 levels, 0 to 71; there is no level 99999999999999999999"},
+      {{"--autoplay", "0", "9999999999"},
+       "--autoplay level: difficulty 0 has 88 levels, 0 to 87; there is no level 9999999999"},
+      {{"--autoplay", "3", "48"}, "--autoplay level: difficulty 3 has 48 levels, 0 to 47; there is no level 48"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    auto r = parseCommandLine(c.args);
+    EXPECT_EQ(r.error, c.error);
+  }
+}

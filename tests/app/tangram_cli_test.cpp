@@ -92,6 +92,18 @@ TEST_F(TangramCli, BadScriptLineIsNamedAndNothingRuns) {
   EXPECT_FALSE(std::filesystem::exists(shot)) << "the script is refused before anything runs";
 }
 
+// Editors on some systems start a UTF-8 file with a byte-order mark; the first command is still a command.
+TEST_F(TangramCli, AScriptStartingWithAByteOrderMarkRuns) {
+  auto dump = dir / "state.json";
+  Outcome r = run("--headless --script '" +
+                  script("\xEF\xBB\xBF"
+                         "frames 2\ndump " +
+                         dump.string() + "\n") +
+                  "'");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(std::filesystem::exists(dump)) << r.output;
+}
+
 TEST_F(TangramCli, FailingStepStopsWithExitCodeOne) {
   Outcome r = run("--headless --script '" + script("frames 2\ntap @noSuchButton\n") + "'");
   EXPECT_EQ(r.code, 1);
@@ -99,6 +111,7 @@ TEST_F(TangramCli, FailingStepStopsWithExitCodeOne) {
 }
 
 TEST_F(TangramCli, UsageErrorsExitWithTwo) {
+  std::ofstream(dir / "long.txt") << std::string(1u << 20, '#') << "\n";
   struct Case {
     std::string args;
     const char* message;
@@ -108,6 +121,15 @@ TEST_F(TangramCli, UsageErrorsExitWithTwo) {
       {"--headless", "--headless needs --script FILE or --autoplay D [L]"},
       {"--headless --scene Nowhere --script '" + script("frames 1\n") + "'", "no scene named \"Nowhere\""},
       {"--headless --script '" + (dir / "missing.txt").string() + "'", "cannot be read"},
+      // A folder ran as an empty script, and /dev/zero grew the game to gigabytes: neither is a script.
+      {"--headless --script '" + dir.string() + "'", "is a folder, not a file"},
+      {"--headless --script /dev/zero", "holds more than the 1 MiB a play script may hold"},
+      {"--headless --level 0 88 --script '" + script("frames 1\n") + "'",
+       "tangram: --level: difficulty 0 has 88 levels, 0 to 87; there is no level 88"},
+      {"--headless --autoplay 0 9999999999",
+       "tangram: --autoplay level: difficulty 0 has 88 levels, 0 to 87; there is no level 9999999999"},
+      {"--headless --script '" + (dir / "long.txt").string() + "'",
+       "is 1048577 bytes, more than the 1 MiB a play script may hold"},
   };
   for (const Case& c : cases) {
     Outcome r = run(c.args);

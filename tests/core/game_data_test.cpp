@@ -200,7 +200,8 @@ TEST_F(GameDataTest, BadLevelLinesLeaveThePreviousLevelAndSayWhy) {
     const char* reason;
   } cases[] = {
       {"missing resource", 3, 0, "", "resource is missing"},
-      {"line past the end", 0, 5, "", "no such line"},
+      {"line past the end", 0, 5, "", "no such line (the resource has 2 levels, 0 to 1)"},
+      {"the empty end after the last line feed", 0, 2, "", "no such line (the resource has 2 levels, 0 to 1)"},
       {"negative line", 0, -1, "", "no such line"},
       {"not JSON", 0, 1, "{\"b\": [", "not JSON"},
       {"not an object", 0, 1, "[1,2,3]", "not a JSON object"},

@@ -143,6 +143,64 @@ TEST_F(ResourcesTest, TextLosesAByteOrderMarkOnly) {
   EXPECT_EQ(res.loadText("strings/English"), "key = text\nb = c\n");
 }
 
+// Every read of an outside file stops at the limit of its kind: a regular file by its size, a device or a
+// pipe (which says no size) after limit + 1 bytes, and a folder is no file at all.
+TEST_F(ResourcesTest, ReadsStopAtTheLimitOfTheirKind) {
+  const engine::SizeLimit limit{1024, "a test file"};
+  write(content_ / "at-limit.txt", std::string(1024, 'a'));
+  write(content_ / "over.txt", std::string(1025, 'a'));
+  fs::create_directories(content_ / "folder.txt");
+  struct Case {
+    fs::path file;
+    const char* reason;  // "" when read whole
+  };
+  const Case cases[] = {
+      {content_ / "at-limit.txt", ""},
+      {content_ / "over.txt", "is 1025 bytes, more than the 1 KiB a test file may hold"},
+      {"/dev/zero", "holds more than the 1 KiB a test file may hold"},
+      {content_ / "folder.txt", "is a folder, not a file"},
+      {content_ / "missing.txt", "cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    std::string reason;
+    const std::optional<std::string> bytes = engine::readBoundedFile(c.file, limit, reason);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(bytes.has_value(), std::string(c.reason).empty());
+    if (bytes) {
+      EXPECT_EQ(bytes->size(), 1024u);
+    }
+  }
+  // Through the loader: one line naming the file and the reason, and nothing read; the same file refused
+  // again (every screen loads the tables) is not said again.
+  engine::Resources res({content_});
+  engine::LogCapture capture;
+  EXPECT_FALSE(res.loadText("over", limit));
+  EXPECT_EQ(res.loadText("at-limit", limit)->size(), 1024u);
+  nlohmann::json j;
+  EXPECT_FALSE(res.loadJson("over", j, limit));
+  EXPECT_FALSE(res.loadText("over", limit));
+  ASSERT_EQ(capture.lines().size(), 1u);
+  EXPECT_NE(capture.lines()[0].find((content_ / "over.txt").string() + " is 1025 bytes, more than the 1 KiB"),
+            std::string::npos)
+      << capture.lines()[0];
+}
+
+// A picture's header gives its size: one with more pixels than a phone can keep is refused before its
+// pixels are decoded, with the size in the reason; the largest allowed one still decodes.
+TEST_F(ResourcesTest, PicturesBeyondThePixelLimitAreRefusedFromTheirHeader) {
+  writePng(content_ / "wide.png", 4097, 4096, 1, 0);
+  writePng(content_ / "largest.png", 4096, 4096, 1, 0);
+  engine::Resources res({content_});
+  std::string error;
+  EXPECT_FALSE(engine::decodeImage(*res.loadBytes("wide", {".png"}), &error));
+  EXPECT_EQ(error, "4097 x 4096 pixels is more than the 16777216 a picture may have");
+  auto largest = engine::decodeImage(*res.loadBytes("largest", {".png"}), &error);
+  ASSERT_TRUE(largest);
+  EXPECT_EQ(largest->width, 4096);
+  EXPECT_EQ(largest->rgba.size(), 4096u * 4096u * 4u);
+}
+
 TEST_F(ResourcesTest, PngDecodesToExactRgbaRowsTopToBottom) {
   writePng(content_ / "Tangram/Materials/tex0_1.png", 5, 3, 4, 9);
   writePng(content_ / "rgb.png", 4, 2, 3, 1);
@@ -168,6 +226,10 @@ TEST_F(ResourcesTest, UndecodablePictureIsNullWithALogLine) {
   write(content_ / "broken.png", "\x89PNG\r\n\x1a\n but then nothing useful");
   engine::Resources res({content_});
   engine::LogCapture capture;
+  EXPECT_FALSE(res.loadTexture("broken"));
+  // Asked for again, ahead and then for the set-up as a level does, the same file is not reported again.
+  res.preload("broken");
+  res.waitForPreloads();
   EXPECT_FALSE(res.loadTexture("broken"));
   EXPECT_EQ(capture.count("cannot decode picture \"broken\""), 1);
   std::string error;

@@ -22,7 +22,9 @@ struct Target {
 const Target kTargets[] = {
     {"level_line", tangram_fuzz::checkLevelLine},   {"string_table", tangram_fuzz::checkStringTable},
     {"ad_settings", tangram_fuzz::checkAdSettings}, {"play_script", tangram_fuzz::checkPlayScript},
-    {"prefs_file", tangram_fuzz::checkPrefsFile},
+    {"prefs_file", tangram_fuzz::checkPrefsFile},   {"picture", tangram_fuzz::checkPicture},
+    {"sound_file", tangram_fuzz::checkSoundFile},   {"language_list", tangram_fuzz::checkLanguageList},
+    {"level_file", tangram_fuzz::checkLevelFile},
 };
 
 std::vector<fs::path> filesIn(const fs::path& dir) {

@@ -36,6 +36,42 @@ TEST(WavLength, HeadersOfEveryShape) {
   }
 }
 
+// A chunk before the samples whose size, near 4 GiB, once wrapped the 32-bit walk back onto itself: the
+// game hung reading the header. Every chunk is bounded by the file's size, and samples cut short by the
+// end of the file count only as far as they go.
+TEST(WavLength, ChunkSizesAreBoundedByTheFile) {
+  const std::string twoSeconds = wavBytes(2.0);
+  auto junk = [](std::uint32_t size) {
+    std::string chunk = "junk";
+    for (int i = 0; i < 4; ++i) chunk += char((size >> (8 * i)) & 0xff);
+    return std::string("RIFF\x24\0\0\0WAVE", 12) + chunk + std::string(64, '\0');
+  };
+  std::string hugeData = twoSeconds;
+  hugeData.replace(40, 4, "\xff\xff\xff\xff");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::uint64_t fileSize;
+    float seconds;
+  };
+  const Case cases[] = {
+      {"junk of 0xfffffff7 bytes", junk(0xfffffff7u), 88, -1.0f},
+      {"junk of 0xfffffff8 bytes", junk(0xfffffff8u), 88, -1.0f},
+      {"junk of 0xfffffff8 bytes, file size not told", junk(0xfffffff8u), Quorvel_tangram::kUnknownFileSize, -1.0f},
+      {"junk of 0xffffffff bytes", junk(0xffffffffu), 88, -1.0f},
+      {"a chunk past the end before the samples", junk(100), 88, -1.0f},
+      {"the header of a larger file", twoSeconds.substr(0, 44), twoSeconds.size(), 2.0f},
+      {"a data size of 4 GiB in a two-second file", hugeData, hugeData.size(), 2.0f},
+      {"samples cut short", twoSeconds.substr(0, 44 + 8000), 44 + 8000, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string problem;
+    EXPECT_FLOAT_EQ(wavLength(c.bytes, c.fileSize, &problem), c.seconds);
+    EXPECT_EQ(problem.empty(), c.seconds >= 0) << problem;
+  }
+}
+
 // An Ogg page header with the given granule position (the sample count at its end).
 std::string oggPage(std::uint64_t granule, std::string_view body) {
   std::string page = "OggS";
@@ -75,6 +111,16 @@ TEST(OggVorbisLength, FromTheRateAndTheLastGranule) {
   }
 }
 
+TEST(OggVorbisLength, TheLastGranuleIsBoundedByTheFileSize) {
+  const std::string head = vorbisHead(44100);
+  const std::string tail = oggPage(std::uint64_t(1) << 62, "end");
+  std::string problem;
+  EXPECT_FLOAT_EQ(oggVorbisLength(head, tail, 4096, &problem), -1.0f);
+  EXPECT_NE(problem.find("more samples than"), std::string::npos) << problem;
+  // A real stream of the same pages is no longer than its bytes allow.
+  EXPECT_FLOAT_EQ(oggVorbisLength(head, oggPage(44100 * 3, "end"), 4096), 3.0f);
+}
+
 class SoundClipsTest : public ServicesTest {};
 
 TEST_F(SoundClipsTest, AnOggClipArrivingLaterIsFoundOnceForgotten) {
@@ -108,7 +154,7 @@ TEST_F(SoundClipsTest, MissingAndBrokenClipsAreNullAndReportedOnce) {
   }
   EXPECT_EQ(log.count("sound clip not found: \"sound/none\""), 1);
   EXPECT_EQ(log.count("sound clip \"sound/broken\""), 1);
-  EXPECT_EQ(log.count("not a PCM WAV or Ogg Vorbis file"), 1);
+  EXPECT_EQ(log.count("not a PCM WAV or Ogg Vorbis file (it does not start as a RIFF WAVE file)"), 1);
 }
 
 TEST_F(SoundClipsTest, OtherResourceRootsAreLookedUpAfresh) {
