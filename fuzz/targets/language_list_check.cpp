@@ -29,6 +29,8 @@ std::string checkLanguageList(std::string_view input) {
     std::string_view list = input;
     if (list.starts_with("\xEF\xBB\xBF")) list.remove_prefix(3);
     if (table.name == "languages" && table.text == list) continue;
+    // A table that could not be read keeps its slot, empty, so that the later tables keep their language.
+    if (table.missing && table.text.empty()) continue;
     if (table.text.find("outside") != std::string::npos) return "a table was read from outside the data folder";
     return "a table named \"" + table.name + "\" that is no file of the data folder";
   }

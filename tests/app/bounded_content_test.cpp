@@ -58,10 +58,14 @@ TEST_F(OversizedContent, ASoundWithAChunkNear4GiBPlaysNothingWithOneLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sound) + " " + std::to_string(std::uint8_t(c.sizeByte)));
+    // A WAV an artist put in place of the sound, without an Ogg of it beside (which would be read first).
     const std::string file = std::string("sound/") + c.sound + ".wav";
+    const std::string ogg = std::string("sound/") + c.sound + ".ogg";
     tree->replace(file, wavWithHugeChunk(c.sizeByte));
+    tree->remove(ogg);
     const InstalledTree::Run r = tree->run("--headless --script '" + script(c.play) + "'", 30);
     tree->restore(file);
+    tree->restore(ogg);
     EXPECT_EQ(r.code, 0) << r.output;
     const std::string line = std::string("sound clip \"sound/") + c.sound + "\" (";
     EXPECT_EQ(count(r.output, line), 1) << r.output;

@@ -64,6 +64,9 @@ class InstalledTree {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
+  /// Takes the data file at name (with its extension) out of the tree; restore() puts it back.
+  void remove(const std::string& name) const { std::filesystem::remove(data() / name); }
+
   /// Puts back the installed file at name, as the install laid it out.
   void restore(const std::string& name) const {
     const std::filesystem::path file = data() / name;
