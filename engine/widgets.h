@@ -104,7 +104,8 @@ class Button : public Cloneable<Button> {
 class Toggle : public Cloneable<Toggle> {
  public:
   Toggle() = default;
-  Toggle(const Toggle& o) : Cloneable(o), minTouchSize(o.minTouchSize), isOn_(o.isOn_), interactable_(o.interactable_) {}
+  Toggle(const Toggle& o)
+      : Cloneable(o), minTouchSize(o.minTouchSize), isOn_(o.isOn_), interactable_(o.interactable_) {}
   bool isOn() const { return isOn_; }
   /// Sets the state; listeners run when it changes.
   void setIsOn(bool on);
