@@ -76,10 +76,16 @@ void showPressed(Component* w, bool on) {
     t->setPressed(on);
 }
 
+bool isPressBlocker(Component* w) {
+  auto* b = dynamic_cast<Button*>(w);
+  return b && !b->showsPressed;
+}
+
 // The widget a press at p goes to; blocked = an overlay image without a widget stops the press.
 // Walking from the top, a widget whose touch area (wider than its drawing) holds p is a candidate until
 // the first surface drawn under p: touch areas lie over what is drawn beneath them, and of two
-// candidates the nearer drawing wins, so a press between two controls goes to the nearer.
+// candidates the nearer drawing wins, so a press between two controls goes to the nearer. A control
+// drawn under p takes the press itself.
 Component* pickWidget(const CameraMapping& cam, Vec2 p, bool& blocked) {
   blocked = false;
   std::vector<DrawItem> items;
@@ -105,6 +111,8 @@ Component* pickWidget(const CameraMapping& cam, Vec2 p, bool& blocked) {
       }
       continue;
     }
+    // A press on a control's own drawing goes to it; a press blocker is a backdrop that touch areas reach over.
+    if (w && !isPressBlocker(w)) return w;
     if (nearest) return nearest;
     if (w) return w;
     if (it->overlay) {

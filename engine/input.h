@@ -46,9 +46,10 @@ std::optional<Rect> touchRectOnScreen(const Component& widget);
 /// The same through a given camera mapping.
 std::optional<Rect> touchRectOnScreen(const Component& widget, const CameraMapping& mapping);
 
-/// The button or toggle a press at p (window pixels, y down) would go to now, or null: of the widgets
-/// whose touch areas hold p above the first surface drawn under p, the one whose drawn rectangle is
-/// nearest; else the widget of that surface itself.
+/// The button or toggle a press at p (window pixels, y down) would go to now, or null: the control
+/// drawn topmost under p; else, of the widgets whose touch areas hold p above the first surface drawn
+/// under p, the one whose drawn rectangle is nearest; else that surface's press blocker (a button that
+/// does not show presses), if any.
 Component* widgetAt(Vec2 p);
 
 /// Per-frame input state of the current Engine (events of this frame were delivered at its start).
