@@ -2,6 +2,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/camera.h"
 #include "engine/draw_list.h"
@@ -37,9 +38,34 @@ Component* widgetOn(Object* o) {
   return nullptr;
 }
 
+std::optional<Rect> touchRect(const CameraMapping& cam, const Object& o) {
+  auto local = localTouchRect(o);
+  if (!local) return std::nullopt;
+  const Vec3 corners[] = {{local->x, local->y, 0},
+                          {local->x, local->y + local->height, 0},
+                          {local->x + local->width, local->y + local->height, 0},
+                          {local->x + local->width, local->y, 0}};
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Vec3& c : corners) {
+    const Vec3 s = cam.worldToScreen(o.transform().transformPoint(c));
+    x0 = std::min(x0, s.x);
+    y0 = std::min(y0, s.y);
+    x1 = std::max(x1, s.x);
+    y1 = std::max(y1, s.y);
+  }
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
 bool widgetContains(Component* w, const CameraMapping& cam, Vec2 p) {
-  auto* rt = w->object().getComponent<RectTransform>();
-  return rt && screenRect(cam, *rt).contains(p);
+  auto r = touchRect(cam, w->object());
+  return r && r->contains(p);
+}
+
+// How far p lies outside r (0 inside), in window pixels.
+float distanceTo(const Rect& r, Vec2 p) {
+  const float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.width)});
+  const float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.height)});
+  return std::sqrt(dx * dx + dy * dy);
 }
 
 // A held widget looks pressed while the pointer stays over it, as a phone's buttons do.
@@ -50,25 +76,51 @@ void showPressed(Component* w, bool on) {
     t->setPressed(on);
 }
 
-// The topmost widget under p; blocked = an overlay image without a widget stops the press.
+bool isPressBlocker(Component* w) {
+  auto* b = dynamic_cast<Button*>(w);
+  return b && !b->showsPressed;
+}
+
+// The widget a press at p goes to; blocked = an overlay image without a widget stops the press.
+// Walking from the top, a widget whose touch area (wider than its drawing) holds p is a candidate until
+// the first surface drawn under p: touch areas lie over what is drawn beneath them, and of two
+// candidates the nearer drawing wins, so a press between two controls goes to the nearer. A control
+// drawn under p takes the press itself.
 Component* pickWidget(const CameraMapping& cam, Vec2 p, bool& blocked) {
   blocked = false;
   std::vector<DrawItem> items;
   collectDrawList(items);
+  Component* nearest = nullptr;
+  float nearestDistance = 0;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (it->kind != DrawItem::Kind::Image) continue;
     auto* img = static_cast<const Image*>(it->component);
     if (!img->raycastTarget) continue;
     auto* obj = const_cast<Object*>(it->object);
     auto* rt = obj->getComponent<RectTransform>();
-    if (!rt || !screenRect(cam, *rt).contains(p)) continue;
-    if (Component* w = widgetOn(obj)) return w;
+    if (!rt) continue;
+    const Rect drawn = screenRect(cam, *rt);
+    Component* w = widgetOn(obj);
+    if (!drawn.contains(p)) {
+      // Only a widget's own image carries its touch area (a badge or caption inside it does not).
+      if (!w || &w->object() != obj || !widgetContains(w, cam, p)) continue;
+      const float d = distanceTo(drawn, p);
+      if (!nearest || d < nearestDistance) {
+        nearest = w;
+        nearestDistance = d;
+      }
+      continue;
+    }
+    // A press on a control's own drawing goes to it; a press blocker is a backdrop that touch areas reach over.
+    if (w && !isPressBlocker(w)) return w;
+    if (nearest) return nearest;
+    if (w) return w;
     if (it->overlay) {
       blocked = true;
       return nullptr;
     }
   }
-  return nullptr;
+  return nearest;
 }
 
 // The nearest ancestor (or self) with an active pointer handler.
@@ -183,6 +235,19 @@ void deliverInput() {
   }
   // Every frame after the press while the pointer is held: drag to where it is now.
   if (st.pointerHeld && !pressedThisFrame) drag(st);
+}
+
+std::optional<Rect> touchRectOnScreen(const Component& widget) {
+  return touchRect(CameraMapping::current(), widget.object());
+}
+
+std::optional<Rect> touchRectOnScreen(const Component& widget, const CameraMapping& mapping) {
+  return touchRect(mapping, widget.object());
+}
+
+Component* widgetAt(Vec2 p) {
+  bool blocked = false;
+  return pickWidget(CameraMapping::current(), p, blocked);
 }
 
 bool Input::getKeyDown(Key key) { return key == Key::Back && state().backDown; }

@@ -1,6 +1,8 @@
 // Input events queued by the backend or a script driver, pointer handlers, and per-frame input state.
 #pragma once
 
+#include <optional>
+
 #include "engine/math.h"
 #include "engine/signal.h"
 
@@ -34,6 +36,21 @@ class PointerHandler {
   virtual void onPointerDrag(const PointerEventData&) {}
   virtual void onPointerUp(const PointerEventData&) {}
 };
+
+class Component;
+struct CameraMapping;
+
+/// The rectangle (window pixels, y down) through which a press reaches the button or toggle: its drawn
+/// rectangle grown to the widget's smallest touch size (see localTouchRect). Nothing without a rectangle.
+std::optional<Rect> touchRectOnScreen(const Component& widget);
+/// The same through a given camera mapping.
+std::optional<Rect> touchRectOnScreen(const Component& widget, const CameraMapping& mapping);
+
+/// The button or toggle a press at p (window pixels, y down) would go to now, or null: the control
+/// drawn topmost under p; else, of the widgets whose touch areas hold p above the first surface drawn
+/// under p, the one whose drawn rectangle is nearest; else that surface's press blocker (a button that
+/// does not show presses), if any.
+Component* widgetAt(Vec2 p);
 
 /// Per-frame input state of the current Engine (events of this frame were delivered at its start).
 struct Input {

@@ -1,6 +1,9 @@
 // Widget data: image, text, button and toggle state; real changes ask for a redraw.
 #include "engine/widgets.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/internal/visibility.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
@@ -81,6 +84,29 @@ void Toggle::setPressed(bool on) {
   if (on == pressed_) return;
   pressed_ = on;
   markRedraw();
+}
+
+Vec2 minTouchSizeOf(const Object& o) {
+  if (const Button* b = o.getComponent<Button>()) return b->minTouchSize;
+  if (const Toggle* t = o.getComponent<Toggle>()) return t->minTouchSize;
+  return {0, 0};
+}
+
+std::optional<Rect> localTouchRect(const Object& o) {
+  const RectTransform* rt = o.getComponent<RectTransform>();
+  if (!rt) return std::nullopt;
+  Rect r = rt->rect();
+  const Vec2 wanted = minTouchSizeOf(o);
+  if (wanted.x <= 0 && wanted.y <= 0) return r;
+  // The object's scale relative to its canvas turns the wanted size (canvas units) into local units.
+  const Object* canvas = &o;
+  while (canvas && !canvas->getComponent<Canvas>()) canvas = canvas->parent();
+  const Vec3 own = o.transform().lossyScale();
+  const Vec3 base = canvas ? canvas->transform().lossyScale() : Vec3{1, 1, 1};
+  const float sx = base.x != 0 ? std::fabs(own.x / base.x) : 1, sy = base.y != 0 ? std::fabs(own.y / base.y) : 1;
+  const float w = std::max(r.width, sx > 0 ? wanted.x / sx : r.width);
+  const float h = std::max(r.height, sy > 0 ? wanted.y / sy : r.height);
+  return Rect{r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
 }
 
 Color shownColor(const Image& image) {

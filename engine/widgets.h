@@ -1,6 +1,7 @@
 // Canvas widgets as data components: canvas, image, text label, button, toggle. The backend draws them.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
@@ -75,7 +76,8 @@ class Button : public Cloneable<Button> {
  public:
   Button() = default;
   /// A clone has no listeners (they capture the original's owners).
-  Button(const Button& o) : Cloneable(o), showsPressed(o.showsPressed), interactable_(o.interactable_) {}
+  Button(const Button& o)
+      : Cloneable(o), showsPressed(o.showsPressed), minTouchSize(o.minTouchSize), interactable_(o.interactable_) {}
   bool interactable() const { return interactable_; }
   /// A button that is not interactable ignores presses and shows dimmed.
   void setInteractable(bool on);
@@ -89,6 +91,9 @@ class Button : public Cloneable<Button> {
   void setPressed(bool on);
   /// Whether its image darkens while pressed; off for press blockers that only stop presses.
   bool showsPressed = true;
+  /// The smallest area a finger presses it through, in its canvas's units: the drawn rectangle grows
+  /// about its centre to at least this size, so a small control keeps a finger-sized target.
+  Vec2 minTouchSize{0, 0};
 
  private:
   bool interactable_ = true;
@@ -99,7 +104,8 @@ class Button : public Cloneable<Button> {
 class Toggle : public Cloneable<Toggle> {
  public:
   Toggle() = default;
-  Toggle(const Toggle& o) : Cloneable(o), isOn_(o.isOn_), interactable_(o.interactable_) {}
+  Toggle(const Toggle& o)
+      : Cloneable(o), minTouchSize(o.minTouchSize), isOn_(o.isOn_), interactable_(o.interactable_) {}
   bool isOn() const { return isOn_; }
   /// Sets the state; listeners run when it changes.
   void setIsOn(bool on);
@@ -115,12 +121,22 @@ class Toggle : public Cloneable<Toggle> {
   bool isPressed() const { return pressed_; }
   /// Set while a press on the toggle is held.
   void setPressed(bool on);
+  /// The smallest area a finger presses it through, in its canvas's units (as Button::minTouchSize).
+  Vec2 minTouchSize{0, 0};
 
  private:
   bool isOn_ = false;
   bool interactable_ = true;
   bool pressed_ = false;
 };
+
+/// The smallest touch size of the button or toggle on the object (zero without one).
+Vec2 minTouchSizeOf(const Object& object);
+
+/// The rectangle a finger presses the widget on this object through, in the object's local units: its
+/// drawn rectangle grown about its centre to minTouchSizeOf(object), measured in its canvas's units
+/// (whatever scales lie between). Nothing when the object has no rect transform.
+std::optional<Rect> localTouchRect(const Object& object);
 
 /// The colour a backend draws an image in: its own, darkened while the button or toggle on its object
 /// is pressed, so that a finger sees its press land.

@@ -133,10 +133,10 @@ void buildGame(engine::Scene& scene) {
   btnMain->getComponent<engine::Button>()->onClick.addListener([m, mainButton] {
     if (m && mainButton) m->buttonHandler(*mainButton);
   });
-  label("lb_levelWord", game, {300, 70}, {0, top + 32, 0}, 40, "Level", "level");
+  label("lb_levelWord", game, {300, 70}, {0, top + 32, 0}, kMinFontSize, "Level", "level");
   label("lb_level", game, {300, 90}, {0, top - 40, 0}, 76, "1");
-  label("timeTxt", game, {300, 50}, {0, top - 100, 0}, 34, "");
-  label("lb_ins", game, {1000, 100}, {0, 725, 0}, 38, "");
+  label("timeTxt", game, {300, 50}, {0, top - 100, 0}, kMinFontSize, "");
+  label("lb_ins", game, {1000, 100}, {0, 725, 0}, kMinFontSize, "");
 
   // Bottom row, under the thumb: restart, hint (with its remaining count on a badge) and, added with the
   // hint dialog, the hint for a video.

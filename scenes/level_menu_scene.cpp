@@ -26,7 +26,7 @@ constexpr float kNumberScale = 1.6f;
 engine::Object* makeLevelButton(engine::Object* parent) {
   engine::Object* b = panel("levelButton", parent, {kButtonSide, kButtonSide}, {0, 0, 0}, LevelMenu::kOpenColor);
   b->transform().setLocalScale({kButtonScale, kButtonScale, 1});
-  b->addComponent<engine::Button>();
+  b->addComponent<engine::Button>()->minTouchSize = {kMinTouchSide, kMinTouchSide};
   // The number keeps the screen's font size (33, or 25 from three digits) and is drawn larger.
   engine::Object* text = label("Text", b, {kButtonSide / kNumberScale, kButtonSide / kNumberScale}, {0, 0, 0}, 33, "0");
   text->transform().setLocalScale({kNumberScale, kNumberScale, 1});
@@ -38,11 +38,13 @@ engine::Object* makeLevelButton(engine::Object* parent) {
   return b;
 }
 
-// The template of a page dot: a holder named "dot_" + page (named when copied) with the dot image.
+// The template of a page dot: a holder named "dot_" + page (named when copied) with the dot image. The
+// dot stays a small dot; a finger presses it through a finger-sized area around it, and the dots stand
+// that far apart so that their areas never overlap.
 engine::Object* makeDot(engine::Object* parent) {
   engine::Object* holder = rect("dot_", parent, {60, 60}, {0, 0, 0});
   engine::Object* image = panel("dotImage", holder, {34, 34}, {0, 0, 0}, {1, 1, 1, 0.5f});
-  image->addComponent<engine::Button>();
+  image->addComponent<engine::Button>()->minTouchSize = {kMinTouchSide, kMinTouchSide};
   holder->setActive(false);
   return holder;
 }
@@ -74,9 +76,9 @@ void buildLevelMenu(engine::Scene& scene) {
   });
   for (engine::Object* b : {back, diff})
     if (engine::Object* caption = b->findChild(b->name() + "Text"))
-      caption->getComponent<engine::Text>()->setFontSize(40);
+      caption->getComponent<engine::Text>()->setFontSize(kMinFontSize);
   menu->btnDiff = diff;
-  menu->pageLabel = label("pageRange", all, {400, 60}, {0, 755, 0}, 40, "")->getComponent<engine::Text>();
+  menu->pageLabel = label("pageRange", all, {400, 60}, {0, 755, 0}, kMinFontSize, "")->getComponent<engine::Text>();
 
   // The grid: "mainContainer" holds the pages' parent "levelGrid", which holds the buttons.
   engine::Object* container = rect(sceneNames::kLevelGrid, all, {1080, 1220}, {0, levelLayout::kGridY, 0});
@@ -89,14 +91,21 @@ void buildLevelMenu(engine::Scene& scene) {
   engine::Object* bar = rect("controlbar", all, {700, 80}, {0, -640, 0});
   menu->controlbar = bar;
   menu->dot = makeDot(bar);
-  engine::Object* left = panel("btnLeft", all, {130, 110}, {-440, -640, 0}, palette::kButtonQuiet);
+  menu->dotSpacing = kMinTouchSide;
+  // The arrows stand outside the widest row of dots' touch areas (five pages: 750 wide), at the edges.
+  constexpr float kArrowX = 455;
+  engine::Object* left = panel("btnLeft", all, {130, 110}, {-kArrowX, -640, 0}, palette::kButtonQuiet);
   label("btnLeftText", left, {130, 110}, {0, 0, 0}, 60, "<");
-  left->addComponent<engine::Button>()->onClick.addListener([m] {
+  auto* goLeft = left->addComponent<engine::Button>();
+  goLeft->minTouchSize = {kMinTouchSide, kMinTouchSide};
+  goLeft->onClick.addListener([m] {
     if (m) m->GoLeft();
   });
-  engine::Object* right = panel("btnRight", all, {130, 110}, {440, -640, 0}, palette::kButtonQuiet);
+  engine::Object* right = panel("btnRight", all, {130, 110}, {kArrowX, -640, 0}, palette::kButtonQuiet);
   label("btnRightText", right, {130, 110}, {0, 0, 0}, 60, ">");
-  right->addComponent<engine::Button>()->onClick.addListener([m] {
+  auto* goRight = right->addComponent<engine::Button>();
+  goRight->minTouchSize = {kMinTouchSide, kMinTouchSide};
+  goRight->onClick.addListener([m] {
     if (m) m->GoRight();
   });
   button(sceneNames::kContinueButton, all, {600, 150}, {0, -810, 0}, palette::kButton, "continue", [m] {
@@ -111,7 +120,7 @@ void buildLevelMenu(engine::Scene& scene) {
     engine::Object* b =
         button(names[d], middle, {600, 160}, {-80, 380.0f - d * 200.0f, 0}, palette::kButton, names[d], {});
     // Beside the caption (not a child of the button, whose first text is its caption): levels solved.
-    label(std::string(names[d]) + "Progress", middle, {200, 70}, {345, 380.0f - d * 200.0f, 0}, 40, "");
+    label(std::string(names[d]) + "Progress", middle, {200, 70}, {345, 380.0f - d * 200.0f, 0}, kMinFontSize, "");
     engine::Ref<engine::Object> self = b;
     b->getComponent<engine::Button>()->onClick.addListener([m, self] {
       if (m && self) m->selectDifficulty(*self);

@@ -44,7 +44,8 @@ void SoundSwitchView::show(bool muted) {
 engine::Object* soundSwitch(const std::string& name, engine::Object* parent, engine::Vec3 pos, const std::string& key) {
   label(name + "Label", parent, {420, 70}, {pos.x, pos.y + 95, 0}, 44, key, key);
   engine::Object* o = panel(name, parent, {kSwitchWidth, kSwitchHeight}, pos, kSwitchOn);
-  o->addComponent<engine::Toggle>();
+  // The switch is drawn shorter than a finger; its touch area is not.
+  o->addComponent<engine::Toggle>()->minTouchSize = {kMinTouchSide, kMinTouchSide};
   engine::Object* knob = panel(name + "Knob", o, {kKnob, kKnob}, {0, 0, 0}, {0.96f, 0.96f, 0.96f, 1});
   knob->getComponent<engine::Image>()->raycastTarget = false;
   auto* view = o->addComponent<SoundSwitchView>();

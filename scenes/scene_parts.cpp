@@ -46,6 +46,7 @@ engine::Object* button(const std::string& name, engine::Object* parent, engine::
   engine::Object* o = panel(name, parent, size, pos, color);
   label(name + "Text", o, size, {0, 0, 0}, static_cast<int>(size.y * 0.42f), key, key);
   auto* b = o->addComponent<engine::Button>();
+  b->minTouchSize = {kMinTouchSide, kMinTouchSide};
   if (onClick) b->onClick.addListener(std::move(onClick));
   return o;
 }

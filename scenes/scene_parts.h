@@ -24,6 +24,12 @@ inline constexpr engine::Color kText{0.96f, 0.96f, 0.96f, 1};
 inline constexpr engine::Color kHighlight{0.30f, 0.85f, 0.45f, 0.45f};
 }  // namespace palette
 
+/// The smallest side of a control's touch area, in reference pixels: 44 CSS px on the smallest phone
+/// (320 x 568 CSS px), where the 1920-unit height shows as 568 px (44 x 1920 / 568 = 148.7).
+inline constexpr float kMinTouchSide = 150;
+/// The smallest font size, in reference pixels, that still shows as 12 CSS px there (12 x 1920 / 568 = 40.6).
+inline constexpr int kMinFontSize = 41;
+
 /// An object with a rectangle of size (reference pixels) at local position pos under parent.
 engine::Object* rect(const std::string& name, engine::Object* parent, engine::Vec2 size, engine::Vec3 pos);
 /// A rectangle showing a plain colour.
@@ -32,7 +38,8 @@ engine::Object* panel(const std::string& name, engine::Object* parent, engine::V
 /// A text label; with a non-empty key its text follows the scene's Localization.
 engine::Object* label(const std::string& name, engine::Object* parent, engine::Vec2 size, engine::Vec3 pos,
                       int fontSize, const std::string& text, const std::string& key = {});
-/// A button with a localized caption (child "<name>Text"); onClick runs on every click.
+/// A button with a localized caption (child "<name>Text"); onClick runs on every click. However small it
+/// is drawn, a finger presses it through at least kMinTouchSide in both directions.
 engine::Object* button(const std::string& name, engine::Object* parent, engine::Vec2 size, engine::Vec3 pos,
                        engine::Color color, const std::string& key, std::function<void()> onClick);
 

@@ -65,7 +65,7 @@ void makeTipDialog(engine::Object* game, engine::Object* overlay) {
                                     if (t) t->OnClick_AdForHint();
                                   });
   if (engine::Object* caption = adHint->findChild("btnAdHintText"))
-    if (auto* text = caption->getComponent<engine::Text>()) text->setFontSize(40);
+    if (auto* text = caption->getComponent<engine::Text>()) text->setFontSize(kMinFontSize);
 }
 
 }  // namespace Quorvel_tangram::scenes

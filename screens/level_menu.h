@@ -62,6 +62,7 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
   std::int32_t perpage = 8;                           ///< buttons per page; set in the scene
   std::int32_t columns = 4;                           ///< buttons per row of a page; set in the scene
   engine::Vec2 cellSize{240, 240};                    ///< distance between button centres; set in the scene
+  float dotSpacing = 70;                              ///< distance between page dots' centres; set in the scene
   engine::Ref<engine::Object> gContainer;             ///< the pages' parent: moves to show a page
   std::vector<engine::Ref<engine::Object>> pageDots;  ///< the dot images, one per page of the largest difficulty
   bool canmove = true;                                ///< page operations are allowed

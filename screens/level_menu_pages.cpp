@@ -60,9 +60,8 @@ void LevelMenu::layoutPages() {
     engine::Object* holder = image->parent() ? image->parent() : image;
     const bool used = static_cast<std::int32_t>(p) < pages;
     holder->setActive(used && pages > 1);
-    const float spacing = 70.0f;
     holder->transform().setLocalPosition(
-        {(static_cast<float>(p) - static_cast<float>(pages - 1) / 2.0f) * spacing, 0, 0});
+        {(static_cast<float>(p) - static_cast<float>(pages - 1) / 2.0f) * dotSpacing, 0, 0});
   }
   setpageDot();
   showPageButtons(false);

@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/rect_transform.h"
 #include "engine/scene.h"
 #include "engine/sdl/screen_map.h"
 #include "engine/widgets.h"
@@ -37,6 +39,8 @@ struct Walker {
   nlohmann::json& objects;
   nlohmann::json& labels;
   nlohmann::json& panels;
+  nlohmann::json& controls;
+  int width, height;
 
   void visit(const engine::Object& o) {
     if (!o.activeSelf() || o.isDestroying()) return;
@@ -47,9 +51,41 @@ struct Walker {
       if (!t->enabled() || t->text().empty() || t->color().a <= 0) continue;
       nlohmann::json label = {{"name", o.name()}, {"text", t->text()}};
       if (rect) label.update(rectJson(*rect));
+      // The glyphs' size on screen: the font size times the scale from the label's rectangle to the window.
+      const auto* rt = o.getComponent<engine::RectTransform>();
+      if (rect && rt && rt->rect().width > 0) label["fontPx"] = float(t->fontSize()) * rect->width / rt->rect().width;
       labels.push_back(std::move(label));
     }
+    visitControl(o, rect);
     for (std::size_t i = 0; i < o.childCount(); ++i) visit(*o.child(i));
+  }
+
+  // A button or toggle that can take a press: its drawn and touch rectangles, and whether a press at its
+  // centre reaches it now (a control under a dialog, or beside the window on a screen not shown, does not).
+  void visitControl(const engine::Object& o, const std::optional<engine::Rect>& drawn) {
+    const engine::Component* widget = nullptr;
+    const char* kind = nullptr;
+    bool blocker = false;
+    if (auto* b = o.getComponent<engine::Button>(); b && b->isActiveAndEnabled() && b->interactable()) {
+      widget = b;
+      kind = "button";
+      blocker = !b->showsPressed;
+    } else if (auto* t = o.getComponent<engine::Toggle>(); t && t->isActiveAndEnabled() && t->interactable()) {
+      widget = t;
+      kind = "toggle";
+    }
+    if (!widget || !drawn) return;
+    auto touch = engine::touchRectOnScreen(*widget, map.mapping);
+    if (!touch) return;
+    const engine::Vec2 centre{drawn->x + drawn->width / 2, drawn->y + drawn->height / 2};
+    const bool inWindow = centre.x >= 0 && centre.y >= 0 && centre.x <= float(width) && centre.y <= float(height);
+    const bool reachable = inWindow && engine::widgetAt(centre) == widget;
+    controls.push_back({{"name", o.name()},
+                        {"kind", kind},
+                        {"blocker", blocker},
+                        {"reachable", reachable},
+                        {"drawn", rectJson(*drawn)},
+                        {"touch", rectJson(*touch)}});
   }
 };
 
@@ -67,13 +103,15 @@ void dumpState(nlohmann::json& out, int width, int height) {
   nlohmann::json objects = nlohmann::json::object();
   nlohmann::json labels = nlohmann::json::array();
   nlohmann::json panels = nlohmann::json::array();
+  nlohmann::json controls = nlohmann::json::array();
   engine::sdl::ScreenMap map = engine::sdl::ScreenMap::forWindow(width, height);
-  Walker walker{map, objects, labels, panels};
+  Walker walker{map, objects, labels, panels, controls, width, height};
   // The order of find, persistent objects included, so "first of a name" means what `tap @NAME` finds.
   for (engine::Object* root : engine::allRootObjects()) walker.visit(*root);
   out["objects"] = std::move(objects);
   out["labels"] = std::move(labels);
   out["panels"] = std::move(panels);
+  out["controls"] = std::move(controls);
   for (auto& [name, section] : sections()) {
     nlohmann::json value;
     section(value);

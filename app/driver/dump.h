@@ -23,8 +23,12 @@ void unregisterDumpSection(const std::string& name);
 ///   "objects" {name: {x, y, w, h}} (screen rectangles of active objects with a rectangle or a
 ///   renderer, y down; persistent objects included; the first object of a name in find order wins,
 ///   as with `tap @NAME`),
-///   "labels" [{name, text, x, y, w, h}] (enabled labels with text, in tree order),
+///   "labels" [{name, text, x, y, w, h, fontPx}] (enabled labels with text, in tree order; fontPx is
+///   the glyphs' size in window pixels),
 ///   "panels" [names] (active objects named "all_..." or containing "panel" in any case),
+///   "controls" [{name, kind, blocker, reachable, drawn, touch}] (active, interactable buttons and
+///   toggles in tree order: "drawn" and "touch" rectangles {x, y, w, h}; "reachable" when a press at the
+///   drawn centre goes to it now; "blocker" for buttons that only stop presses),
 /// then every registered section.
 void dumpState(nlohmann::json& out, int width, int height);
 

@@ -48,9 +48,12 @@ inline constexpr int kHeight = 960;
 class Session {
  public:
   explicit Session(const fs::path& dataDir) : Session(dataDir, quickAds()) {}
+  /// In a window of width x height pixels instead of the default one.
+  Session(const fs::path& dataDir, int width, int height) : Session(dataDir, quickAds(), false, width, height) {}
   /// With the ad network behaving as sim says; with steppedAdTime its latency and ads run on the frames'
   /// game time, as in a script's run, instead of being waited for.
-  Session(const fs::path& dataDir, const platform::AdSimulation& sim, bool steppedAdTime = false)
+  Session(const fs::path& dataDir, const platform::AdSimulation& sim, bool steppedAdTime = false, int width = kWidth,
+          int height = kHeight)
       : steppedAdTime_(steppedAdTime) {
     engine::setLogToStderr(false);
     engine::Prefs::useDirectory(dataDir);
@@ -58,7 +61,7 @@ class Session {
     test_support::resetProcessState();
     net_ = platform::AdNetwork::installForTest(sim);
     if (steppedAdTime_) net_->useSteppedTime();
-    engine_ = test_support::startGame(kWidth, kHeight);
+    engine_ = test_support::startGame(width, height);
     frame();
   }
   ~Session() {
