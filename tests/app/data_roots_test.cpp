@@ -15,9 +15,11 @@ struct Tree {
   Tree() {
     fs::remove_all(root);
     for (const char* dir : {"prefix/bin", "prefix/share/tangram/Tangram", "checkout/content/Tangram",
-                            "checkout/generated", "checkout/build/app", "empty/bin"})
+                            "checkout/generated", "checkout/build/app", "checkout/build/stage/games",
+                            "checkout/build/stage/share/tangram/Tangram", "empty/bin"})
       fs::create_directories(root / dir);
     std::ofstream(root / "prefix/share/tangram/Tangram/0") << "{}\n";
+    std::ofstream(root / "checkout/build/stage/share/tangram/Tangram/0") << "{}\n";
     std::ofstream(root / "checkout/content/Tangram/0") << "{}\n";
   }
   ~Tree() { fs::remove_all(root); }
@@ -34,6 +36,9 @@ TEST(DataRoots, InstalledDataWinsThenTheCheckoutOfABuildTreeProgram) {
   } cases[] = {
       {"prefix/bin", {t.root / "prefix/share/tangram"}},
       {"checkout/build/app", t.checkoutRoots()},
+      // Installed into the build folder, as the package is staged there: the installed data, not the
+      // checkout's, is what the package will ship.
+      {"checkout/build/stage/games", {t.root / "checkout/build/stage/share/tangram"}},
       // An installed copy without its data never reads a checkout it has nothing to do with.
       {"empty/bin", {}},
   };

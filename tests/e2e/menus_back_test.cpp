@@ -27,6 +27,7 @@ float localX(const char* name) {
   return o ? o->transform().localPosition().x : 0.0f;
 }
 bool moving(const char* name) { return engine::Tweens::isTweening(engine::find(name)); }
+const char* const kPanels[] = {"all_mainMenu", "all_level", "all_game"};
 
 // The panel's Retry, not the game screen's own button of that name under the panel.
 void tapPanelsRetry(Session& s) {
@@ -167,6 +168,12 @@ void toGame(Session& s) {
   toMenu(s);
   s.openLevel();
 }
+// Play mode 1, which fades between scenes where the menus slide: level selection's Back fades to black
+// while the main menu's scene, and so its back-key receiver, is still there.
+void toGridInPlayModeOne(Session& s) {
+  toGrid(s);
+  s.data().mode = 1;
+}
 
 const char* panelOf(const std::string& front) {
   if (front == "game") return "all_game";
@@ -223,6 +230,7 @@ TEST(MenusBack, TheBackKeyIsIgnoredWhileTheScreensSlideOrFade) {
       {"Back on the grid", toGrid, "btnLevelBack", 0.3, "mainMenu", 1.0},
       {"Levels on the game screen", toGame, "btnMenu", 0.6, "levelSelection", 1.2},
       {"Menu on the game screen, a fade", toGame, "btnMain", 0.5, "mainMenu", 2.5},
+      {"Back on the grid in play mode 1, a fade", toGridInPlayModeOne, "btnLevelBack", 0.3, "mainMenu", 2.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,10 +239,42 @@ TEST(MenusBack, TheBackKeyIsIgnoredWhileTheScreensSlideOrFade) {
     c.before(s);
     if (c.press) s.tap(c.press);
     s.seconds(c.after);
+    bool wasMoving[3];
+    for (int i = 0; i < 3; ++i) wasMoving[i] = moving(kPanels[i]);
+    const int clicksBefore = s.clicks();
     s.back();
+    // Checked at once: the scene load that ends a fade would put right a slide the key started.
+    EXPECT_EQ(s.clicks(), clicksBefore) << "the ignored key plays no click";
+    for (int i = 0; i < 3; ++i) {
+      if (!wasMoving[i]) {
+        EXPECT_FALSE(moving(kPanels[i])) << kPanels[i] << ": the key started a slide";
+      }
+    }
     s.seconds(c.settle);
     expectFront(s, c.front);
   }
+}
+
+// Alone, level selection's scene is the active one, so the key loads the menu's scene at once; the fade the
+// grid's Back started must not load a second menu when it ends, nor the key click as that Back.
+TEST(MenusBack, TheBackKeyDuringTheFadeOfLevelSelectionLoadedAloneLoadsTheMenuOnce) {
+  const ScratchDir dir("levelsAlone");
+  Session s(dir.path / "data");
+  toMenu(s);
+  engine::Scenes::loadScene("LevelMenu");  // alone, as play mode 1's Start loads it
+  s.seconds(0.2);
+  ASSERT_EQ(engine::Scenes::activeSceneName(), "LevelMenu");
+  s.tap("btnLevelBack");
+  s.seconds(0.3);
+  ASSERT_EQ(engine::Scenes::activeSceneName(), "LevelMenu") << "still fading to black";
+  const int clicksBefore = s.clicks();
+  const int menusBefore = s.log.count("Scene 'MainMenu' loaded");
+  s.back();
+  EXPECT_EQ(s.clicks(), clicksBefore) << "the key plays no click of level selection's Back";
+  s.seconds(2.5);
+  EXPECT_EQ(engine::Scenes::activeSceneName(), "MainMenu");
+  EXPECT_EQ(s.log.count("Scene 'MainMenu' loaded"), menusBefore + 1) << "the end of the fade loads no second menu";
+  expectFront(s, "mainMenu");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "app/driver/game_pieces.h"
 #include "app/wiring/game_hooks.h"
 #include "core/game_data.h"
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -145,6 +147,11 @@ class Session {
     return j;
   }
   static nlohmann::json menus() { return dump()["menus"]; }
+  /// Clicks started so far: the engine's device is the silent one, which lists every clip it started.
+  int clicks() const {
+    const auto& played = static_cast<engine::SilentAudio&>(engine_->audio()).played();
+    return static_cast<int>(std::count(played.begin(), played.end(), std::string("click")));
+  }
   static GameData& data() { return *GameData::getInstance(); }
 
   /// Reports at once, and full-screen ads that close by themselves after 0.1 s.
