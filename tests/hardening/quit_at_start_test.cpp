@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +45,23 @@ pid_t startWindowed(const fs::path& dataDir, const std::vector<std::string>& ext
     _exit(127);
   }
   return pid;
+}
+
+// The levels of Easy that the run in dataDir has stored as solved in order (0 while its store is not there).
+int storedEasyLevels(const fs::path& dataDir) {
+  sqlite3* db = nullptr;
+  int levels = 0;
+  const std::string file = (dataDir / "prefs.sqlite").string();
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 100);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'levelPassed0'", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+      levels = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return levels;
 }
 
 int countOf(const std::string& text, const std::string& what) {
@@ -139,7 +157,9 @@ TEST(QuitAtStart, ACloseDuringAWindowedAutoplayStopsIt) {
   fs::create_directories(dir);
   const unsigned seed = test_seed::fromEnvironment("TANGRAM_QUIT_SEED", 20261228);
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> delayMs(300, 1000);
+  // The close comes after the first win is stored, so that it always falls inside the autoplay (a close
+  // before it is the start-up's, which the test above covers), however slow the build.
+  std::uniform_int_distribution<int> delayMs(0, 300);
   constexpr int kRuns = 6;
   std::vector<pid_t> pids;
   std::vector<int> delays;
@@ -149,9 +169,11 @@ TEST(QuitAtStart, ACloseDuringAWindowedAutoplayStopsIt) {
     delays.push_back(delayMs(rng));
     ASSERT_GT(pids.back(), 0);
   }
-  const auto t0 = Clock::now();
   for (int run = 0; run < kRuns; ++run) {
-    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(delays[run]));
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (storedEasyLevels(dir / ("data-" + std::to_string(run))) < 1 && Clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(delays[run]));
     kill(pids[run], SIGTERM);
   }
   for (int run = 0; run < kRuns; ++run) {
@@ -159,8 +181,7 @@ TEST(QuitAtStart, ACloseDuringAWindowedAutoplayStopsIt) {
     waitpid(pids[run], &status, 0);
     std::ifstream in(dir / ("out-" + std::to_string(run)));
     const std::string out{std::istreambuf_iterator<char>(in), {}};
-    const std::string where = "closed after " + std::to_string(delays[run]) + " ms";
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) continue;  // before SDL took the signal
+    const std::string where = "closed " + std::to_string(delays[run]) + " ms after the first win";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << where << ": status " << status;
     EXPECT_NE(out.find("autoplay stopped"), std::string::npos) << where << ":\n" << out;
     EXPECT_LT(countOf(out, ": solved"), 88) << where << ": autoplay played on after the close";
