@@ -21,6 +21,19 @@ namespace {
 Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
 
+// One axis of a fill on whole device pixels, at least one wide. A fill thinner than a pixel can lie
+// between two pixel centres, and OpenGL then lights none of it: a board's grid line vanished at some
+// window sizes. Rounding both edges keeps neighbouring fills edge to edge.
+void snapSpan(float& start, float& length) {
+  float from = std::round(start), to = std::round(start + length);
+  if (to <= from) {
+    from = std::floor(start + length * 0.5f);
+    to = from + 1;
+  }
+  start = from;
+  length = to - from;
+}
+
 }  // namespace
 
 // The frame's screen mapping, with SDL point helpers.
@@ -290,6 +303,8 @@ void Drawer::drawQuad(const DrawItem& item, const Mapper& map, Rect local, const
     const float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
     SDL_FRect dst{cx - wLen * 0.5f, cy - hLen * 0.5f, wLen, hLen};
     if (!tex) {
+      snapSpan(dst.x, dst.w);
+      snapSpan(dst.y, dst.h);
       SDL_SetRenderDrawBlendMode(r, mode);
       SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
       SDL_RenderFillRectF(r, &dst);
