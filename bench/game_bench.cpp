@@ -125,7 +125,8 @@ void BM_DragFrame(benchmark::State& state) {
 BENCHMARK(BM_DragFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
 // The drag frame as the player's window has it: input, engine step, draw and present, by SDL's software
-// renderer (range 2 = 0) or OpenGL (1, multisampled where the display allows). "max_ms" is the slowest frame.
+// renderer (range 2 = 0) or OpenGL (1, multisampled where the display allows). "max_ms" is the slowest frame,
+// "over_8.3ms" the number of frames slower than a 120 Hz display's refresh.
 void BM_DragFrameWindow(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const bool software = state.range(2) == 0;
@@ -155,17 +156,22 @@ void BM_DragFrameWindow(benchmark::State& state) {
   display->present();
   float dx = 1;
   double slowest = 0;
+  int over = 0, frames = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     p.x += dx;
     dx = -dx;
     f.eng->queuePointer({engine::PointerEvent::Type::Move, p.x, p.y});
     f.eng->step(kDt);
-    if (drawer.drawIfNeeded()) display->present();
-    slowest =
-        std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (drawer.drawIfNeeded()) display->present(drawer.changedArea());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    slowest = std::max(slowest, ms);
+    over += ms > 8.3 ? 1 : 0;
+    ++frames;
   }
   state.counters["max_ms"] = slowest;
+  state.counters["over_8.3ms"] = over;  // frames slower than a 120 Hz display's refresh
+  state.counters["frames"] = frames;
   state.SetLabel(std::string(software ? "software" : "opengl") +
                  (display->glRenderer().empty() ? "" : " (" + display->glRenderer() + ")") + ", " +
                  std::to_string(display->samples()) + " samples, " + std::to_string(f.level.pieces) + " pieces");

@@ -197,8 +197,14 @@ void Display::setIcon(const std::optional<DecodedImage>& icon) {
   SDL_FreeSurface(surface);
 }
 
-void Display::present() {
+void Display::present(const SDL_Rect* changed) {
   if (!window_) return;
+  // The software renderer draws into the window's surface: a drag frame then uploads only the piece's
+  // old and new place, not the whole window (8 MB at 1080 x 1920).
+  SDL_RendererInfo info;
+  if (changed && presented_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+      SDL_RenderFlush(renderer_) == 0 && SDL_UpdateWindowSurfaceRects(window_, changed, 1) == 0)
+    return;
   SDL_RenderPresent(renderer_);
   if (presented_) return;
   presented_ = true;

@@ -10,6 +10,7 @@
 
 #include "engine/resources.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
@@ -69,8 +70,9 @@ class Display {
   void setIcon(const std::optional<DecodedImage>& icon);
 
   /// Shows the frame (a no-op for headless displays). The window's first one logs "display: first
-  /// frame presented", the mark start-up measurements wait for.
-  void present();
+  /// frame presented", the mark start-up measurements wait for. With `changed` (Drawer::changedArea()),
+  /// SDL's software renderer sends only that part of its window surface to the screen.
+  void present(const SDL_Rect* changed = nullptr);
   /// Presents a black frame at once, so that the window shows before anything is drawn in it.
   void presentBlank();
 
