@@ -62,6 +62,7 @@ std::string usageText() {
          "  --script FILE         play the script FILE, then quit\n"
          "  --autoplay D [L]      solve level L (or every level) of difficulty D, then quit\n"
          "  --software            draw the window with the software renderer\n"
+         "  --opengl              draw the window with OpenGL (by default only where a GPU runs it)\n"
          "  -h, --help            show this text\n"
          "  --version             print the version\n"
          "\n"
@@ -83,6 +84,8 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--software") {
       o.softwareRenderer = true;
+    } else if (a == "--opengl") {
+      o.openGlRenderer = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -93,12 +96,15 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
         return r;
       }
       ++i;
-    } else if (a == "--data-dir" || a == "--scene" || a == "--script") {
+    } else if (a == "--data-dir" || a == "--scene" || a == "--script" || a == "--probe-renderer") {
       if (!need(i, 1) || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
         r.error = a + " needs a value";
         return r;
       }
-      (a == "--data-dir" ? o.dataDir : a == "--scene" ? o.scene : o.script) = args[++i];
+      (a == "--data-dir" ? o.dataDir
+       : a == "--scene"  ? o.scene
+       : a == "--script" ? o.script
+                         : o.probeRenderer) = args[++i];
     } else if (a == "--level") {
       int d = 0;
       if (!need(i, 2) || !parseInt(args[i + 1], 0, maxDifficulty, d) || !looksLikeInteger(args[i + 2])) {
@@ -128,6 +134,7 @@ ParsedOptions parseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.autoplayDifficulty && !o.script.empty()) r.error = "--autoplay and --script cannot be combined";
+  if (o.softwareRenderer && o.openGlRenderer) r.error = "--software and --opengl cannot be combined";
   return r;
 }
 

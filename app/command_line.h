@@ -20,6 +20,8 @@ struct Options {
   std::optional<int> autoplayDifficulty;  ///< --autoplay D [L]: solve levels through the input path
   std::optional<int> autoplayLevel;
   bool softwareRenderer = false;  ///< --software: draw the window with SDL's software renderer
+  bool openGlRenderer = false;    ///< --opengl: draw the window with OpenGL, whatever it runs on
+  std::string probeRenderer;      ///< --probe-renderer FILE (the game's own background probe): answer, quit
   bool help = false;              ///< --help
   bool version = false;           ///< --version
 };

@@ -13,10 +13,12 @@
 #include "app/data_roots.h"
 #include "app/driver/script.h"
 #include "app/game_session.h"
+#include "app/renderer_choice.h"
 #include "app/window_loop.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/sdl/sdl_display.h"
 #include "platform/store_links.h"
 
 namespace app = Quorvel_tangram::app;
@@ -24,12 +26,12 @@ namespace app = Quorvel_tangram::app;
 namespace {
 
 // The session's options for this command line: a window with its own sound, or headless and silent.
-app::SessionOptions sessionOptions(const app::Options& o, const std::filesystem::path& dataDir) {
+app::SessionOptions sessionOptions(const app::Options& o, const std::filesystem::path& dataDir, bool software) {
   app::SessionOptions so;
   so.width = o.width;
   so.height = o.height;
   so.headless = o.headless;
-  so.softwareRenderer = o.softwareRenderer;
+  so.softwareRenderer = software;
   so.blankFirstFrame = !o.headless;
   so.audio = o.headless ? app::SessionOptions::Audio::Silent : app::SessionOptions::Audio::Deferred;
   so.firstScene = o.scene;
@@ -45,12 +47,26 @@ app::SessionOptions sessionOptions(const app::Options& o, const std::filesystem:
 
 // The session, in one scope, so it is torn down before SDL quits.
 int run(const app::Options& o, const app::ParsedScript& script, const std::filesystem::path& dataDir) {
+  const app::RendererRequest request = o.softwareRenderer ? app::RendererRequest::Software
+                                       : o.openGlRenderer ? app::RendererRequest::OpenGl
+                                                          : app::RendererRequest::Chosen;
+  const app::RendererDecision renderer = app::decideRenderer(request, dataDir);
+  // Declared before the session: the probe is waited for after the session has closed the window.
+  std::unique_ptr<app::BackgroundRendererProbe> probe;
   std::string error;
-  std::unique_ptr<app::GameSession> session = app::GameSession::create(sessionOptions(o, dataDir), error);
+  std::unique_ptr<app::GameSession> session =
+      app::GameSession::create(sessionOptions(o, dataDir, renderer.software), error);
   if (!session) {
     const bool noWindow = !o.headless && error.find("scene") == std::string::npos;
     std::fprintf(stderr, "tangram: %s%s\n", error.c_str(), noWindow ? "; --headless plays without a window" : "");
     return 2;
+  }
+  if (!o.headless) {
+    // A window on OpenGL tells for free what OpenGL runs on here: the next start follows it.
+    const std::string& gl = session->display().glRenderer();
+    if (!gl.empty() && request != app::RendererRequest::Software) app::rememberRenderer(dataDir, gl);
+    // After the first frame is up, so that the probe's start costs the window nothing.
+    if (renderer.probe) probe = app::BackgroundRendererProbe::start(dataDir);
   }
   app::ScriptDriver& driver = session->scriptDriver();
   driver.frame();  // scene loads complete at the end of a frame: let the first one land
@@ -99,6 +115,7 @@ int main(int argc, char** argv) {
     std::fputs(app::versionText().c_str(), stdout);
     return 0;
   }
+  if (!o.probeRenderer.empty()) return app::runRendererProbe(o.probeRenderer);
   // Installed, the data lies beside the program; in a checkout, in its content and generated folders.
   std::vector<std::filesystem::path> roots =
       app::findDataRoots(app::executableDir(), TANGRAM_BUILD_DIR, {TANGRAM_CONTENT_DIR, TANGRAM_GENERATED_DIR});

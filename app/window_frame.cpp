@@ -75,7 +75,7 @@ FrameWake WindowFrame::step() {
   last_ = now;
   engine_.step(std::max(dt, 0.0f));
   const bool drew = drawer_.drawIfNeeded();
-  if (drew) display_.present();
+  if (drew) display_.present(drawer_.changedArea());
   wake.drew = drew;
   if (shot) saveScreenshot(display_, drawer_, screenshotDir_);
 

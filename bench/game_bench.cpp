@@ -1,8 +1,12 @@
 // The game screen's set-up and drag costs on the real "Game" scene: initGame of the largest shipped
 // level with its picture decoded ahead, and one drag frame (a held piece moved by one pixel, the
-// engine stepped and the frame drawn by the software renderer) at two window sizes.
+// engine stepped and the frame drawn by the software renderer) at two window sizes; and the same frame
+// in a window (needs DISPLAY), drawn and presented by either renderer, with the slowest frame beside the mean.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -119,5 +123,66 @@ void BM_DragFrame(benchmark::State& state) {
   state.SetLabel(std::to_string(f.level.pieces) + " pieces");
 }
 BENCHMARK(BM_DragFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// The drag frame as the player's window has it: input, engine step, draw and present, by SDL's software
+// renderer (range 2 = 0) or OpenGL (1, multisampled where the display allows). "max_ms" is the slowest frame,
+// "over_8.3ms" the number of frames slower than a 120 Hz display's refresh.
+void BM_DragFrameWindow(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const bool software = state.range(2) == 0;
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no DISPLAY (start Xvfb with a screen of at least 1080x1920)");
+    return;
+  }
+  GameFixture f(w, h);
+  auto display = engine::sdl::Display::createWindow("bench", w, h, software);
+  if (!display || display->width() != w || display->height() != h) {
+    state.SkipWithError("no window of that size");
+    return;
+  }
+  engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
+  auto pieces = Quorvel_tangram::app::currentPieces();
+  if (pieces.empty() || !pieces[0].grab) {
+    state.SkipWithError("no piece to hold");
+    return;
+  }
+  engine::Vec2 p = *pieces[0].grab;
+  f.eng->queuePointer({engine::PointerEvent::Type::Press, p.x, p.y});
+  f.eng->step(kDt);
+  p = {w * 0.5f, h * 0.35f};
+  f.eng->queuePointer({engine::PointerEvent::Type::Move, p.x, p.y});
+  f.eng->step(kDt);
+  drawer.draw();
+  display->present();
+  float dx = 1;
+  double slowest = 0;
+  int over = 0, frames = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    p.x += dx;
+    dx = -dx;
+    f.eng->queuePointer({engine::PointerEvent::Type::Move, p.x, p.y});
+    f.eng->step(kDt);
+    if (drawer.drawIfNeeded()) display->present(drawer.changedArea());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    slowest = std::max(slowest, ms);
+    over += ms > 8.3 ? 1 : 0;
+    ++frames;
+  }
+  state.counters["max_ms"] = slowest;
+  state.counters["over_8.3ms"] = over;  // frames slower than a 120 Hz display's refresh
+  state.counters["frames"] = frames;
+  state.SetLabel(std::string(software ? "software" : "opengl") +
+                 (display->glRenderer().empty() ? "" : " (" + display->glRenderer() + ")") + ", " +
+                 std::to_string(display->samples()) + " samples, " + std::to_string(f.level.pieces) + " pieces");
+}
+BENCHMARK(BM_DragFrameWindow)
+    ->ArgNames({"w", "h", "opengl"})
+    ->Args({540, 960, 0})
+    ->Args({1080, 1920, 0})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -2,10 +2,13 @@
 """Start-up against the floor of the stack, idle CPU on every screen and peak memory of tangram,
 measured from outside the process.
 
-Usage: bench/startup_measure.py TANGRAM BARE [--runs N] [--only startup,idle,memory]
+Usage: bench/startup_measure.py TANGRAM BARE [--runs N] [--only startup,idle,memory] [--game-args "ARGS"]
   TANGRAM  the game's executable
   BARE     the bare SDL2 program (bench/startup_bare.c): a 540 x 960 window with a renderer that
            presents one cleared frame
+  ARGS     more options for the game's start-up and idle runs, e.g. "--opengl" or "--software" (without
+           them every start is a first one, in a fresh data folder: the renderer the game chooses before it
+           has asked OpenGL, with the background probe running beside it)
 Window measurements need an X display (for example `Xvfb :141 -screen 0 1080x1920x24 &` and
 DISPLAY=:141) and xev (x11-utils). Audio is left as the machine has it: no SDL_AUDIODRIVER is set.
 Every game run gets a fresh data folder. Each figure is the median of N runs (5 by default).
@@ -26,7 +29,7 @@ Every game run gets a fresh data folder. Each figure is the median of N runs (5 
   memory    Peak resident memory (ru_maxrss of the ended process, the same as VmHWM): headless
             autoplay of all 48 Expert levels (`--headless --autoplay 4`), and a window run whose
             script plays the first ten Easy levels through the menus and the level-complete panel,
-            with the default renderer and with --software; beside them the bare program's peak, the
+            with the default renderer, with --opengl and with --software; beside them the bare program's peak, the
             floor of a window on this machine's OpenGL.
 """
 import os
@@ -159,6 +162,9 @@ def window_run(cmd, watcher, marks, timeline=False, env=None):
     return out
 
 
+GAME_ARGS = []
+
+
 def startup(exe, bare, runs):
     watcher = MapWatcher()
     names = {"bare mapped": [], "bare visible": [], "game mapped": [], "game visible": [],
@@ -169,7 +175,8 @@ def startup(exe, bare, runs):
         for r in range(runs + 1):  # round 0 warms the caches and is not counted
             b = window_run([bare], watcher, [BARE_PRESENTED])
             with tempfile.TemporaryDirectory() as data:
-                g = window_run([exe, "--data-dir", data], watcher, [PRESENTED, FIRST_FRAME], timeline=True)
+                g = window_run([exe, "--data-dir", data, *GAME_ARGS], watcher, [PRESENTED, FIRST_FRAME],
+                               timeline=True)
             gt = window_run([GTANS], watcher, [], env=dict(os.environ, HOME=gtans_home)) if GTANS else None
             if r == 0:
                 continue
@@ -223,7 +230,7 @@ IDLE_SCREENS = [
 
 def idle_once(exe, script):
     with tempfile.TemporaryDirectory() as data:
-        args = [exe, "--data-dir", data]
+        args = [exe, "--data-dir", data, *GAME_ARGS]
         mark = FIRST_FRAME
         if script:
             path = os.path.join(data, "reach.txt")
@@ -286,7 +293,8 @@ def memory(exe, bare, runs, window):
     out.append(f"peak memory, headless autoplay of the 48 Expert levels (MiB): median {statistics.median(v):.1f}   "
                f"[{', '.join(f'{x:.1f}' for x in v)}]")
     if window:
-        for label, extra in (("window", []), ("window, --software", ["--software"])):
+        renderers = (("window", []), ("window, --opengl", ["--opengl"]), ("window, --software", ["--software"]))
+        for label, extra in renderers:
             v = []
             for _ in range(runs):
                 with tempfile.TemporaryDirectory() as data:
@@ -322,6 +330,10 @@ def main():
     if "--runs" in args:
         i = args.index("--runs")
         runs = int(args[i + 1])
+        del args[i:i + 2]
+    if "--game-args" in args:
+        i = args.index("--game-args")
+        GAME_ARGS.extend(args[i + 1].split())
         del args[i:i + 2]
     if "--only" in args:
         i = args.index("--only")

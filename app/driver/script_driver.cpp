@@ -32,7 +32,7 @@ void ScriptDriver::frame() {
   engine_.step(kFrameTime);
   ++frames_;
   if (display_ && drawer_ && display_->window()) {
-    if (drawer_->drawIfNeeded()) display_->present();
+    if (drawer_->drawIfNeeded()) display_->present(drawer_->changedArea());
   }
 }
 

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include "engine/log.h"
+#include "engine/sdl/gl_probe.h"
+#include "engine/sdl/gl_readback.h"
 
 namespace engine::sdl {
 
@@ -72,6 +74,31 @@ std::unique_ptr<Display> Display::createHeadless(int width, int height) {
   return d;
 }
 
+namespace {
+
+constexpr Uint32 kWindowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+// Enough to smooth the pieces' diagonal edges; WebGL takes any non-zero count as "antialias".
+constexpr int kSamples = 4;
+
+// A window made for the OpenGL renderer that follows: SDL destroys and makes again a window without
+// SDL_WINDOW_OPENGL when it gives it an OpenGL renderer, so it would map twice (a visible flash).
+// Multisampling is asked for before the window exists, the only time it can be; a display with no such
+// visual gets a plain OpenGL window.
+SDL_Window* openGlWindow(const std::string& title, int width, int height) {
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, kSamples);
+  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        kWindowFlags | SDL_WINDOW_OPENGL);
+  if (window) return window;
+  log(std::string("display: no multisampled OpenGL window (") + SDL_GetError() + "), edges drawn without it");
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                          kWindowFlags | SDL_WINDOW_OPENGL);
+}
+
+}  // namespace
+
 std::unique_ptr<Display> Display::createWindow(const std::string& title, int width, int height, bool softwareOnly) {
   // Software means no OpenGL at all: by default SDL on X11 shows a software frame through an OpenGL
   // texture, which loads the whole GL stack (tens of MB, and its start-up) for nothing.
@@ -82,16 +109,20 @@ std::unique_ptr<Display> Display::createWindow(const std::string& title, int wid
   }
   std::unique_ptr<Display> d(new Display);
   d->ownsVideo_ = true;
-  d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!softwareOnly) d->window_ = openGlWindow(title, width, height);
+  // No OpenGL in this video driver (or software asked for): a plain window for the software renderer.
+  if (!d->window_)
+    d->window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, kWindowFlags);
   if (!d->window_) {
     logError(std::string("display: cannot open window: ") + SDL_GetError());
     return nullptr;
   }
   SDL_SetWindowMinimumSize(d->window_, 90, 160);
-  Uint32 flags = softwareOnly ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  const bool openGl = (SDL_GetWindowFlags(d->window_) & SDL_WINDOW_OPENGL) != 0;
+  Uint32 flags = openGl ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
   d->renderer_ = SDL_CreateRenderer(d->window_, -1, flags);
-  if (!d->renderer_ && !softwareOnly) {
+  if (!d->renderer_ && openGl) {
     log(std::string("display: no accelerated renderer (") + SDL_GetError() + "), using software");
     d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
   }
@@ -100,9 +131,15 @@ std::unique_ptr<Display> Display::createWindow(const std::string& title, int wid
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(d->renderer_, &info) == 0)
-    log(std::string("display: ") + std::to_string(width) + "x" + std::to_string(height) + " window drawn by the " +
-        info.name + " renderer");
+  std::string name = SDL_GetRendererInfo(d->renderer_, &info) == 0 ? info.name : "unknown";
+  if ((info.flags & SDL_RENDERER_SOFTWARE) == 0) d->glRenderer_ = currentGlRenderer();
+  int buffers = 0, samples = 0;
+  if (openGl && !d->glRenderer_.empty() && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) == 0 &&
+      buffers > 0 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0 && samples > 1)
+    d->samples_ = samples;
+  log("display: " + std::to_string(width) + "x" + std::to_string(height) + " window drawn by the " + name +
+      " renderer" + (d->glRenderer_.empty() ? "" : " (" + d->glRenderer_ + ")") +
+      (d->samples_ > 1 ? ", " + std::to_string(d->samples_) + " samples a pixel" : ""));
   return d;
 }
 
@@ -137,6 +174,10 @@ RgbaImage Display::readPixels() const {
   image.height = height();
   if (image.width <= 0 || image.height <= 0) return {};
   image.pixels.resize(std::size_t(image.width) * image.height * 4);
+  // SDL reads a multisampled back buffer as it is, which on some drivers means unresolved.
+  if (samples_ > 1 && SDL_RenderFlush(renderer_) == 0 &&
+      readResolvedBackBuffer(image.width, image.height, image.pixels.data()))
+    return image;
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(), image.width * 4) != 0) {
     logError(std::string("display: cannot read pixels: ") + SDL_GetError());
     return {};
@@ -156,8 +197,14 @@ void Display::setIcon(const std::optional<DecodedImage>& icon) {
   SDL_FreeSurface(surface);
 }
 
-void Display::present() {
+void Display::present(const SDL_Rect* changed) {
   if (!window_) return;
+  // The software renderer draws into the window's surface: a drag frame then uploads only the piece's
+  // old and new place, not the whole window (8 MB at 1080 x 1920).
+  SDL_RendererInfo info;
+  if (changed && presented_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+      SDL_RenderFlush(renderer_) == 0 && SDL_UpdateWindowSurfaceRects(window_, changed, 1) == 0)
+    return;
   SDL_RenderPresent(renderer_);
   if (presented_) return;
   presented_ = true;

@@ -10,6 +10,7 @@
 
 #include "engine/resources.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Window;
@@ -36,7 +37,8 @@ class Display {
 
   /// An off-screen display of the given size. Returns null (with a log line) on failure.
   static std::unique_ptr<Display> createHeadless(int width, int height);
-  /// A resizable window with the window's renderer. softwareOnly forces SDL's software renderer, with no
+  /// A resizable window with the window's renderer: OpenGL, multisampled where the display allows, made
+  /// ready for it so that the window maps once. softwareOnly forces SDL's software renderer, with no
   /// OpenGL behind it.
   /// Initialises SDL video; returns null (with a log line) when no window can be opened.
   static std::unique_ptr<Display> createWindow(const std::string& title, int width, int height,
@@ -44,6 +46,11 @@ class Display {
 
   /// The renderer to draw with.
   SDL_Renderer* renderer() const { return renderer_; }
+  /// The OpenGL implementation drawing the window (its GL_RENDERER string, e.g. "llvmpipe (LLVM 15.0.6, 256
+  /// bits)"); empty for SDL's software renderer and headless displays.
+  const std::string& glRenderer() const { return glRenderer_; }
+  /// Samples a pixel of a multisampled OpenGL window (its edges are smoothed); 0 when not multisampled.
+  int samples() const { return samples_; }
   /// The window, or null when headless.
   SDL_Window* window() const { return window_; }
   bool headless() const { return window_ == nullptr; }
@@ -63,8 +70,9 @@ class Display {
   void setIcon(const std::optional<DecodedImage>& icon);
 
   /// Shows the frame (a no-op for headless displays). The window's first one logs "display: first
-  /// frame presented", the mark start-up measurements wait for.
-  void present();
+  /// frame presented", the mark start-up measurements wait for. With `changed` (Drawer::changedArea()),
+  /// SDL's software renderer sends only that part of its window surface to the screen.
+  void present(const SDL_Rect* changed = nullptr);
   /// Presents a black frame at once, so that the window shows before anything is drawn in it.
   void presentBlank();
 
@@ -85,6 +93,8 @@ class Display {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::string glRenderer_;
+  int samples_ = 0;
   bool ownsVideo_ = false;
   bool presented_ = false;
   int generation_ = 0;

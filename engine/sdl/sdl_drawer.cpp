@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/camera.h"
@@ -10,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/renderers.h"
+#include "engine/sdl/draw_look.h"
 #include "engine/sdl/screen_map.h"
 #include "engine/sdl/sdl_display.h"
 #include "engine/widgets.h"
@@ -20,6 +22,19 @@ namespace {
 
 Uint8 channel(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color toSdl(Color c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+// One axis of a fill on whole device pixels, at least one wide. A fill thinner than a pixel can lie
+// between two pixel centres, and OpenGL then lights none of it: a board's grid line vanished at some
+// window sizes. Rounding both edges keeps neighbouring fills edge to edge.
+void snapSpan(float& start, float& length) {
+  float from = std::round(start), to = std::round(start + length);
+  if (to <= from) {
+    from = std::floor(start + length * 0.5f);
+    to = from + 1;
+  }
+  start = from;
+  length = to - from;
+}
 
 }  // namespace
 
@@ -66,11 +81,144 @@ bool Drawer::drawIfNeeded() {
   const bool scene = Engine::hasCurrent() && Engine::current().needsRedraw();
   const bool overlay = overlay_.stamp && overlay_.stamp() != overlayStamp_;
   if (!scene && !overlay) return false;
-  draw();
+  if (overlay || !drawChanged()) draw();
+  return true;
+}
+
+namespace {
+
+bool emptyRect(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+  if (emptyRect(a)) return b;
+  if (emptyRect(b)) return a;
+  SDL_Rect out;
+  SDL_UnionRect(&a, &b, &out);
+  return out;
+}
+
+}  // namespace
+
+std::uint64_t Drawer::frameKey(const Mapper& map, int width, int height) const {
+  // Everything that moves every item on screen at once: then the whole frame is drawn.
+  const CameraMapping& m = map.screen.mapping;
+  const Color bg = map.screen.camera ? map.screen.camera->backgroundColor() : Color::black();
+  const float fields[] = {float(width),
+                          float(height),
+                          m.position.x,
+                          m.position.y,
+                          m.position.z,
+                          m.orthographicSize,
+                          map.screen.viewport.x,
+                          map.screen.viewport.y,
+                          map.screen.viewport.width,
+                          map.screen.viewport.height,
+                          bg.r,
+                          bg.g,
+                          bg.b,
+                          bg.a,
+                          float(boundGeneration_)};
+  std::uint64_t h = 1469598103934665603ull ^ reinterpret_cast<std::uintptr_t>(boundRenderer_);
+  for (float f : fields) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  }
+  return h;
+}
+
+void Drawer::extendBounds(float x0, float y0, float x1, float y1) {
+  // A pixel to spare each way: rounding, the outline band and the software renderer's whole pixels.
+  const int left = int(std::floor(std::min(x0, x1))) - 1, top = int(std::floor(std::min(y0, y1))) - 1;
+  const int right = int(std::ceil(std::max(x0, x1))) + 1, bottom = int(std::ceil(std::max(y0, y1))) + 1;
+  itemBounds_ = unite(itemBounds_, SDL_Rect{left, top, right - left, bottom - top});
+}
+
+SDL_Rect Drawer::measure(const DrawItem& item, const Mapper& map) {
+  const DrawStats kept = stats_;
+  measuring_ = true;
+  itemBounds_ = {};
+  drawItem(item, map);
+  measuring_ = false;
+  stats_ = kept;
+  return itemBounds_;
+}
+
+bool Drawer::drawChanged() {
+  // Only SDL's software renderer keeps the last frame's pixels (a window surface or the headless one);
+  // an OpenGL back buffer holds nothing certain after a present.
+  bindRenderer();
+  if (!wholePixels_ || !overlayItems_.empty() || !Engine::hasCurrent()) return false;
+  Engine& eng = Engine::current();
+  const int w = display_.width(), h = display_.height();
+  if (w <= 0 || h <= 0 || eng.windowWidth() != w || eng.windowHeight() != h) return false;
+  Mapper map{ScreenMap::forWindow(w, h)};
+  if (frameKey(map, w, h) != lastFrameKey_) return false;
+  items_.clear();
+  collectDrawList(items_);
+  // This frame's items matched to the last frame's by component. One that came, went or looks different
+  // damages where it was and where it is; when two kept items swapped their order, the whole frame is drawn.
+  lastIndex_.clear();
+  for (std::size_t j = 0; j < lastComponents_.size(); ++j) lastIndex_[lastComponents_[j]] = j;
+  looks_.resize(items_.size());
+  bounds_.resize(items_.size());
+  kept_.assign(lastComponents_.size(), false);
+  SDL_Rect damage{};
+  std::size_t previous = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    looks_[i] = drawLook(items_[i]);
+    auto found = lastIndex_.find(items_[i].component);
+    if (found != lastIndex_.end()) {
+      const std::size_t j = found->second;
+      if (any && j < previous) return false;
+      previous = j;
+      any = true;
+      kept_[j] = true;
+      if (looks_[i] == lastLooks_[j]) {
+        bounds_[i] = lastBounds_[j];
+        continue;
+      }
+      damage = unite(damage, lastBounds_[j]);
+    }
+    bounds_[i] = measure(items_[i], map);
+    damage = unite(damage, bounds_[i]);
+  }
+  for (std::size_t j = 0; j < kept_.size(); ++j)
+    if (!kept_[j]) damage = unite(damage, lastBounds_[j]);
+  const Rect vp = map.screen.viewport;
+  SDL_Rect clip{int(std::lround(vp.x)), int(std::lround(vp.y)), int(std::lround(vp.width)),
+                int(std::lround(vp.height))};
+  SDL_Rect area{};
+  if (!emptyRect(damage) && !SDL_IntersectRect(&damage, &clip, &area)) area = {};
+  if (2 * std::int64_t(area.w) * area.h > std::int64_t(w) * h) return false;
+  lastComponents_.resize(items_.size());
+  for (std::size_t i = 0; i < items_.size(); ++i) lastComponents_[i] = items_[i].component;
+  lastLooks_.swap(looks_);
+  lastBounds_.swap(bounds_);
+  stats_ = {};
+  stats_.items = items_.size();
+  stats_.whole = false;
+  changedArea_ = area;
+  if (!emptyRect(area)) {
+    SDL_Renderer* r = boundRenderer_;
+    SDL_RenderSetClipRect(r, &area);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    const SDL_Color bg = toSdl(map.screen.camera ? map.screen.camera->backgroundColor() : Color::black());
+    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(r, &area);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (SDL_HasIntersection(&lastBounds_[i], &area)) drawItem(items_[i], map);
+    SDL_RenderSetClipRect(r, nullptr);
+  }
+  eng.clearRedraw();
   return true;
 }
 
 void Drawer::forgetTextures() {
+  // A renderer that lost its textures may have lost its pixels too: the next frame is drawn whole.
+  lastComponents_.clear();
+  lastFrameKey_ = 0;
   textures_.releaseAll();
   if (text_) text_->clear();
   if (Engine::hasCurrent()) Engine::current().markRedraw();
@@ -146,29 +294,43 @@ void Drawer::draw() {
     items_.clear();
     collectDrawList(items_);
     stats_.items = items_.size();
-    for (const DrawItem& item : items_) {
-      switch (item.kind) {
-        case DrawItem::Kind::Mesh: drawMesh(item, map); break;
-        case DrawItem::Kind::Sprite: {
-          auto* sr = static_cast<const SpriteRenderer*>(item.component);
-          const Sprite& s = sr->sprite();
-          Vec2 size = s.size();
-          drawQuad(item, map, {-s.pivot.x * size.x, -s.pivot.y * size.y, size.x, size.y}, &s, sr->color());
-          break;
-        }
-        case DrawItem::Kind::Image: {
-          auto* img = static_cast<const Image*>(item.component);
-          auto* rt = item.object->getComponent<RectTransform>();
-          if (rt) drawQuad(item, map, rt->rect(), &img->sprite(), shownColor(*img));
-          break;
-        }
-        case DrawItem::Kind::Text: drawText(item, map); break;
-      }
+    lastComponents_.resize(items_.size());
+    lastLooks_.resize(items_.size());
+    lastBounds_.resize(items_.size());
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      itemBounds_ = {};
+      drawItem(items_[i], map);
+      lastComponents_[i] = items_[i].component;
+      lastLooks_[i] = drawLook(items_[i]);
+      lastBounds_[i] = itemBounds_;
     }
     eng->clearRedraw();
+  } else {
+    lastComponents_.clear();
   }
+  lastFrameKey_ = frameKey(map, w, h);
   SDL_RenderSetClipRect(r, nullptr);
   drawOverlay();
+}
+
+void Drawer::drawItem(const DrawItem& item, const Mapper& map) {
+  switch (item.kind) {
+    case DrawItem::Kind::Mesh: drawMesh(item, map); break;
+    case DrawItem::Kind::Sprite: {
+      auto* sr = static_cast<const SpriteRenderer*>(item.component);
+      const Sprite& s = sr->sprite();
+      Vec2 size = s.size();
+      drawQuad(item, map, {-s.pivot.x * size.x, -s.pivot.y * size.y, size.x, size.y}, &s, sr->color());
+      break;
+    }
+    case DrawItem::Kind::Image: {
+      auto* img = static_cast<const Image*>(item.component);
+      auto* rt = item.object->getComponent<RectTransform>();
+      if (rt) drawQuad(item, map, rt->rect(), &img->sprite(), shownColor(*img));
+      break;
+    }
+    case DrawItem::Kind::Text: drawText(item, map); break;
+  }
 }
 
 void Drawer::geometry(const UploadedTexture* texture, bool translucent, const int* indices, int count) {
@@ -199,6 +361,11 @@ void Drawer::geometryExpanded(const UploadedTexture* texture, bool translucent, 
       v.tex_coord = {std::min(v.tex_coord.x, last), std::min(v.tex_coord.y, last)};
     }
   }
+  for (int i = 0; i < count; ++i) {
+    const SDL_FPoint q = expanded_[std::size_t(i)].position;
+    extendBounds(q.x, q.y, q.x, q.y);
+  }
+  if (measuring_) return;
   if (int(identity_.size()) < count) {
     const int from = int(identity_.size());
     identity_.resize(std::size_t(count));
@@ -291,7 +458,11 @@ void Drawer::drawQuad(const DrawItem& item, const Mapper& map, Rect local, const
   if (rectangle && (tex || upright)) {
     const float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
     SDL_FRect dst{cx - wLen * 0.5f, cy - hLen * 0.5f, wLen, hLen};
+    for (const SDL_FPoint& q : p) extendBounds(q.x, q.y, q.x, q.y);
+    if (measuring_) return;
     if (!tex) {
+      snapSpan(dst.x, dst.w);
+      snapSpan(dst.y, dst.h);
       SDL_SetRenderDrawBlendMode(r, mode);
       SDL_SetRenderDrawColor(r, colour.r, colour.g, colour.b, colour.a);
       SDL_RenderFillRectF(r, &dst);
@@ -357,6 +528,8 @@ void Drawer::drawText(const DrawItem& item, const Mapper& map) {
   SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(e->texture, c.a);
   SDL_FRect dst{std::round(x), std::round(y), float(e->width), float(e->height)};
+  extendBounds(dst.x, dst.y, dst.x + dst.w, dst.y + dst.h);
+  if (measuring_) return;
   SDL_RenderCopyF(boundRenderer_, e->texture, nullptr, &dst);
   ++stats_.texts;
 }

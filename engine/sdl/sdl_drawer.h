@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -31,6 +32,7 @@ struct DrawStats {
   std::size_t outline = 0;    ///< triangles of the bands around opaque mesh outlines
   std::size_t texts = 0;      ///< labels drawn
   std::size_t overlay = 0;    ///< overlay items drawn
+  bool whole = true;          ///< the whole frame was drawn, not only the part that changed
 };
 
 /// Draws the current Engine's scenes into a Display, back to front as the draw list orders them.
@@ -51,6 +53,9 @@ class Drawer {
   /// Draws a whole frame (clears first) and clears the engine's redraw request. Does not present.
   void draw();
   /// Draws only when the engine asks for a redraw or the overlay's stamp changed; returns whether it drew.
+  /// On SDL's software renderer, which keeps its pixels between frames, only the part of the window where
+  /// items changed is drawn again (a dragged piece's old and new place), when that is less than half of
+  /// it; lastStats() then counts what was drawn.
   bool drawIfNeeded();
 
   /// Items drawn over the whole window after the scene (letterbox bars included).
@@ -65,6 +70,9 @@ class Drawer {
   void forgetTextures();
 
   const DrawStats& lastStats() const { return stats_; }
+  /// The part of the window the last frame drew again, when it drew only what changed; null after a
+  /// whole frame. For Display::present().
+  const SDL_Rect* changedArea() const { return stats_.whole || emptyArea() ? nullptr : &changedArea_; }
   TextCache& texts() { return *text_; }
   TextureUploader& textures() { return textures_; }
 
@@ -83,6 +91,13 @@ class Drawer {
   static constexpr float kOutlineBand = 0.28f;
   void bindRenderer();
   void drawOverlay();
+  void drawItem(const DrawItem& item, const Mapper& map);
+  /// Where the item would draw (window pixels, with a pixel to spare), drawing nothing.
+  SDL_Rect measure(const DrawItem& item, const Mapper& map);
+  void extendBounds(float x0, float y0, float x1, float y1);
+  /// Draws again only what changed since the last frame; false when a whole frame is needed.
+  bool drawChanged();
+  std::uint64_t frameKey(const Mapper& map, int width, int height) const;
 
   Display& display_;
   std::string fontPath_;
@@ -101,6 +116,19 @@ class Drawer {
   std::vector<OverlayItem> overlayItems_;
   std::uint64_t overlayStamp_ = 0;
   DrawStats stats_;
+  // The last frame, for drawing only what changed: each item's component, look and screen bounds.
+  bool measuring_ = false;
+  SDL_Rect itemBounds_{};
+  std::uint64_t lastFrameKey_ = 0;
+  std::vector<const Component*> lastComponents_;
+  std::vector<std::uint64_t> lastLooks_;
+  std::vector<SDL_Rect> lastBounds_;
+  std::vector<std::uint64_t> looks_;
+  std::vector<SDL_Rect> bounds_;
+  std::vector<bool> kept_;
+  std::unordered_map<const Component*, std::size_t> lastIndex_;
+  SDL_Rect changedArea_{};
+  bool emptyArea() const { return changedArea_.w <= 0 || changedArea_.h <= 0; }
 };
 
 }  // namespace engine::sdl

@@ -30,6 +30,11 @@ TEST(CommandLine, EveryOptionIsRead) {
   EXPECT_EQ(o.level, 14);
   EXPECT_EQ(o.scene, "TestGame");
   EXPECT_EQ(o.script, "play.txt");
+
+  auto gl = parseCommandLine({"--opengl"});
+  ASSERT_TRUE(gl.ok()) << gl.error;
+  EXPECT_TRUE(gl.options.openGlRenderer);
+  EXPECT_FALSE(gl.options.softwareRenderer);
 }
 
 TEST(CommandLine, AutoplayTakesAnOptionalLevel) {
@@ -71,6 +76,7 @@ TEST(CommandLine, BadArgumentsAreRefusedWithAMessage) {
       {{"--autoplay", "9"}, "--autoplay"},
       {{"--autoplay", "1", "-2"}, "--autoplay level"},
       {{"--autoplay", "1", "--script", "a.txt"}, "cannot be combined"},
+      {{"--software", "--opengl"}, "--software and --opengl cannot be combined"},
   };
   for (const Case& c : cases) {
     auto r = parseCommandLine(c.args);

@@ -1,6 +1,8 @@
 // Every shipped piece drawn by the software renderer at the reference window size, in the tray and on its
 // target cell: no lit pixel strays more than a pixel outside the piece's outline, every pixel well inside
-// it is lit, and every solved board, at five window sizes, shows none of its own background.
+// it is lit, and every solved board, at five window sizes, shows none of its own background. The same of
+// OpenGL's multisampled window (on a private X server), where edge pixels blend: a pixel counts as lit
+// when the pieces changed it at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "engine/sdl/sdl_display.h"
 #include "engine/sdl/sdl_drawer.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/xvfb_server.h"
 
 namespace game_test {
 namespace {
@@ -72,10 +75,15 @@ double signedDistance(Pt p, const std::vector<Pt>& poly) {
 
 class PieceOutlines : public GameTest {
  protected:
+  virtual std::unique_ptr<engine::sdl::Display> makeDisplay() {
+    return engine::sdl::Display::createHeadless(kWidth, kHeight);
+  }
   void SetUp() override {
     eng_.setWindowSize(kWidth, kHeight);
-    display_ = engine::sdl::Display::createHeadless(kWidth, kHeight);
+    display_ = makeDisplay();
     ASSERT_TRUE(display_);
+    ASSERT_EQ(display_->width(), kWidth);
+    ASSERT_EQ(display_->height(), kHeight);
     drawer_ = std::make_unique<engine::sdl::Drawer>(*display_, TANGRAM_FONT);
     lit_ = std::make_shared<engine::Texture>();
     lit_->name = "lit";
@@ -122,16 +130,22 @@ class PieceOutlines : public GameTest {
       else
         groups.push_back({&o});
     }
+    for (const Outline& o : all) o.piece->setActive(false);
+    drawer_->draw();
+    const engine::sdl::RgbaImage bare = display_->readPixels();
     for (const auto& group : groups) {
       for (const Outline& o : all) o.piece->setActive(false);
       for (const Outline* o : group) o->piece->setActive(true);
       drawer_->draw();
       const engine::sdl::RgbaImage img = display_->readPixels();
+      // Lit: the pieces changed the pixel (exactly their colour where edges are not blended).
+      auto lit = [&](int x, int y) { return antialiased_ ? img.at(x, y) != bare.at(x, y) : img.at(x, y) == kLit; };
       for (int y = 0; y < kHeight; ++y) {
         spans.clear();
         for (const Outline* o : group) crossings(*o, y + 0.5, spans);
         for (int x = 0; x < kWidth; ++x) {
-          if (img.at(x, y) != kLit || inside(spans, x + 0.5)) continue;
+          if (lit(x, y) && img.at(x, y) != kLit) ++blended_;
+          if (!lit(x, y) || inside(spans, x + 0.5)) continue;
           const Pt c{x + 0.5, y + 0.5};
           double d = 1e18;
           const Outline* nearest = nullptr;
@@ -166,7 +180,10 @@ class PieceOutlines : public GameTest {
     const int sizes[][2] = {{kWidth, kHeight}, {540, 960}, {720, 1280}, {613, 1091}, {900, 1300}};
     for (const auto& size : sizes) {
       const int w = size[0], h = size[1];
-      ASSERT_TRUE(display_->resize(w, h));
+      if (!display_->headless() && w != kWidth) continue;  // a window keeps its size
+      if (display_->headless()) {
+        ASSERT_TRUE(display_->resize(w, h));
+      }
       drawer_->draw();  // tells the engine the window's size before the board's place is read
       const engine::sdl::ScreenMap map = engine::sdl::ScreenMap::forWindow(w, h);
       double bx0 = 1e9, by0 = 1e9, bx1 = -1e9, by1 = -1e9;
@@ -177,18 +194,59 @@ class PieceOutlines : public GameTest {
       }
       const engine::sdl::RgbaImage img = display_->readPixels();
       int uncovered = 0;
+      // Blended edges: a pixel whose centre lies within half a pixel of the board's edge is partly outside
+      // every piece, and shows some of what lies around the board.
+      const double edge = antialiased_ ? 0.5 : 0.0;
       for (int y = int(by0); y <= int(by1); ++y)
         for (int x = int(bx0); x <= int(bx1); ++x) {
-          if (x + 0.5 <= bx0 || x + 0.5 >= bx1 || y + 0.5 <= by0 || y + 0.5 >= by1) continue;
+          if (x + 0.5 <= bx0 + edge || x + 0.5 >= bx1 - edge || y + 0.5 <= by0 + edge || y + 0.5 >= by1 - edge)
+            continue;
           if (img.at(x, y) != kLit && uncovered++ < 5)
             ADD_FAILURE() << "Tangram/" << d << " line " << l << " solved in " << w << "x" << h << ": board shows at ("
                           << x << ", " << y << ")";
         }
       EXPECT_EQ(uncovered, 0) << "Tangram/" << d << " line " << l << " in " << w << "x" << h;
     }
-    ASSERT_TRUE(display_->resize(kWidth, kHeight));
+    if (display_->headless()) {
+      ASSERT_TRUE(display_->resize(kWidth, kHeight));
+    }
     drawer_->draw();
   }
+
+  // Every shipped level, or every step-th level of each difficulty.
+  void checkLevels(int step, int expectedPieces) {
+    int count = 0;
+    for (int d = 0; d < 5; ++d)
+      for (int l = 0; l < GameData::totalLevel[d]; l += step) {
+        openGame(d, l);
+        const std::vector<engine::Object*> all = pieces();
+        ASSERT_FALSE(all.empty()) << "Tangram/" << d << " line " << l;
+        for (engine::Object* p : all) p->getComponent<engine::MeshRenderer>()->material().setMainTexture(lit_);
+        std::vector<Outline> outlines;
+        for (engine::Object* p : all) outlines.push_back(outlineOf(p));
+        checkEach(outlines, "in the tray");
+
+        // On the board: each piece on its target cell at full size, as an accepted piece lies.
+        outlines.clear();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+          const engine::Vec3 g = gridWorld(data().tangramPositions[i]);
+          all[i]->transform().setPosition({g.x, g.y, -0.01f});
+          all[i]->transform().setLocalScale({1, 1, 1});
+          outlines.push_back(outlineOf(all[i]));
+        }
+        checkEach(outlines, "on the board");
+        checkSolvedBoardCovered(d, l);
+        count += static_cast<int>(all.size());
+      }
+    std::printf("%d pieces; worst lit pixel centre %.3f px outside its outline\n", count, worst_);
+    EXPECT_EQ(count, expectedPieces);
+    EXPECT_LE(worst_, 1.0);
+    EXPECT_EQ(strays_, 0);
+    EXPECT_EQ(holes_, 0);
+  }
+
+  bool antialiased_ = false;
+  long blended_ = 0;  // lit pixels not wholly the pieces' colour: smoothed edges
 
   std::unique_ptr<engine::sdl::Display> display_;
   std::unique_ptr<engine::sdl::Drawer> drawer_;
@@ -197,35 +255,33 @@ class PieceOutlines : public GameTest {
   int strays_ = 0, holes_ = 0;
 };
 
-TEST_F(PieceOutlines, EveryShippedPieceIsDrawnTrueToItsOutlineInTheTrayAndOnTheBoard) {
-  int count = 0;
-  for (int d = 0; d < 5; ++d)
-    for (int l = 0; l < GameData::totalLevel[d]; ++l) {
-      openGame(d, l);
-      const std::vector<engine::Object*> all = pieces();
-      ASSERT_FALSE(all.empty()) << "Tangram/" << d << " line " << l;
-      for (engine::Object* p : all) p->getComponent<engine::MeshRenderer>()->material().setMainTexture(lit_);
-      std::vector<Outline> outlines;
-      for (engine::Object* p : all) outlines.push_back(outlineOf(p));
-      checkEach(outlines, "in the tray");
+TEST_F(PieceOutlines, EveryShippedPieceIsDrawnTrueToItsOutlineInTheTrayAndOnTheBoard) { checkLevels(1, 2472); }
 
-      // On the board: each piece on its target cell at full size, as an accepted piece lies.
-      outlines.clear();
-      for (std::size_t i = 0; i < all.size(); ++i) {
-        const engine::Vec3 g = gridWorld(data().tangramPositions[i]);
-        all[i]->transform().setPosition({g.x, g.y, -0.01f});
-        all[i]->transform().setLocalScale({1, 1, 1});
-        outlines.push_back(outlineOf(all[i]));
-      }
-      checkEach(outlines, "on the board");
-      checkSolvedBoardCovered(d, l);
-      count += static_cast<int>(all.size());
+// OpenGL draws the window multisampled: smooth diagonal edges must still keep to the outline and leave no
+// crack between placed pieces. One level in six of each difficulty: the renderer is under test here, the
+// content above.
+class PieceOutlinesOnOpenGl : public PieceOutlines {
+ protected:
+  std::unique_ptr<engine::sdl::Display> makeDisplay() override {
+    if (x_.display().empty()) {
+      ADD_FAILURE() << x_.error();
+      return nullptr;
     }
-  std::printf("%d pieces; worst lit pixel centre %.3f px outside its outline\n", count, worst_);
-  EXPECT_EQ(count, 2472);
-  EXPECT_LE(worst_, 1.0);
-  EXPECT_EQ(strays_, 0);
-  EXPECT_EQ(holes_, 0);
+    ::setenv("DISPLAY", x_.display().c_str(), 1);
+    ::unsetenv("SDL_VIDEODRIVER");
+    auto display = engine::sdl::Display::createWindow("outlines", kWidth, kHeight);
+    if (display && display->glRenderer().empty()) ADD_FAILURE() << "the window is not drawn by OpenGL";
+    if (display && display->samples() < 2) ADD_FAILURE() << "the window is not multisampled";
+    antialiased_ = true;
+    return display;
+  }
+  tangram_test::XvfbServer x_{"1200x2000x24"};
+};
+
+TEST_F(PieceOutlinesOnOpenGl, MultisampledEdgesKeepToTheOutlineAndLeaveNoCrack) {
+  checkLevels(6, 414);
+  std::printf("%ld edge pixels blended\n", blended_);
+  EXPECT_GT(blended_, 0) << "no edge is smoothed";
 }
 
 }  // namespace
