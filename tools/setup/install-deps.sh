@@ -15,5 +15,7 @@ echo "installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq || true
-"${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
+# Two builds may install at once (a clone's web build beside another's): wait for apt's lock, not fail on it.
+lock=(-o DPkg::Lock::Timeout=900)
+"${sudo_cmd[@]}" apt-get "${lock[@]}" update -qq || true
+"${sudo_cmd[@]}" apt-get "${lock[@]}" install -y -qq "${missing[@]}"
