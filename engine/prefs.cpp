@@ -14,6 +14,22 @@
 namespace engine {
 namespace {
 
+// A file whose "prefs" is something other than a table of key and value (a view, an index, another program's
+// table of that name) cannot hold settings: writes to it would fail one by one. It is refused at open, before
+// anything is written to it, so that the copy set aside is the file as the player had it.
+int checkPrefsTable(SqliteDatabase& db) {
+  SqliteStatement kind =
+      db.prepare("SELECT type FROM sqlite_master WHERE lower(name) = 'prefs' AND type IN ('table', 'view', 'index')");
+  int rc = kind.ok() ? kind.step() : kind.code();
+  if (rc == SQLITE_DONE) return SQLITE_OK;  // a fresh file: the table is made once the journal is set up
+  if (rc != SQLITE_ROW) return rc;
+  if (kind.columnText(0) != "table") return SqliteDatabase::kContentRefused;
+  SqliteStatement probe = db.prepare("SELECT key, value FROM prefs LIMIT 1");
+  if (!probe.ok()) return probe.code() == SQLITE_ERROR ? SqliteDatabase::kContentRefused : probe.code();
+  rc = probe.step();
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // A column without a declared type keeps each value's own type, so integers and texts stay apart.
 constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value)";
 constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
@@ -182,10 +198,10 @@ void Prefs::openLocked() {
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   if (ec) logError("Prefs: cannot create the data directory " + dir_.string() + ": " + ec.message());
-  int rc = ec ? SQLITE_CANTOPEN : db_.open(path_);
-  if (SqliteDatabase::isDamage(rc)) {
-    setAsideLocked(db_.lastError());
-    rc = db_.open(path_);
+  int rc = ec ? SQLITE_CANTOPEN : db_.open(path_, SqliteDatabase::Access::ReadWrite, checkPrefsTable);
+  if (SqliteDatabase::isDamage(rc) || rc == SqliteDatabase::kContentRefused) {
+    setAsideLocked(rc == SqliteDatabase::kContentRefused ? "unexpected tables: " + db_.lastError() : db_.lastError());
+    rc = db_.open(path_, SqliteDatabase::Access::ReadWrite, checkPrefsTable);
   }
   if (rc == SQLITE_OK && !applySchemaLocked()) {
     setAsideLocked("unexpected tables: " + db_.lastError());

@@ -117,15 +117,22 @@ std::string immutableUri(const std::filesystem::path& file) {
 
 }  // namespace
 
-int SqliteDatabase::open(const std::filesystem::path& file, Access access) {
+static_assert(SqliteDatabase::kContentRefused == SQLITE_FORMAT);
+
+int SqliteDatabase::open(const std::filesystem::path& file, Access access, const ContentCheck& check) {
   close();
   file_ = file;
   openError_.clear();
   readOnly_ = access == Access::ReadOnly;
   const int flags = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   int rc = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc == SQLITE_OK) rc = configure();
+  if (rc == SQLITE_OK) rc = configureConnection();
   if (rc == SQLITE_OK) rc = verify();
+  if (rc == SQLITE_OK && !readOnly_ && check) {
+    rc = check(*this);
+    if (rc == kContentRefused) openError_ = "its tables are not the ones this program keeps";
+  }
+  if (rc == SQLITE_OK && !readOnly_) rc = configureJournal();
   if (rc != SQLITE_OK && readOnly_ && !isDamage(rc)) {
     // A WAL database in a folder that refuses writes: SQLite cannot create the -shm index a reader needs.
     // Nobody can write there either, so the file read as it stands is the whole truth.
@@ -133,7 +140,7 @@ int SqliteDatabase::open(const std::filesystem::path& file, Access access) {
     openError_.clear();
     const std::string uri = immutableUri(file);
     rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) rc = configure();
+    if (rc == SQLITE_OK) rc = configureConnection();
     if (rc == SQLITE_OK) rc = verify();
   }
   if (rc != SQLITE_OK) {
@@ -178,14 +185,17 @@ const bool kJournalResetRegistered =
 
 void SqliteDatabase::setJournalMode(JournalMode mode) { journalMode_ = mode; }
 
-int SqliteDatabase::configure() {
+int SqliteDatabase::configureConnection() {
   sqlite3_extended_result_codes(db_, 0);
   // Another process (a second game window, a backup tool) may hold the write lock for a moment.
   sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
-  // A reader leaves the journal as the writer set it; reading the header still tells a non-database.
-  if (readOnly_) return exec("PRAGMA schema_version");
-  // The journal mode pragma is the first statement that reads the header: a file that is not a
-  // database fails here with SQLITE_NOTADB.
+  // The first statement that reads the header, and only reads it: a file that is not a database fails
+  // here with SQLITE_NOTADB, before anything is written to it.
+  return exec("PRAGMA schema_version");
+}
+
+// A reader leaves the journal as the writer set it.
+int SqliteDatabase::configureJournal() {
   int rc = exec(journalMode_ == JournalMode::Rollback ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
   if (rc == SQLITE_OK) rc = exec("PRAGMA synchronous=FULL");
   // A write is a few bytes (a win, a switch): the log is copied into the database after every commit

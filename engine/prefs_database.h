@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,10 +106,19 @@ class SqliteDatabase {
     ReadOnly,
   };
 
+  /// Decides whether a sound database holds content the caller can use: SQLITE_OK to go on, kContentRefused
+  /// to refuse it, any other code for a failure that says nothing about the content (a busy file).
+  using ContentCheck = std::function<int(SqliteDatabase&)>;
+  /// What open() returns when the content check refused the file (SQLITE_FORMAT, which SQLite itself no
+  /// longer returns).
+  static constexpr int kContentRefused = 24;
+
   /// Opens the file (with ReadWrite, creating it when missing) and verifies it is a sound database
-  /// (header and quick_check). Returns SQLITE_OK or the failing code (SQLITE_NOTADB, SQLITE_CORRUPT,
-  /// SQLITE_CANTOPEN, ...); on failure the connection is closed and lastError() says why.
-  int open(const std::filesystem::path& file, Access access = Access::ReadWrite);
+  /// (header and quick_check). A ReadWrite open runs `check` before it sets up the journal, because the
+  /// switch to WAL rewrites the header: a refused file is left byte for byte as it was. Returns SQLITE_OK or
+  /// the failing code (SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_CANTOPEN, kContentRefused, ...); on failure the
+  /// connection is closed and lastError() says why.
+  int open(const std::filesystem::path& file, Access access = Access::ReadWrite, const ContentCheck& check = {});
   /// Opens a private in-memory database (the last resort when no file can be used).
   int openInMemory();
   /// Closes the connection; later calls fail with SQLITE_MISUSE.
@@ -143,7 +153,8 @@ class SqliteDatabase {
   static inline JournalMode journalMode_ = JournalMode::Wal;
   // What a log or rollback journal is cut back to after a commit: a few pages of this store's writes.
   static constexpr int kJournalSizeLimit = 16 * 1024;
-  int configure();
+  int configureConnection();
+  int configureJournal();
   int verify();
   sqlite3* db_ = nullptr;
   bool readOnly_ = false;
