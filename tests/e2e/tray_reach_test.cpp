@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ struct Shape {
     return (pixelsPerMm > 0 ? "page " : "window ") + std::to_string(width) + "x" + std::to_string(height);
   }
 };
-const Shape kShapes[] = {{360, 780, 6}, {540, 960, 0}};
+const Shape kShapes[] = {{360, 780, 6}, {360, 780, 0}, {540, 960, 0}};
 
 // Levels with the smallest tray pieces: Expert 25 (its piece 12 is the smallest of Expert), Expert 0 and
 // the level of difficulty 3 whose piece 3 is the narrowest there.
@@ -116,11 +117,15 @@ TEST_F(TrayReachTest, EveryTrayPieceIsTakenByAPressBesideItsBoxAndThenDraggedOnt
       const engine::Rect tray = screenRectOf("pContainer");
       const std::size_t count = data().tangramPoints.size();
       ASSERT_GT(count, 8u);
+      int presses = 0;
+      float smallest = 1e9f;
       for (std::size_t i = 0; i < count; ++i) {
         const int id = static_cast<int>(i);
         const std::vector<PieceView> before = currentPieces();
         ASSERT_EQ(before.size(), count);
         const std::vector<engine::Vec2> points = clearPointsBeside(before, id, beside, tray);
+        smallest = std::min({smallest, before[i].screenBounds.width, before[i].screenBounds.height});
+        presses += static_cast<int>(points.size());
         ASSERT_FALSE(points.empty()) << "no point " << beside << " px beside piece " << id
                                      << " in the tray is nearer it than any other piece";
         // Each point in turn, on a fresh tray: a piece once returned takes presses by its square tray box.
@@ -140,6 +145,9 @@ TEST_F(TrayReachTest, EveryTrayPieceIsTakenByAPressBesideItsBoxAndThenDraggedOnt
           freshTray();
         }
       }
+      // For the record: what was pressed, and how small the tray's pieces are there.
+      std::cout << where << ": " << count << " pieces (smallest side " << smallest << " px) each taken by every one of "
+                << presses << " presses " << beside << " px beside them (reach " << reach() << " px)\n";
     }
 }
 
