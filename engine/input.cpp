@@ -176,10 +176,7 @@ void press(EngineState& st, Vec2 p) {
   if (st.worldPicker) {
     const Vec3 origin = cam.screenToWorld({p.x, p.y, 0});
     WorldHit hit = st.worldPicker(origin);
-    if (hit.object) {
-      h = handlerOn(hit.object);
-      d.worldPoint = hit.point;
-    }
+    if (hit.object && (h = handlerOn(hit.object))) d.worldPoint = hit.point;
   }
   if (!h) h = nearPick(p);
   if (!h) return;
