@@ -2,6 +2,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -55,6 +56,7 @@ Engine::Engine(EngineOptions options) : state_(std::make_unique<EngineState>()) 
   }
   if (!(options.maximumDeltaTime > 0)) options.maximumDeltaTime = 1.0f / 3.0f;
   state_->options = options;
+  setPixelsPerMillimetre(options.pixelsPerMillimetre);
   state_->fixedDt = options.fixedDeltaTime;
   state_->windowW = options.windowWidth;
   state_->windowH = options.windowHeight;
@@ -218,6 +220,15 @@ void Engine::setWindowSize(int width, int height) {
   state_->windowW = width;
   state_->windowH = height;
   state_->redraw = true;
+}
+
+void Engine::setPixelsPerMillimetre(float pixels) {
+  // An infinite or NaN figure would make every reach in millimetres meaningless: treat it as unknown.
+  if (!std::isfinite(pixels)) {
+    logWarning("Engine: pixels per millimetre " + std::to_string(pixels) + " ignored; the window's size decides");
+    pixels = 0;
+  }
+  state_->options.pixelsPerMillimetre = pixels > 0 ? pixels : 0;
 }
 
 int Engine::windowWidth() const { return state_->windowW; }

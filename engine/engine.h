@@ -19,6 +19,9 @@ struct EngineOptions {
   int windowWidth = 540;
   /// Window (or off-screen frame) height in pixels.
   int windowHeight = 960;
+  /// Window pixels per millimetre of the player's screen, when the host knows it (a page: its CSS pixels);
+  /// 0: unknown, the window then counts as a 6-inch phone of its own shape (see Input::pixelsPerMillimetre).
+  float pixelsPerMillimetre = 0;
   /// Longest frame time fed to the simulation (keeps a stall from running hundreds of fixed steps).
   float maximumDeltaTime = 1.0f / 3.0f;
 };
@@ -66,6 +69,8 @@ class Engine {
 
   /// Window size in pixels (the camera letterboxes the reference frame into it).
   void setWindowSize(int width, int height);
+  /// Window pixels per millimetre of the player's screen; 0 or less: unknown (see EngineOptions).
+  void setPixelsPerMillimetre(float pixels);
   /// Window width in pixels.
   int windowWidth() const;
   /// Window height in pixels.

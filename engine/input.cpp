@@ -144,6 +144,17 @@ PointerEventData dataAt(Vec2 p) {
   return d;
 }
 
+// The handler that an active near-press picker names for a press that nothing took.
+Component* nearPick(Vec2 p) {
+  for (NearPressPicker* picker : findObjectsOfType<NearPressPicker>()) {
+    auto* own = dynamic_cast<Component*>(picker);
+    if (!own || !own->isActiveAndEnabled()) continue;
+    Component* h = picker->pickNear(p);
+    if (h && h->isActiveAndEnabled() && dynamic_cast<PointerHandler*>(h)) return h;
+  }
+  return nullptr;
+}
+
 void press(EngineState& st, Vec2 p) {
   st.pointerHeld = true;
   st.pointerDownNow = true;
@@ -159,15 +170,17 @@ void press(EngineState& st, Vec2 p) {
     showPressed(w, true);
     return;
   }
-  if (blocked || !st.worldPicker) return;
-  const Vec3 origin = cam.screenToWorld({p.x, p.y, 0});
-  WorldHit hit = st.worldPicker(origin);
-  if (!hit.object) return;
-  Component* h = handlerOn(hit.object);
+  if (blocked) return;
+  PointerEventData d = dataAt(p);
+  Component* h = nullptr;
+  if (st.worldPicker) {
+    const Vec3 origin = cam.screenToWorld({p.x, p.y, 0});
+    WorldHit hit = st.worldPicker(origin);
+    if (hit.object && (h = handlerOn(hit.object))) d.worldPoint = hit.point;
+  }
+  if (!h) h = nearPick(p);
   if (!h) return;
   st.pressedHandler = Ref<Component>(h);
-  PointerEventData d = dataAt(p);
-  d.worldPoint = hit.point;
   dynamic_cast<PointerHandler*>(h)->onPointerDown(d);
 }
 
@@ -255,5 +268,13 @@ bool Input::pointerHeld() { return state().pointerHeld; }
 Vec2 Input::pointerPosition() { return state().pointerPos; }
 bool Input::pointerDown() { return state().pointerDownNow; }
 bool Input::pointerUp() { return state().pointerUpNow; }
+
+float Input::pixelsPerMillimetre() {
+  const EngineState& st = state();
+  if (st.options.pixelsPerMillimetre > 0) return st.options.pixelsPerMillimetre;
+  // A 6-inch phone (152.4 mm across) of the window's shape: the window's diagonal spans those millimetres.
+  constexpr float kPhoneDiagonalMm = 6 * 25.4f;
+  return std::hypot(static_cast<float>(st.windowW), static_cast<float>(st.windowH)) / kPhoneDiagonalMm;
+}
 
 }  // namespace engine

@@ -40,6 +40,17 @@ class PointerHandler {
 class Component;
 struct CameraMapping;
 
+/// Implemented by components that take a press which reached no widget and no handler in the world, such as
+/// a tray that hands a press beside a small piece to that piece. The active ones are asked in tree order;
+/// the first handler named gets the press, its drags and its release, as if its own collider had been hit.
+/// A press stopped by an overlay, or taken by a widget or a hit handler, is never offered.
+class NearPressPicker {
+ public:
+  virtual ~NearPressPicker() = default;
+  /// The component (a PointerHandler) meant by a press at p (window pixels, y down), or null.
+  virtual Component* pickNear(Vec2 p) = 0;
+};
+
 /// The rectangle (window pixels, y down) through which a press reaches the button or toggle: its drawn
 /// rectangle grown to the widget's smallest touch size (see localTouchRect). Nothing without a rectangle.
 std::optional<Rect> touchRectOnScreen(const Component& widget);
@@ -64,6 +75,9 @@ struct Input {
   static bool pointerDown();
   /// True in the frame the pointer was released.
   static bool pointerUp();
+  /// Window pixels per millimetre of the player's screen: the host's figure when it knows one
+  /// (EngineOptions::pixelsPerMillimetre), else the window counts as a 6-inch phone of its own shape.
+  static float pixelsPerMillimetre();
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include "core/components/polygon_generator.h"
 #include "core/components/touch_poly.h"
+#include "core/components/tray_reach.h"
 #include "core/scene_names.h"
 #include "engine/camera.h"
 #include "engine/object.h"
@@ -77,6 +78,8 @@ void makeBoard(engine::Object* parent, float boardY, float trayY) {
   engine::Object* tray = panel(sceneNames::kTray, parent, {layout::kTrayWidth * ppu, layout::kTrayHeight * ppu},
                                {0, trayY, 0}, palette::kTray);
   tray->getComponent<engine::Image>()->raycastTarget = false;
+  // Tray pieces are smaller than a fingertip: a press beside one still takes it.
+  tray->addComponent<TrayReach>();
 
   // Pieces are children of the container, so their local units are the board's (reference pixels).
   engine::Object::create(sceneNames::kPieceContainer, parent);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_session.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
@@ -44,6 +45,9 @@ Page* page = nullptr;
 
 // Steps the game one frame: its input, engine step and draw, and when it wants the next frame.
 void step(Page& p, double now) {
+  // The window's pixels are the canvas's drawable ones, CSS pixels times the device's ratio, which a zoom
+  // or a move to another screen changes: lengths on the screen follow it before this frame's input.
+  p.session->engine().setPixelsPerMillimetre(web::kCssPixelsPerMillimetre * web::drawablePixelsPerCssPixel());
   const app::FrameWake wake = p.session->windowFrame().step();
   ++p.stepped;
   if (wake.drew) {

@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <cmath>
+
 namespace Quorvel_tangram::web {
 
 namespace {
@@ -21,6 +23,14 @@ void syncStorage() {
 void viewportSize(int& width, int& height) {
   width = EM_ASM_INT({ return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().width)); });
   height = EM_ASM_INT({ return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().height)); });
+}
+
+float drawablePixelsPerCssPixel() {
+  const double ratio = EM_ASM_DOUBLE({
+    const width = Module.canvas.getBoundingClientRect().width;
+    return width > 0 ? Module.canvas.width / width : 1;
+  });
+  return std::isfinite(ratio) && ratio > 0 ? static_cast<float>(ratio) : 1.0f;
 }
 
 bool openInNewTab(const std::string& url) {

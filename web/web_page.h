@@ -13,6 +13,11 @@ void mountStorage();
 /// Copies kDataDir to IndexedDB (the prefs' write listener). Writes during a copy are copied right after.
 void syncStorage();
 
+/// CSS pixels per millimetre on a phone's screen: 24 CSS px, the reach of a finger, make 4 mm.
+inline constexpr float kCssPixelsPerMillimetre = 6;
+/// The canvas's drawable pixels (the game's window pixels) per CSS pixel; 1 when it cannot tell.
+float drawablePixelsPerCssPixel();
+
 /// The canvas's size in CSS pixels.
 void viewportSize(int& width, int& height);
 /// Opens url in a new tab of the browser; the game keeps running in this one.

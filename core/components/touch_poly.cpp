@@ -78,7 +78,7 @@ void TouchPoly::press(Vec2 finger) {
   screenPoint = cam->worldToScreenPoint(t.position());
   offset = t.position() - cam->screenToWorldPoint({finger.x, finger.y, screenPoint.z});
   float s = 0;
-  if (t.localScale().x < 1.0f) {
+  if (isInTray()) {
     t.setLocalScale({1, 1, 1});
     s = -0.5f * mysize.x / GameData::shrink;
     offset.x += s;
@@ -112,6 +112,8 @@ void TouchPoly::release() {
   if (engine::Object* board = engine::find(sceneNames::kBoardController))
     if (auto* controller = board->getComponent<Tangram>()) controller->checkWin();
 }
+
+bool TouchPoly::isInTray() const { return transform().localScale().x < 1.0f; }
 
 void TouchPoly::rememberTraySlot() {
   const Vec3 world = transform().position();

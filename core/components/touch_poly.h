@@ -59,6 +59,8 @@ class TouchPoly : public engine::Cloneable<TouchPoly>, public engine::PointerHan
   Vec2 boxExtent() const { return cmygrids; }
   /// True after an acceptance on the board, false after a return to the tray.
   bool isPlaced() const { return placed; }
+  /// The piece lies in the tray at tray size (the press's own test: a scale below full size).
+  bool isInTray() const;
 
   /// Records the piece's tray slot from its current world position (the board set-up calls it once the
   /// piece sits in its slot): `oriPos`, and the same point in the parent's own coordinates, so a return to

@@ -2,6 +2,7 @@
 // drags every frame while held; the back key is down for one frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/scene.h"
@@ -254,6 +256,120 @@ TEST_F(InputTest, ToggleFlipsOnClickAndTellsListenersAlsoForCodeChanges) {
   toggle->setIsOnWithoutNotify(true);
   EXPECT_EQ(heard, (std::vector<bool>{true, false}));
   EXPECT_TRUE(toggle->isOn());
+}
+
+// Hands a press that nothing took to the piece when it lies within 20 px of the piece's screen box
+// (174..366 x 384..576), and notes every point it was asked about.
+struct NearPiece : engine::Component, engine::NearPressPicker {
+  engine::Component* piece = nullptr;
+  std::vector<Vec2> asked;
+  engine::Component* pickNear(Vec2 p) override {
+    asked.push_back(p);
+    return p.x > 154 && p.x < 386 && p.y > 364 && p.y < 596 ? piece : nullptr;
+  }
+};
+
+TEST_F(InputTest, APressThatNothingTookGoesToTheHandlerANearPickerNamesWithItsDragAndRelease) {
+  auto* near = Object::create("tray")->addComponent<NearPiece>();
+  near->piece = touch;
+  press(160, 480);  // 14 px left of the piece's box
+  frame();
+  move(200, 500);
+  frame();
+  release(200, 500);
+  frame();
+  EXPECT_EQ(log, (V{"down 160,480", "drag 200,500", "up 200,500"}));
+  ASSERT_EQ(near->asked.size(), 1u) << "asked once, at the press";
+  EXPECT_EQ(near->asked[0], (Vec2{160, 480}));
+
+  // Too far for the picker: nobody gets anything.
+  log.clear();
+  press(100, 480);
+  release(100, 480);
+  frame();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(near->asked.size(), 2u);
+
+  // A press on the piece itself goes to it by its collider: the picker is not asked.
+  press(270, 480);
+  release(270, 480);
+  frame();
+  EXPECT_EQ(log, (V{"down 270,480", "up 270,480"}));
+  EXPECT_EQ(near->asked.size(), 2u);
+}
+
+TEST_F(InputTest, ANearPickerIsNotAskedForWidgetsOrBlockedPressesAndNotWhileDisabled) {
+  auto* near = Object::create("tray")->addComponent<NearPiece>();
+  near->piece = touch;
+  box->setEnabled(false);  // the piece can then be reached only through the picker
+  int clicks = 0;
+  engine::Button* btn = makeButton(&clicks);  // screen 220..320 x 455..505
+  press(270, 480);
+  release(270, 480);
+  frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(near->asked.empty()) << "a widget took the press";
+  EXPECT_TRUE(log.empty());
+
+  // An overlay image without a widget (a dialog's backdrop) stops the press before the world.
+  btn->object().setActive(false);
+  Object* panel = Object::create("dialog", engine::Scenes::activeScene()->canvas());
+  panel->addComponent<engine::RectTransform>(Vec2{1080, 1920});
+  panel->addComponent<engine::Image>();
+  press(160, 480);
+  release(160, 480);
+  frame();
+  EXPECT_TRUE(near->asked.empty());
+  EXPECT_TRUE(log.empty());
+  panel->setActive(false);
+
+  near->setEnabled(false);
+  press(160, 480);
+  release(160, 480);
+  frame();
+  EXPECT_TRUE(near->asked.empty());
+  near->setEnabled(true);
+  touch->setEnabled(false);  // the named handler is switched off: nothing happens
+  press(160, 480);
+  release(160, 480);
+  frame();
+  EXPECT_EQ(near->asked.size(), 1u);
+  EXPECT_TRUE(log.empty());
+  touch->setEnabled(true);
+  press(160, 480);
+  release(160, 480);
+  frame();
+  EXPECT_EQ(log, (V{"down 160,480", "up 160,480"}));
+}
+
+TEST(InputPixelsPerMillimetre, TheHostsFigureElseA6InchPhoneOfTheWindowsShape) {
+  struct Case {
+    int width, height;
+    float option, expected;
+  };
+  // 540 x 960: 1101.4 px across 152.4 mm; 780 x 360 the same as 360 x 780 turned.
+  const Case cases[] = {
+      {540, 960, 0, 7.2274f},  {360, 780, 0, 5.6369f},   {780, 360, 0, 5.6369f},       {360, 780, 6, 6},
+      {540, 960, -3, 7.2274f}, {540, 960, NAN, 7.2274f}, {540, 960, INFINITY, 7.2274f}};
+  engine::setLogToStderr(false);
+  engine::LogCapture log;
+  for (const Case& c : cases) {
+    engine::EngineOptions o;
+    o.windowWidth = c.width;
+    o.windowHeight = c.height;
+    o.pixelsPerMillimetre = c.option;
+    engine::Engine eng(o);
+    EXPECT_NEAR(engine::Input::pixelsPerMillimetre(), c.expected, 1e-3)
+        << c.width << "x" << c.height << " with " << c.option;
+  }
+  EXPECT_EQ(log.count("pixels per millimetre"), 2) << "NaN and infinity are said, not kept";
+  engine::Engine eng;
+  eng.setWindowSize(1080, 1920);  // the window rule follows a resize
+  EXPECT_NEAR(engine::Input::pixelsPerMillimetre(), 2 * 7.2274f, 2e-3);
+  eng.setPixelsPerMillimetre(6);
+  EXPECT_FLOAT_EQ(engine::Input::pixelsPerMillimetre(), 6);
+  eng.setPixelsPerMillimetre(0);
+  EXPECT_NEAR(engine::Input::pixelsPerMillimetre(), 2 * 7.2274f, 2e-3);
 }
 
 TEST_F(InputTest, BackKeyIsDownForOneFrame) {

@@ -2,7 +2,8 @@
 // idle menu sleeps, then starting as it arrives; mute the music (the first touch resumes the page's audio),
 // an idle menu that asks for no animation frames, costs less than a bare frame loop and suspends its audio;
 // Play → Easy → level 1 built grey while its picture is held back and showing
-// it once it arrives (on time, though the page slept), a piece dropped half off the board returns to the
+// it once it arrives (on time, though the page slept), every tray piece taken by a press 20 CSS px beside
+// its box and none by a press 30 CSS px beside, a piece dropped half off the board returns to the
 // tray, the back button during the video ad closes the ad (no reward before its countdown ends) and the
 // game stays, a video watched to its end (its countdown drawn each second, its close and reward on time),
 // the 8 s time-out of an unanswered hint request asked for after the page slept, the level solved with
@@ -168,6 +169,70 @@ async function logLineAfter(text, since, timeoutMs = STEP_TIMEOUT_MS) {
   }
 }
 
+// How far p lies outside box b (drawable pixels); 0 inside.
+const outside = (b, p) => Math.hypot(Math.max(b.x - p[0], 0, p[0] - b.x - b.w), Math.max(b.y - p[1], 0, p[1] - b.y - b.h));
+const within = (r, p) => p[0] >= r.x && p[0] <= r.x + r.w && p[1] >= r.y && p[1] <= r.y + r.h;
+
+// Holds a touch at p (drawable pixels) until the page has stepped two frames with it, and returns the
+// piece then held (in front of the board), or undefined; then lets go.
+async function heldByPressAt(p) {
+  const at = await toPage(p);
+  await page.evaluate(() => { Module.tangramFrameStats(); window.testStepped = 0; });
+  await page.touchscreen.touchStart(at.x, at.y);
+  await page.waitForFunction(() => {
+    window.testStepped += Module.tangramFrameStats().stepped;
+    return window.testStepped >= 2;
+  }, {timeout: STEP_TIMEOUT_MS, polling: 20}).catch(() => fail('the page stepped no frame with the touch'));
+  const held = (await dump()).game.pieces.find(q => q.depth < -0.015);
+  await page.touchscreen.touchEnd();
+  await nextFrame();
+  return held;
+}
+
+// The level as first built, every piece in its tray slot, taking touches.
+const asBuilt = (d, pieces) => !d.game.isLock && pieces.every(t => {
+  const q = d.game.pieces.find(q => q.id === t.id);
+  return q && q.pickable && q.depth === 0 && Math.abs(q.origin[0] - t.origin[0]) < 0.5 &&
+         Math.abs(q.origin[1] - t.origin[1]) < 0.5;
+});
+
+// Every tray piece, pressed 20 CSS px beside its box where no other piece is as near, is taken; 30 CSS px
+// beside (beyond the 24 CSS px reach), nothing is. The dump's pixels are drawable ones, the page's ratio
+// times CSS pixels. A piece let go in the tray takes presses by its square tray box from then on, so the
+// far presses come first and the board is built again after each piece taken. Returns "taken of pieces".
+async function pressesBesideTrayPieces(d) {
+  const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
+  const tray = d.objects.pContainer;
+  const pieces = d.game.pieces.filter(p => p.cell[0] === -1);
+  const besidePoint = (p, css) => {
+    const gap = css * ratio, b = p.bounds;
+    return [[b.x - gap, b.y + b.h / 2], [b.x + b.w + gap, b.y + b.h / 2], [b.x + b.w / 2, b.y - gap],
+            [b.x + b.w / 2, b.y + b.h + gap]]
+        .find(q => within(tray, q) && pieces.every(o => o.id === p.id || outside(o.bounds, q) > gap + 2 * ratio));
+  };
+  let far = 0;
+  for (const p of pieces) {
+    const at = besidePoint(p, 30);
+    if (!at) continue;
+    ++far;
+    const held = await heldByPressAt(at);
+    if (held) fail(`a press 30 CSS px beside piece ${p.id}, beyond the reach, took piece ${held.id}`);
+  }
+  let taken = 0;
+  for (const p of pieces) {
+    const at = besidePoint(p, 20);
+    if (!at) fail(`no point 20 CSS px beside piece ${p.id} lies in the tray nearer it than other pieces`);
+    const held = await heldByPressAt(at);
+    if (!held || held.id !== p.id) fail(`a press 20 CSS px beside piece ${p.id} took ${held ? 'piece ' + held.id : 'nothing'}`);
+    ++taken;
+    await waitFor(`piece ${p.id} back in the tray`, d => d.game.pieces.find(q => q.id === p.id).depth === 0);
+    await tapObject(await dump(), 'btnRetry');
+    await waitFor('the level built again', d => asBuilt(d, pieces));
+  }
+  if (far === 0) fail('no point 30 CSS px beside any tray piece lies in the tray clear of the others');
+  return `${taken} of ${pieces.length} (and none by ${far} presses 30 CSS px beside)`;
+}
+
 async function menuIdle(d) {
   return d.menus && d.menus.frontScreen === 'mainMenu' && !d.menus.isLock;
 }
@@ -283,6 +348,11 @@ async function run(url, served) {
                 d.game.pieces.length > 0 && d.game.pieces.every(p => p.pickable) && !d.game.isLock);
   d = await waitStill('chessboard', 'the game screen to slide in');
   await shot('05-level-1.png');
+
+  // ---- tray pieces a finger can take: 20 CSS px beside a piece's box takes it, 30 CSS px takes nothing ----
+  step = 'presses beside tray pieces';
+  figures.besideTaken = await pressesBesideTrayPieces(d);
+  d = await dump();
 
   // ---- a piece dropped half off the board goes back to the tray ----
   step = 'the refused drop';
@@ -540,6 +610,7 @@ async function main() {
               `picture reached the pieces after ${figures.pictureMs} ms; the video: ${figures.video}; ` +
               `the unanswered hint request gave up after ${figures.hintTimeoutMs} ms`);
   console.log(`audio: ${figures.audio}; "Rate this game" opened ${figures.reviewTab}`);
+  console.log(`tray pieces taken by a press 20 CSS px beside their box: ${figures.besideTaken}`);
   console.log(`damaged database: ${figures.damaged}`);
   console.log(`a confirmed quit went back to ${figures.leftFor}`);
   if (figures.firstFrameBytes > 6e6) throw new Error(`the first menu frame needs ${mb(figures.firstFrameBytes)}, over 6 MB`);
