@@ -20,7 +20,6 @@ class Text;
 
 namespace Quorvel_tangram {
 
-class BoardGrid;
 class MainScript;
 
 /// The component on the parent of the level panel "all_level". Builds the level buttons once, marks
@@ -145,8 +144,6 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
   void layoutPages();
   void showPageButtons(bool neighbours);
   MainScript* gameScreen() const;
-  /// The game board's grid lines, when the game scene is loaded.
-  static BoardGrid* boardGrid();
   /// Slides the level panel out and the game panel in, then builds the level.
   void slideToGame(bool inWorld);
 

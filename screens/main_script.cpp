@@ -51,6 +51,10 @@ void MainScript::start() {
 
 void MainScript::init() {
   GameData::getInstance()->currentScene = sceneIndex::kGame;
+  buildLevel();
+}
+
+void MainScript::buildLevel() {
   if (Tangram* t = board()) t->initGame();
   refreshView();
 }
@@ -66,7 +70,8 @@ void MainScript::refreshView() {
 }
 
 void MainScript::OnRetryClick() {
-  if (GameData::getInstance()->isLock) return;
+  // Continue on the grid clears isLock while the board still slides in.
+  if (GameData::getInstance()->isLock || PanelFade::transitionRunning()) return;
   GameManager::getInstance()->playSfx("click");
   if (Tangram* t = board()) t->clear(true, false);
 }

@@ -42,8 +42,11 @@ class MainScript : public engine::Cloneable<MainScript, GameScreen>, public Back
   /// Labels, panels, off-screen placement or the level build, and registration as GameData::main.
   void start() override;
 
-  /// Builds the current level and labels the screen.
+  /// Puts the game screen in front and builds the current level.
   void init();
+  /// Builds the current level and labels the screen, whichever screen is in front: level selection
+  /// builds it before sliding the board in.
+  void buildLevel();
   /// Rewrites the hint count, the level number, the countdown label and the instruction.
   void refreshView();
   /// Restart: clear the board and build the same level again (ignored while isLock is set).

@@ -17,6 +17,7 @@
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
+#include "screens/panel_fade.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
 
@@ -138,7 +139,8 @@ void TipPanel::unsubscribe() {
 void TipPanel::showTipPanel() {
   click();
   GameData* data = GameData::getInstance();
-  if (data->isLock) return;
+  // Continue on the grid clears isLock while the board still slides in.
+  if (data->isLock || PanelFade::transitionRunning()) return;
   data->isUILock = true;
   showOrHideTipPanel();
 }

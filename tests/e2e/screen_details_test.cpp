@@ -184,23 +184,23 @@ int gridLines() {
   return n;
 }
 
-TEST(ScreenDetails, TheBoardSlidingInShowsNoGridButTheChosenLevels) {
+TEST(ScreenDetails, TheBoardSlidingInShowsTheChosenLevelsGridAndNoOther) {
   const fs::path dir = testDir("details");
   Session s(dir);
   openEasyGrid(s);
   s.tap("level1");
-  int frames = 0;
-  while (s.menus()["frontScreen"] != "game" && frames < 120) {
-    EXPECT_EQ(gridLines(), 0) << "frame " << frames << " of the slide shows a " << s.data().gridSizeX << " x "
-                              << s.data().gridSizeY << " grid";
+  std::vector<int> sliding;  // grid lines in each frame of the slide
+  while (s.menus()["frontScreen"] != "game" && sliding.size() < 120) {
+    sliding.push_back(gridLines());
     s.frame();
-    ++frames;
   }
   ASSERT_EQ(s.menus()["frontScreen"], "game");
-  EXPECT_GT(frames, 30);
+  EXPECT_GT(sliding.size(), 30u);
   s.frame();
   const int cells = (s.data().gridSizeX + 1) + (s.data().gridSizeY + 1);
   EXPECT_EQ(gridLines(), cells) << "the built level's grid";
+  for (std::size_t frame = 0; frame < sliding.size(); ++frame)
+    EXPECT_EQ(sliding[frame], cells) << "frame " << frame << " of the slide shows another grid than the level's";
   fs::remove_all(dir);
 }
 
