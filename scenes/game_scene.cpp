@@ -57,12 +57,17 @@ void makeUnplayableNotice(Tangram* board, engine::Object* parent) {
 }
 
 // The level-complete panel pops with an elastic overshoot of about 1.37 times its size, so its body is
-// small enough to stay inside the window at the peak. It covers the tray (empty once the level is
-// solved) and the bottom row. The dimming frames the board, so the finished picture stays clear, and
+// small enough to stay inside the window at the peak. At rest it covers the tray (empty once the level
+// is solved) between the board and the bottom row, clear of both: over the row, the row's own Retry
+// showed beside the panel's. The dimming frames the board, so the finished picture stays clear, and
 // a clear layer over the board still swallows presses there. Nothing moves once it is up.
 constexpr float kWinPeakScale = 1.38f;
-constexpr engine::Vec2 kWinBody{760, 500};
-constexpr float kWinBodyY = gameLayout::kTrayY - 15;
+constexpr float kBottomRowTop = gameLayout::kBottomRowY + gameLayout::kBottomRowHeight / 2;
+constexpr float kBoardBottom = gameLayout::kBoardY - layout::kBoardHeight * engine::kReferencePixelsPerUnit / 2;
+constexpr engine::Vec2 kWinBody{760, 440};
+constexpr float kWinBodyY = (kBoardBottom + kBottomRowTop) / 2;
+static_assert(kWinBodyY - kWinBody.y / 2 >= kBottomRowTop + 20, "the panel at rest covers the bottom row");
+static_assert(kWinBodyY + kWinBody.y / 2 <= kBoardBottom - 20, "the panel at rest covers the board");
 static_assert(kWinBody.x * kWinPeakScale <= kScreen.x, "the pop's overshoot leaves the window");
 static_assert(kWinBodyY - kWinBody.y / 2 * kWinPeakScale >= -kScreen.y / 2, "the pop's overshoot leaves the window");
 
@@ -81,12 +86,12 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
   engine::Ref<WinPanel> w = win;
   engine::Object* bg = panel(sceneNames::kDialogBody, panelWin, kWinBody, {0, kWinBodyY, 0}, {0.20f, 0.24f, 0.31f, 1});
 
-  label("txtComplete", bg, {700, 100}, {0, 155, 0}, 64, "Level complete!");
+  label("txtComplete", bg, {700, 100}, {0, 130, 0}, 64, "Level complete!");
   engine::Object* bar = engine::Object::create("particle", bg);
   auto* sprite = bar->addComponent<engine::SpriteRenderer>();
   sprite->setSprite(engine::Sprite{});
   sprite->setColor({1.0f, 0.80f, 0.30f, 0.7f});
-  bar->transform().setLocalPosition({0, 90, 0});
+  bar->transform().setLocalPosition({0, 65, 0});
   bar->transform().setLocalScale({480, 10, 1});
 
   const engine::Color go{0.30f, 0.70f, 0.40f, 1};

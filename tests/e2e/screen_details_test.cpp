@@ -150,6 +150,14 @@ TEST(ScreenDetails, TheLevelCompletePanelPopsUpInsideTheWindowAndLeavesTheSolved
     s.frame();
   }
   EXPECT_GT(widest, bodyRect().width * 1.3f) << "the pop still overshoots";
+  // At rest the body lies between the picture and the bottom row: over the row, two Retry showed.
+  EXPECT_GE(bodyRect().y, screenRect("chessboard").y + screenRect("chessboard").height) << "it covers the picture";
+  for (const char* control : {"btnTip", "btnAdHint"})
+    EXPECT_LE(bodyRect().y + bodyRect().height, screenRect(control).y) << "it covers the bottom row's " << control;
+  engine::Object* rowRetry = engine::find("all_game")->findChild("btnRetry");
+  ASSERT_NE(rowRetry, nullptr);
+  EXPECT_LE(bodyRect().y + bodyRect().height, Quorvel_tangram::app::rectOnScreen(*rowRetry)->y)
+      << "it covers the bottom row's Retry";
   // Up: nothing of the panel but its body darkens the board, and presses beside the body are still swallowed.
   const engine::Rect board = screenRect("chessboard");
   std::vector<engine::Object*> stack{panel};
