@@ -73,7 +73,7 @@ static_assert(kWinBodyY - kWinBody.y / 2 * kWinPeakScale >= -kScreen.y / 2, "the
 
 engine::Object* makeWinPanel(engine::Object* overlay) {
   engine::Object* panelWin = panel(sceneNames::kWinPanel, overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
-  const engine::Color dim{0, 0, 0, 0.25f};
+  const engine::Color dim = palette::kBackdrop;
   const float ppu = engine::kReferencePixelsPerUnit;
   const float boardHalfW = layout::kBoardWidth * ppu / 2, boardHalfH = layout::kBoardHeight * ppu / 2;
   const float boardTop = gameLayout::kBoardY + boardHalfH, boardBottom = gameLayout::kBoardY - boardHalfH;

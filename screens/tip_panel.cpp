@@ -163,6 +163,7 @@ void TipPanel::showOrHideTipPanel() {
   engine::Tweens::move(body, {0, at.y, at.z}, kSlideSeconds).setEase(engine::Ease::Linear).setOnComplete([self] {
     if (self) self->OnShowCompleted();
   });
+  if (backdrop) backdrop->setActive(true);
   // The tween starts moving in a later step: this is still the resting place off screen.
   startX = body->transform().position().x;
   canShow = false;
@@ -178,6 +179,7 @@ void TipPanel::OnShowCompleted() {
 void TipPanel::OnHideCompleted() {
   isShowed = false;
   canShow = true;
+  if (backdrop) backdrop->setActive(false);
   if (engine::Object* retry = engine::find(sceneNames::kRetryButton))
     if (auto* button = retry->getComponent<engine::Button>()) button->setInteractable(true);
   startRoutine(waitaframe());
