@@ -138,7 +138,8 @@ void buildGame(engine::Scene& scene) {
   btnMain->getComponent<engine::Button>()->onClick.addListener([m, mainButton] {
     if (m && mainButton) m->buttonHandler(*mainButton);
   });
-  label("lb_levelWord", game, {300, 70}, {0, top + 32, 0}, kMinFontSize, "Level", "level");
+  // The difficulty and the word for a level, written by the screen for the level played.
+  label(sceneNames::kLevelHeading, game, {500, 70}, {0, top + 32, 0}, kMinFontSize, "Level");
   label("lb_level", game, {300, 90}, {0, top - 40, 0}, 76, "1");
   label("timeTxt", game, {300, 50}, {0, top - 100, 0}, kMinFontSize, "");
   label("lb_ins", game, {1000, 100}, {0, 725, 0}, kMinFontSize, "");

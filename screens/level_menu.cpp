@@ -28,8 +28,11 @@ struct DifficultyButton {
   const char* name;
   std::int32_t difficulty;
 };
-constexpr DifficultyButton kDifficultyButtons[] = {
-    {"btneasy", 0}, {"btnmedium", 1}, {"btnadvanced", 2}, {"btnhard", 3}, {"btnexpert", 4}};
+constexpr DifficultyButton kDifficultyButtons[] = {{sceneNames::kDifficultyButtons[0], 0},
+                                                   {sceneNames::kDifficultyButtons[1], 1},
+                                                   {sceneNames::kDifficultyButtons[2], 2},
+                                                   {sceneNames::kDifficultyButtons[3], 3},
+                                                   {sceneNames::kDifficultyButtons[4], 4}};
 
 engine::Text* childText(const engine::Object& button) {
   engine::Object* t = button.findChild("Text");

@@ -58,5 +58,34 @@ TEST(ScreenLooks, TheHintDialogDimsTheScreenAsTheQuitQuestionDoesAndNothingUnder
   EXPECT_EQ(frame->color(), dim);
 }
 
+std::string textOf(const std::string& name) {
+  engine::Object* o = engine::find(name);
+  auto* t = o ? o->getComponent<engine::Text>() : nullptr;
+  return t ? t->text() : "<no label " + name + ">";
+}
+
+TEST(ScreenLooks, TheGameScreenNamesTheDifficultyOverTheLevelNumber) {
+  ScratchDir dir("looks");
+  Session s(dir.path);
+  s.seconds(1.2);
+  s.openLevel("level1", "btnexpert");
+  ASSERT_EQ(s.menus()["frontScreen"], "game");
+  EXPECT_EQ(textOf("lb_levelWord"), "Expert \u00b7 Level");
+  EXPECT_EQ(textOf("lb_level"), "1");
+
+  // Back to the chooser, then the same level number on Easy.
+  s.tap("btnMenu");
+  s.seconds(1.6);
+  s.tap("btnDiff");
+  s.seconds(0.5);
+  s.tap("btneasy");
+  s.seconds(1.1);
+  s.tap("level1");
+  s.seconds(1.1);
+  ASSERT_EQ(s.menus()["frontScreen"], "game");
+  EXPECT_EQ(textOf("lb_levelWord"), "Easy \u00b7 Level");
+  EXPECT_EQ(textOf("lb_level"), "1");
+}
+
 }  // namespace
 }  // namespace menus_e2e
