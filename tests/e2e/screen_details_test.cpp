@@ -212,5 +212,17 @@ TEST(ScreenDetails, TheBoardSlidingInShowsTheChosenLevelsGridAndNoOther) {
   fs::remove_all(dir);
 }
 
+TEST(ScreenDetails, TheLevelGridsHeaderButtonsStandAsFarFromEitherEdge) {
+  const fs::path dir = testDir("details");
+  Session s(dir);
+  openEasyGrid(s);
+  const engine::Rect back = screenRect("btnLevelBack"), diff = screenRect("btnDiff");
+  EXPECT_GT(back.x, 0);
+  EXPECT_NEAR(back.x, kWidth - (diff.x + diff.width), 0.5f) << "uneven margins";
+  EXPECT_NEAR(back.y, diff.y, 0.5f);
+  EXPECT_NEAR(back.height, diff.height, 0.5f);
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace menus_e2e
