@@ -65,12 +65,11 @@ void makeTipDialog(engine::Object* game, engine::Object* overlay) {
         if (t) t->showTipPanel();
       });
 
-  engine::Object* adHint = button("btnAdHint", game, {tipLayout::kRowButtonWidth, 150},
-                                  {tipLayout::kRowAdHintX, gameLayout::kBottomRowY, 0}, kVideo, "btnAdHint", [t] {
-                                    if (t) t->OnClick_AdForHint();
-                                  });
-  if (engine::Object* caption = adHint->findChild("btnAdHintText"))
-    if (auto* text = caption->getComponent<engine::Text>()) text->setFontSize(kMinFontSize);
+  // Its caption keeps the size of its neighbours' (Retry, Hint); the tables break it over two lines.
+  button("btnAdHint", game, {tipLayout::kRowButtonWidth, 150}, {tipLayout::kRowAdHintX, gameLayout::kBottomRowY, 0},
+         kVideo, "btnAdHint", [t] {
+           if (t) t->OnClick_AdForHint();
+         });
 }
 
 }  // namespace Quorvel_tangram::scenes

@@ -56,7 +56,8 @@ TEST(ScreenDetails, TheHintDialogShowsTheCountBesideItsWordsAndPointsAtTheVideoC
   s.data().tipRemain = 0;
   s.seconds(0.4);
   const std::string none = textOf("lb_notip");
-  const std::string caption = textOf("btnAdHintText");
+  std::string caption = textOf("btnAdHintText");
+  std::replace(caption.begin(), caption.end(), '\n', ' ');  // two lines on the button, one as read
   EXPECT_NE(none.find("\u201c" + caption + "\u201d"), std::string::npos) << none << " / " << caption;
   fs::remove_all(dir);
 }
