@@ -105,6 +105,7 @@ void buildLevelMenu(engine::Scene& scene) {
   goLeft->onClick.addListener([m] {
     if (m) m->GoLeft();
   });
+  menu->arrowLeft = left;
   engine::Object* right = panel("btnRight", all, {130, 110}, {kArrowX, -640, 0}, palette::kButtonQuiet);
   label("btnRightText", right, {130, 110}, {0, 0, 0}, 60, ">");
   auto* goRight = right->addComponent<engine::Button>();
@@ -112,6 +113,7 @@ void buildLevelMenu(engine::Scene& scene) {
   goRight->onClick.addListener([m] {
     if (m) m->GoRight();
   });
+  menu->arrowRight = right;
   button(sceneNames::kContinueButton, all, {600, 150}, {0, -810, 0}, palette::kButton, "continue", [m] {
     if (m) m->continueLevel();
   });

@@ -189,8 +189,9 @@ void LevelMenu::refreshView() {
       b->setParent(btnParent.get(), false);
       b->setAsLastSibling();
       b->setActive(true);
+      const bool locked = enableLock && i > passed;
       if (auto* image = b->getComponent<engine::Image>())
-        image->setColor(solved(*data, d, i) ? kSolvedColor : kOpenColor);
+        image->setColor(solved(*data, d, i) ? kSolvedColor : locked ? kLockedColor : kOpenColor);
     } else {
       // Off the grid: a root of its scene, hidden, until a difficulty with more levels takes it back.
       b->setParent(nullptr, false);
