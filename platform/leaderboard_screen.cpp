@@ -51,7 +51,7 @@ void ServiceScreenCloser::update() {
 }
 
 engine::Object* buildServiceScreen(const std::string& name, const std::string& title,
-                                   const std::vector<std::string>& lines) {
+                                   const std::vector<std::string>& lines, const std::string& hint) {
   engine::Object* root = engine::Object::create(name);
   auto* canvas = root->addComponent<engine::Canvas>();
   canvas->mode = engine::Canvas::Mode::Overlay;
@@ -97,7 +97,7 @@ engine::Object* buildServiceScreen(const std::string& name, const std::string& t
                                  : "... and " + std::to_string(lines.size() - static_cast<size_t>(shown)) + " more";
     addLabel(panel, "Line" + std::to_string(i), text, y, 44, kInk);
   }
-  addLabel(root, "Hint", "Tap to close", 60.0f - panelHeight / 2 - 80.0f, 40, kQuietInk);
+  addLabel(root, "Hint", hint, 60.0f - panelHeight / 2 - 80.0f, 40, kQuietInk);
   return root;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/widgets.h"
 #include "scenes/scene_parts.h"
 #include "screens/level_menu.h"
+#include "services/localization.h"
 #include "tests/e2e/menus_session.h"
 
 namespace menus_e2e {
@@ -184,9 +185,16 @@ TEST(ScreenLooks, TheLeaderboardCoversTheMenuInTheGamesDarkLook) {
   engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
   s.seconds(1.2);
   const engine::Vec2 music = Session::centreOf("ToggleMusic"), sfx = Session::centreOf("ToggleSfx");
+  // In French, so that the screen's words are seen to come from the player's table.
+  ASSERT_NE(Quorvel_tangram::Localization::Instance(), nullptr);
+  Quorvel_tangram::Localization::Instance()->SetLanguage(1);
   s.tap("btnGC");
   s.frame();
   ASSERT_NE(engine::find("LeaderboardScreen"), nullptr) << "the leaderboard did not open";
+  engine::Object* panel = engine::find("LeaderboardScreen")->findChild("Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->findChild("Title")->getComponent<engine::Text>()->text(), "Classement");
+  EXPECT_EQ(textOf("Hint"), "Touchez pour fermer");
   const engine::Image* ground = imageOf("LeaderboardScreen");
   ASSERT_NE(ground, nullptr);
   EXPECT_EQ(ground->color(), Quorvel_tangram::scenes::palette::kBackground) << "not the game's ground";
