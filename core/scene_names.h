@@ -59,5 +59,11 @@ inline constexpr const char* kToLevelsButton = "btnMenu";
 inline constexpr const char* kRetryButton = "btnRetry";
 inline constexpr const char* kNextLevelButton = "btnConti";
 inline constexpr const char* kBackButton = "btnBack";
+/// The difficulty buttons of level selection, by difficulty (0 Easy to 4 Expert); each name is also the
+/// string key of the difficulty's name.
+inline constexpr const char* kDifficultyButtons[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
+
+/// The game screen's heading over the level number: the difficulty and the word for a level.
+inline constexpr const char* kLevelHeading = "lb_levelWord";
 
 }  // namespace Quorvel_tangram::sceneNames

@@ -214,7 +214,10 @@ void advanceTweens() {
     }
     if (!t.begun) begin(t);
     t.elapsed += step;
-    const float p = (t.duration <= 0 || t.elapsed >= t.duration) ? 1.0f : t.elapsed / t.duration;
+    // A tween ends in the frame that reaches its duration (to within a microsecond of rounding), not in
+    // the frame after: its end callback often lets a screen take presses again.
+    const float p =
+        (t.duration <= 0 || t.elapsed >= t.duration - 1e-6) ? 1.0f : static_cast<float>(t.elapsed / t.duration);
     // Callbacks may add tweens (map references stay valid) or cancel this one (checked below).
     apply(t, p, ease(t.ease, p));
     auto again = st.tweens.find(id);

@@ -113,10 +113,15 @@ Color shownColor(const Image& image) {
   const Object& o = image.object();
   const Button* button = o.getComponent<Button>();
   const Toggle* toggle = o.getComponent<Toggle>();
-  const bool pressed = (button && button->showsPressed && button->isPressed()) || (toggle && toggle->isPressed());
-  if (!pressed) return image.color();
-  constexpr float kPressed = 0.72f;  // dark enough to see under a fingertip, light enough to keep the colour
   const Color c = image.color();
+  if (button && !button->interactable()) {
+    // Half way to the dark ground: still the button's colour, plainly asleep, and opaque.
+    constexpr float kDisabled = 0.5f;
+    return {c.r * kDisabled, c.g * kDisabled, c.b * kDisabled, c.a};
+  }
+  const bool pressed = (button && button->showsPressed && button->isPressed()) || (toggle && toggle->isPressed());
+  if (!pressed) return c;
+  constexpr float kPressed = 0.72f;  // dark enough to see under a fingertip, light enough to keep the colour
   return {c.r * kPressed, c.g * kPressed, c.b * kPressed, c.a};
 }
 

@@ -139,7 +139,8 @@ Vec2 minTouchSizeOf(const Object& object);
 std::optional<Rect> localTouchRect(const Object& object);
 
 /// The colour a backend draws an image in: its own, darkened while the button or toggle on its object
-/// is pressed, so that a finger sees its press land.
+/// is pressed, so that a finger sees its press land, and darker still while its button is not
+/// interactable.
 Color shownColor(const Image& image);
 
 }  // namespace engine

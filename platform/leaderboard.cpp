@@ -121,7 +121,7 @@ void LeaderboardService::showLeaderboardUI(const std::string& boardId) {
     lines.push_back(std::to_string(rank++) + ".  " + name + "  " + std::to_string(s.value));
   }
   if (lines.empty()) lines.push_back("No scores yet");
-  openScreenWith("LeaderboardScreen", "Leaderboard", lines);
+  openScreenWith("LeaderboardScreen", words.leaderboardTitle, lines);
 }
 
 void LeaderboardService::showAchievementsUI() {
@@ -135,13 +135,13 @@ void LeaderboardService::showAchievementsUI() {
     lines.push_back(a.title + "  " + percentText(percent));
   }
   if (lines.empty()) lines.push_back("No achievements");
-  openScreenWith("AchievementsScreen", "Achievements", lines);
+  openScreenWith("AchievementsScreen", words.achievementsTitle, lines);
 }
 
 void LeaderboardService::openScreenWith(const std::string& name, const std::string& title,
                                         const std::vector<std::string>& lines) {
   closeScreen();
-  engine::Object* screen = buildServiceScreen(name, title, lines);
+  engine::Object* screen = buildServiceScreen(name, title, lines, words.tapToClose);
   std::weak_ptr<bool> alive = alive_;
   screen->getComponent<ServiceScreenCloser>()->onClosedByBackKey = [this, alive] {
     if (auto a = alive.lock(); a && *a) closedByBackKeyFrame_ = engine::Time::frameCount();

@@ -54,6 +54,14 @@ struct LeaderboardSettings {
 /// survive a restart. Calls that need a signed-in player fail (completion false) before sign-in.
 class LeaderboardService {
  public:
+  /// The words of the two screens; the game puts its own string tables' words here before opening one.
+  struct ScreenWords {
+    std::string leaderboardTitle = "Leaderboard";
+    std::string achievementsTitle = "Achievements";
+    std::string tapToClose = "Tap to close";
+  };
+  ScreenWords words;
+
   explicit LeaderboardService(LeaderboardSettings settings = {});
   ~LeaderboardService();
   LeaderboardService(const LeaderboardService&) = delete;

@@ -13,14 +13,28 @@ namespace {
 constexpr float kWidth = 1080.0f;
 constexpr float kHeight = 1920.0f;
 constexpr float kLineHeight = 90.0f;
+constexpr float kPanelWidth = 920.0f;
 // Drawn after every canvas of the game.
 constexpr int kSortingOrder = 10000;
 
+// The game's dark look (its ground, dialog and control colours), so that the platform's screen reads as
+// part of the game. Opaque: the screen covers whatever lies under it.
+constexpr engine::Color kGround{0.13f, 0.15f, 0.20f, 1.0f};
+constexpr engine::Color kPanel{0.20f, 0.24f, 0.31f, 1.0f};
+constexpr engine::Color kRow{0.25f, 0.29f, 0.36f, 1.0f};
+constexpr engine::Color kInk{0.96f, 0.96f, 0.96f, 1.0f};
+constexpr engine::Color kQuietInk{0.66f, 0.69f, 0.75f, 1.0f};
+
+engine::Object* addRect(engine::Object* parent, const std::string& name, engine::Vec2 size, float y) {
+  engine::Object* o = engine::Object::create(name, parent);
+  o->addComponent<engine::RectTransform>(size);
+  o->transform().setLocalPosition({0.0f, y, 0.0f});
+  return o;
+}
+
 engine::Object* addLabel(engine::Object* parent, const std::string& name, const std::string& text, float y,
                          int fontSize, engine::Color color) {
-  engine::Object* label = engine::Object::create(name, parent);
-  label->addComponent<engine::RectTransform>(engine::Vec2{840.0f, kLineHeight});
-  label->transform().setLocalPosition({0.0f, y, 0.0f});
+  engine::Object* label = addRect(parent, name, {840.0f, kLineHeight}, y);
   auto* t = label->addComponent<engine::Text>();
   t->setText(text);
   t->setFontSize(fontSize);
@@ -37,39 +51,53 @@ void ServiceScreenCloser::update() {
 }
 
 engine::Object* buildServiceScreen(const std::string& name, const std::string& title,
-                                   const std::vector<std::string>& lines) {
+                                   const std::vector<std::string>& lines, const std::string& hint) {
   engine::Object* root = engine::Object::create(name);
   auto* canvas = root->addComponent<engine::Canvas>();
   canvas->mode = engine::Canvas::Mode::Overlay;
   canvas->sortingOrder = kSortingOrder;
   root->addComponent<engine::RectTransform>(engine::Vec2{kWidth, kHeight});
   root->transform().setLocalScale({1.0f / 192.0f, 1.0f / 192.0f, 1.0f});
-  root->addComponent<engine::Image>()->setColor({0.0f, 0.0f, 0.0f, 0.6f});
+  root->addComponent<engine::Image>()->setColor(kGround);
   // The whole screen is one button, so a tap anywhere (panel and labels included) closes it and
   // nothing under it sees the press.
   engine::Ref<engine::Object> self = root;
-  root->addComponent<engine::Button>()->onClick.addListener([self] {
+  auto* button = root->addComponent<engine::Button>();
+  button->showsPressed = false;
+  button->onClick.addListener([self] {
     if (self) engine::destroy(self.get());
   });
   root->addComponent<ServiceScreenCloser>();
 
-  engine::Object* panel = engine::Object::create("Panel", root);
-  panel->addComponent<engine::RectTransform>(engine::Vec2{920.0f, 1560.0f});
-  auto* panelImage = panel->addComponent<engine::Image>();
-  panelImage->setColor({0.97f, 0.95f, 0.90f, 1.0f});
-  panelImage->raycastTarget = false;
-
-  const engine::Color ink{0.15f, 0.15f, 0.2f, 1.0f};
-  addLabel(panel, "Title", title, 660.0f, 64, ink);
   const int shown = static_cast<int>(lines.size()) > kServiceScreenMaxLines ? kServiceScreenMaxLines - 1
                                                                             : static_cast<int>(lines.size());
-  float y = 520.0f;
-  for (int i = 0; i < shown; ++i, y -= kLineHeight)
-    addLabel(panel, "Line" + std::to_string(i), lines[static_cast<size_t>(i)], y, 44, ink);
-  if (shown < static_cast<int>(lines.size()))
-    addLabel(panel, "Line" + std::to_string(shown),
-             "... and " + std::to_string(lines.size() - static_cast<size_t>(shown)) + " more", y, 44, ink);
-  addLabel(panel, "Hint", "Tap to close", -680.0f, 36, {0.45f, 0.45f, 0.5f, 1.0f});
+  const int rows = shown + (shown < static_cast<int>(lines.size()) ? 1 : 0);
+  // The panel is as tall as its rows, under a title, above the closing hint: one line does not float
+  // in a page-high sheet.
+  const float rowsHeight = static_cast<float>(rows) * kLineHeight;
+  const float panelHeight = 200.0f + rowsHeight + 40.0f;
+  engine::Object* panel = addRect(root, "Panel", {kPanelWidth, panelHeight}, 60.0f);
+  auto* panelImage = panel->addComponent<engine::Image>();
+  panelImage->setColor(kPanel);
+  panelImage->raycastTarget = false;
+
+  const float top = panelHeight / 2;
+  addLabel(panel, "Title", title, top - 100.0f, 64, kInk);
+  float y = top - 200.0f - kLineHeight / 2;
+  for (int i = 0; i < rows; ++i, y -= kLineHeight) {
+    // Every other row on a lighter band, so that a name and its score read along one line.
+    if (i % 2 == 0) {
+      auto* band = addRect(panel, "Row" + std::to_string(i), {kPanelWidth - 60.0f, kLineHeight}, y)
+                       ->addComponent<engine::Image>();
+      band->setColor(kRow);
+      band->raycastTarget = false;
+    }
+    const std::string text = i < shown
+                                 ? lines[static_cast<size_t>(i)]
+                                 : "... and " + std::to_string(lines.size() - static_cast<size_t>(shown)) + " more";
+    addLabel(panel, "Line" + std::to_string(i), text, y, 44, kInk);
+  }
+  addLabel(root, "Hint", hint, 60.0f - panelHeight / 2 - 80.0f, 40, kQuietInk);
   return root;
 }
 

@@ -26,9 +26,10 @@ class ServiceScreenCloser : public engine::Component {
 inline constexpr int kServiceScreenMaxLines = 12;
 
 /// Builds a screen named name in the active scene: a root on an overlay canvas over everything
-/// (1080 x 1920 reference pixels, scale 1/192) with a shade, a panel, a title label "Title", one
-/// label "Line<i>" per entry and a label "Hint". A tap anywhere or the back key closes it.
+/// (1080 x 1920 reference pixels, scale 1/192) with an opaque ground in the game's dark look, a panel
+/// "Panel" as tall as its entries holding a title label "Title" and one label "Line<i>" per entry, and
+/// a label "Hint" (hint) under it. A tap anywhere or the back key closes it.
 engine::Object* buildServiceScreen(const std::string& name, const std::string& title,
-                                   const std::vector<std::string>& lines);
+                                   const std::vector<std::string>& lines, const std::string& hint = "Tap to close");
 
 }  // namespace platform

@@ -57,18 +57,23 @@ void makeUnplayableNotice(Tangram* board, engine::Object* parent) {
 }
 
 // The level-complete panel pops with an elastic overshoot of about 1.37 times its size, so its body is
-// small enough to stay inside the window at the peak. It covers the tray (empty once the level is
-// solved) and the bottom row. The dimming frames the board, so the finished picture stays clear, and
+// small enough to stay inside the window at the peak. At rest it covers the tray (empty once the level
+// is solved) between the board and the bottom row, clear of both: over the row, the row's own Retry
+// showed beside the panel's. The dimming frames the board, so the finished picture stays clear, and
 // a clear layer over the board still swallows presses there. Nothing moves once it is up.
 constexpr float kWinPeakScale = 1.38f;
-constexpr engine::Vec2 kWinBody{760, 500};
-constexpr float kWinBodyY = gameLayout::kTrayY - 15;
+constexpr float kBottomRowTop = gameLayout::kBottomRowY + gameLayout::kBottomRowHeight / 2;
+constexpr float kBoardBottom = gameLayout::kBoardY - layout::kBoardHeight * engine::kReferencePixelsPerUnit / 2;
+constexpr engine::Vec2 kWinBody{760, 440};
+constexpr float kWinBodyY = (kBoardBottom + kBottomRowTop) / 2;
+static_assert(kWinBodyY - kWinBody.y / 2 >= kBottomRowTop + 20, "the panel at rest covers the bottom row");
+static_assert(kWinBodyY + kWinBody.y / 2 <= kBoardBottom - 20, "the panel at rest covers the board");
 static_assert(kWinBody.x * kWinPeakScale <= kScreen.x, "the pop's overshoot leaves the window");
 static_assert(kWinBodyY - kWinBody.y / 2 * kWinPeakScale >= -kScreen.y / 2, "the pop's overshoot leaves the window");
 
 engine::Object* makeWinPanel(engine::Object* overlay) {
   engine::Object* panelWin = panel(sceneNames::kWinPanel, overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
-  const engine::Color dim{0, 0, 0, 0.25f};
+  const engine::Color dim = palette::kBackdrop;
   const float ppu = engine::kReferencePixelsPerUnit;
   const float boardHalfW = layout::kBoardWidth * ppu / 2, boardHalfH = layout::kBoardHeight * ppu / 2;
   const float boardTop = gameLayout::kBoardY + boardHalfH, boardBottom = gameLayout::kBoardY - boardHalfH;
@@ -81,12 +86,12 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
   engine::Ref<WinPanel> w = win;
   engine::Object* bg = panel(sceneNames::kDialogBody, panelWin, kWinBody, {0, kWinBodyY, 0}, {0.20f, 0.24f, 0.31f, 1});
 
-  label("txtComplete", bg, {700, 100}, {0, 155, 0}, 64, "Level complete!");
+  label("txtComplete", bg, {700, 100}, {0, 130, 0}, 64, "Level complete!");
   engine::Object* bar = engine::Object::create("particle", bg);
   auto* sprite = bar->addComponent<engine::SpriteRenderer>();
   sprite->setSprite(engine::Sprite{});
   sprite->setColor({1.0f, 0.80f, 0.30f, 0.7f});
-  bar->transform().setLocalPosition({0, 90, 0});
+  bar->transform().setLocalPosition({0, 65, 0});
   bar->transform().setLocalScale({480, 10, 1});
 
   const engine::Color go{0.30f, 0.70f, 0.40f, 1};
@@ -133,7 +138,8 @@ void buildGame(engine::Scene& scene) {
   btnMain->getComponent<engine::Button>()->onClick.addListener([m, mainButton] {
     if (m && mainButton) m->buttonHandler(*mainButton);
   });
-  label("lb_levelWord", game, {300, 70}, {0, top + 32, 0}, kMinFontSize, "Level", "level");
+  // The difficulty and the word for a level, written by the screen for the level played.
+  label(sceneNames::kLevelHeading, game, {500, 70}, {0, top + 32, 0}, kMinFontSize, "Level");
   label("lb_level", game, {300, 90}, {0, top - 40, 0}, 76, "1");
   label("timeTxt", game, {300, 50}, {0, top - 100, 0}, kMinFontSize, "");
   label("lb_ins", game, {1000, 100}, {0, 725, 0}, kMinFontSize, "");

@@ -28,6 +28,8 @@ inline constexpr float kBoardY = 190;
 inline constexpr float kTrayY = -560;
 inline constexpr float kTopRowY = 855;
 inline constexpr float kBottomRowY = -862;
+/// Height of the bottom row's buttons (restart, hint, hint for a video).
+inline constexpr float kBottomRowHeight = 150;
 }  // namespace gameLayout
 
 }  // namespace Quorvel_tangram::scenes

@@ -65,15 +65,19 @@ void buildLevelMenu(engine::Scene& scene) {
   all->getComponent<engine::Image>()->raycastTarget = false;
 
   // Header: back to the menu, the heading, and the difficulty (which reopens the chooser).
-  engine::Object* back = button("btnLevelBack", all, {250, 120}, {-385, 840, 0}, palette::kButtonQuiet, "back", [m] {
-    if (m) m->backMain();
-  });
+  // The two buttons stand as far from either edge, the heading between them; both captions a size
+  // smaller than a button's own, so that the heading keeps its room.
+  constexpr engine::Vec2 kHeaderButton{260, 120};
+  constexpr float kHeaderButtonX = kScreen.x / 2 - 30 - kHeaderButton.x / 2;
+  engine::Object* back =
+      button("btnLevelBack", all, kHeaderButton, {-kHeaderButtonX, 840, 0}, palette::kButtonQuiet, "back", [m] {
+        if (m) m->backMain();
+      });
   label("chooseLevel", all, {500, 90}, {0, 840, 0}, 46, "", "chooseLevel");
-  // A little wider than the back button, for the longest difficulty names; both captions a size smaller
-  // than a button's own, so that the heading between them keeps its room.
-  engine::Object* diff = button("btnDiff", all, {280, 120}, {390, 840, 0}, palette::kButtonQuiet, "btneasy", [m] {
-    if (m) m->chooseDiff();
-  });
+  engine::Object* diff =
+      button("btnDiff", all, kHeaderButton, {kHeaderButtonX, 840, 0}, palette::kButtonQuiet, "btneasy", [m] {
+        if (m) m->chooseDiff();
+      });
   for (engine::Object* b : {back, diff})
     if (engine::Object* caption = b->findChild(b->name() + "Text"))
       caption->getComponent<engine::Text>()->setFontSize(kMinFontSize);
@@ -101,6 +105,7 @@ void buildLevelMenu(engine::Scene& scene) {
   goLeft->onClick.addListener([m] {
     if (m) m->GoLeft();
   });
+  menu->arrowLeft = left;
   engine::Object* right = panel("btnRight", all, {130, 110}, {kArrowX, -640, 0}, palette::kButtonQuiet);
   label("btnRightText", right, {130, 110}, {0, 0, 0}, 60, ">");
   auto* goRight = right->addComponent<engine::Button>();
@@ -108,6 +113,7 @@ void buildLevelMenu(engine::Scene& scene) {
   goRight->onClick.addListener([m] {
     if (m) m->GoRight();
   });
+  menu->arrowRight = right;
   button(sceneNames::kContinueButton, all, {600, 150}, {0, -810, 0}, palette::kButton, "continue", [m] {
     if (m) m->continueLevel();
   });

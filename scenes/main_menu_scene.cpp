@@ -32,7 +32,7 @@ void makeMosaic(engine::Object* parent) {
 }
 
 engine::Object* makeQuitDialog(engine::Object* fade, const engine::Ref<PanelFade>& receiver) {
-  engine::Object* dialog = blocker("quitDialog", fade, kScreen, {0, 0, 0}, {0, 0, 0, 0.6f});
+  engine::Object* dialog = blocker("quitDialog", fade, kScreen, {0, 0, 0}, palette::kBackdrop);
   engine::Object* box = panel("quitBox", dialog, {820, 480}, {0, 60, 0}, {0.20f, 0.24f, 0.31f, 1});
   engine::Object* question = label("quitText", box, {760, 120}, {0, 120, 0}, 64, "Quit the game?");
   if (receiver) receiver->quitText = question->getComponent<engine::Text>();

@@ -22,6 +22,8 @@ inline constexpr engine::Color kButton{0.86f, 0.40f, 0.27f, 1};
 inline constexpr engine::Color kButtonQuiet{0.33f, 0.38f, 0.47f, 1};
 inline constexpr engine::Color kText{0.96f, 0.96f, 0.96f, 1};
 inline constexpr engine::Color kHighlight{0.30f, 0.85f, 0.45f, 0.45f};
+/// The dimming under every dialog and panel that asks something of the player.
+inline constexpr engine::Color kBackdrop{0, 0, 0, 0.5f};
 }  // namespace palette
 
 /// The smallest side of a control's touch area, in reference pixels: 44 CSS px on the smallest phone

@@ -8,6 +8,7 @@
 #include "engine/renderers.h"
 #include "engine/widgets.h"
 #include "scenes/game_scene.h"
+#include "scenes/menu_parts.h"
 #include "scenes/scene_parts.h"
 #include "screens/tip_panel.h"
 
@@ -41,6 +42,10 @@ void makeTipDialog(engine::Object* game, engine::Object* overlay) {
   auto* tip = dialog->addComponent<TipPanel>();
   engine::Ref<TipPanel> t = tip;
 
+  // Under the body: the dimming of the screen while the dialog is up, which also keeps the top row's
+  // controls from being pressed through it.
+  tip->backdrop = blocker("tipBackdrop", dialog, {1080, 1920}, {0, 0, 0}, palette::kBackdrop);
+  tip->backdrop->setActive(false);
   engine::Object* bg =
       panel(sceneNames::kDialogBody, dialog, {920, 600}, {tipLayout::kClosedX, tipLayout::kDialogY, 0}, kDialog);
   label("lb_tipTitle", bg, {860, 90}, {0, 235, 0}, 64, "Hint", "tipTitle");
@@ -60,12 +65,11 @@ void makeTipDialog(engine::Object* game, engine::Object* overlay) {
         if (t) t->showTipPanel();
       });
 
-  engine::Object* adHint = button("btnAdHint", game, {tipLayout::kRowButtonWidth, 150},
-                                  {tipLayout::kRowAdHintX, gameLayout::kBottomRowY, 0}, kVideo, "btnAdHint", [t] {
-                                    if (t) t->OnClick_AdForHint();
-                                  });
-  if (engine::Object* caption = adHint->findChild("btnAdHintText"))
-    if (auto* text = caption->getComponent<engine::Text>()) text->setFontSize(kMinFontSize);
+  // Its caption keeps the size of its neighbours' (Retry, Hint); the tables break it over two lines.
+  button("btnAdHint", game, {tipLayout::kRowButtonWidth, 150}, {tipLayout::kRowAdHintX, gameLayout::kBottomRowY, 0},
+         kVideo, "btnAdHint", [t] {
+           if (t) t->OnClick_AdForHint();
+         });
 }
 
 }  // namespace Quorvel_tangram::scenes

@@ -9,14 +9,8 @@
 namespace Quorvel_tangram {
 
 void BoardGrid::lateUpdate() {
-  if (hidden_) return;
   GameData* data = GameData::getInstance();
   if (data->gridSizeX != columns_ || data->gridSizeY != rows_) rebuild(data->gridSizeX, data->gridSizeY);
-}
-
-void BoardGrid::hide() {
-  hidden_ = true;
-  rebuild(0, 0);
 }
 
 void BoardGrid::rebuild(std::int32_t columns, std::int32_t rows) {

@@ -18,16 +18,10 @@ class BoardGrid : public engine::Cloneable<BoardGrid> {
   void lateUpdate() override;
   /// Rebuilds the lines for a grid of columns x rows cells.
   void rebuild(std::int32_t columns, std::int32_t rows);
-  /// Takes the lines away until show(): a board waiting for its next level shows no grid of the last one.
-  void hide();
-  /// Draws the lines of the current level's grid again from the next late update.
-  void show() { hidden_ = false; }
-  bool hidden() const { return hidden_; }
 
  private:
   std::int32_t columns_ = 0;
   std::int32_t rows_ = 0;
-  bool hidden_ = false;
 };
 
 }  // namespace Quorvel_tangram

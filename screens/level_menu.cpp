@@ -15,7 +15,6 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
-#include "screens/board_grid.h"
 #include "screens/main_script.h"
 #include "screens/mask_fade.h"
 #include "services/game_manager.h"
@@ -29,8 +28,11 @@ struct DifficultyButton {
   const char* name;
   std::int32_t difficulty;
 };
-constexpr DifficultyButton kDifficultyButtons[] = {
-    {"btneasy", 0}, {"btnmedium", 1}, {"btnadvanced", 2}, {"btnhard", 3}, {"btnexpert", 4}};
+constexpr DifficultyButton kDifficultyButtons[] = {{sceneNames::kDifficultyButtons[0], 0},
+                                                   {sceneNames::kDifficultyButtons[1], 1},
+                                                   {sceneNames::kDifficultyButtons[2], 2},
+                                                   {sceneNames::kDifficultyButtons[3], 3},
+                                                   {sceneNames::kDifficultyButtons[4], 4}};
 
 engine::Text* childText(const engine::Object& button) {
   engine::Object* t = button.findChild("Text");
@@ -187,8 +189,9 @@ void LevelMenu::refreshView() {
       b->setParent(btnParent.get(), false);
       b->setAsLastSibling();
       b->setActive(true);
+      const bool locked = enableLock && i > passed;
       if (auto* image = b->getComponent<engine::Image>())
-        image->setColor(solved(*data, d, i) ? kSolvedColor : kOpenColor);
+        image->setColor(solved(*data, d, i) ? kSolvedColor : locked ? kLockedColor : kOpenColor);
     } else {
       // Off the grid: a root of its scene, hidden, until a difficulty with more levels takes it back.
       b->setParent(nullptr, false);
@@ -248,11 +251,6 @@ void LevelMenu::refreshLevel() {
     difficultPanel->transform().setPosition({difficultPanel->transform().position().x, middlestart.y, 0});
   }
   data->isLock = false;
-}
-
-BoardGrid* LevelMenu::boardGrid() {
-  engine::Object* board = engine::find(sceneNames::kBoard);
-  return board ? board->getComponent<BoardGrid>() : nullptr;
 }
 
 MainScript* LevelMenu::gameScreen() const {
@@ -317,19 +315,22 @@ void LevelMenu::slideToGame(bool inWorld) {
   engine::Ref<engine::Object> level = all_level, game = all_game;
   const engine::Vec3 gameEnd{0, all_game->transform().localPosition().y, 0};
   const engine::Vec3 levelEnd{-moveX, all_level->transform().localPosition().y, 0};
-  if (MainScript* screen = gameScreen()) screen->refreshView();
-  // The chosen level is built on arrival: until then the sliding board shows no grid of the last level.
-  if (BoardGrid* grid = boardGrid()) grid->hide();
+  // The chosen level is built before the slide, so that the board arrives with its grid and pieces drawn
+  // (built on arrival, it popped in after the slide, and the sliding board showed the last level's grid).
+  // Its pieces take no press until the board has arrived.
+  if (MainScript* screen = gameScreen()) screen->buildLevel();
+  data->isUILock = true;
   auto arrived = [self, level, game, gameEnd, levelEnd, inWorld] {
     if (!self) return;
     self->sliding_ = false;
-    if (MainScript* screen = self->gameScreen()) screen->init();
-    if (BoardGrid* grid = boardGrid()) grid->show();
+    GameData* d = GameData::getInstance();
+    d->currentScene = sceneIndex::kGame;
     if (!inWorld) {
       if (level) level->transform().setLocalPosition(levelEnd);
       if (game) game->transform().setLocalPosition(gameEnd);
     }
-    GameData::getInstance()->isLock = false;
+    d->isLock = false;
+    d->isUILock = false;
     self->layoutPages();
   };
   if (inWorld) {

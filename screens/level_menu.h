@@ -20,7 +20,6 @@ class Text;
 
 namespace Quorvel_tangram {
 
-class BoardGrid;
 class MainScript;
 
 /// The component on the parent of the level panel "all_level". Builds the level buttons once, marks
@@ -30,8 +29,10 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
  public:
   /// Colour of a solved level's button: (159, 110, 254) of 255.
   static constexpr engine::Color kSolvedColor{159.0f / 255.0f, 110.0f / 255.0f, 254.0f / 255.0f, 1.0f};
-  /// Colour of an unsolved level's button.
-  static constexpr engine::Color kOpenColor{0.5f, 0.5f, 0.5f, 1.0f};
+  /// Colour of an open, unsolved level's button: the game's warm colour of things to press.
+  static constexpr engine::Color kOpenColor{0.86f, 0.40f, 0.27f, 1.0f};
+  /// Colour of a locked level's button (its padlock shows over it): the dark grey of the ground's controls.
+  static constexpr engine::Color kLockedColor{0.29f, 0.33f, 0.41f, 1.0f};
   /// Seconds of a page move (out-expo, unscaled time).
   static constexpr float kPageMoveSeconds = 0.3f;
 
@@ -67,6 +68,8 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
   std::vector<engine::Ref<engine::Object>> pageDots;  ///< the dot images, one per page of the largest difficulty
   bool canmove = true;                                ///< page operations are allowed
   engine::Ref<engine::Text> pageLabel;                ///< shows the numbers of the page ("21 - 40"); set in the scene
+  engine::Ref<engine::Object> arrowLeft;              ///< the previous-page control; set in the scene
+  engine::Ref<engine::Object> arrowRight;             ///< the next-page control; set in the scene
   /// Back does nothing while set; never set by the game.
   static inline bool islock = false;
   /// A fresh process state for tests: islock off.
@@ -128,7 +131,8 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
   void returnPage();
   /// End of a page move: dots and visible buttons follow the current page.
   void dotclicked();
-  /// The current page's dot opaque white, the others white at half opacity.
+  /// The current page's dot opaque white, the others white at half opacity; the arrows disabled where
+  /// they lead nowhere.
   void setpageDot();
   /// Shifts every child of mainContainer by dis horizontally (a swipe under way).
   void move(float dis);
@@ -145,8 +149,6 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
   void layoutPages();
   void showPageButtons(bool neighbours);
   MainScript* gameScreen() const;
-  /// The game board's grid lines, when the game scene is loaded.
-  static BoardGrid* boardGrid();
   /// Slides the level panel out and the game panel in, then builds the level.
   void slideToGame(bool inWorld);
 

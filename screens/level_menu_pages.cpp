@@ -25,6 +25,14 @@ void forAttached(const LevelMenu& menu, const std::function<void(engine::Object&
   }
 }
 
+// An arrow that leads nowhere shows asleep: its button dimmed and its caption grey.
+void showArrow(engine::Object* arrow, bool leads) {
+  if (!arrow) return;
+  if (auto* button = arrow->getComponent<engine::Button>()) button->setInteractable(leads);
+  if (auto* caption = arrow->getComponentInChildren<engine::Text>())
+    caption->setColor(leads ? engine::Color{0.96f, 0.96f, 0.96f, 1} : engine::Color{0.55f, 0.57f, 0.62f, 1});
+}
+
 }  // namespace
 
 float LevelMenu::pageX(std::int32_t p) const {
@@ -88,6 +96,8 @@ void LevelMenu::setpageDot() {
     if (engine::Object* image = pageDots[p].get())
       if (auto* img = image->getComponent<engine::Image>())
         img->setColor({1, 1, 1, static_cast<std::int32_t>(p) == page ? 1.0f : 0.5f});
+  showArrow(arrowLeft.get(), page > 0);
+  showArrow(arrowRight.get(), page + 1 < pages);
 }
 
 void LevelMenu::goToPage(std::int32_t p) {

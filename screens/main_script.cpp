@@ -1,6 +1,8 @@
 // The game screen controller's operations: start, labels, restart, win, fades and the way back.
 #include "screens/main_script.h"
 
+#include <algorithm>
+
 #include "core/game_data.h"
 #include "core/scene_names.h"
 #include "engine/ease.h"
@@ -51,6 +53,10 @@ void MainScript::start() {
 
 void MainScript::init() {
   GameData::getInstance()->currentScene = sceneIndex::kGame;
+  buildLevel();
+}
+
+void MainScript::buildLevel() {
   if (Tangram* t = board()) t->initGame();
   refreshView();
 }
@@ -59,14 +65,25 @@ void MainScript::refreshView() {
   GameData* data = GameData::getInstance();
   setLabel(engine::find("btnTip1"), std::to_string(data->tipRemain));
   setLabel(engine::find("lb_level"), std::to_string(data->cLevel + 1));
+  // "Expert · Level" over the number: the same number is played on every difficulty.
+  if (engine::Object* heading = engine::find(sceneNames::kLevelHeading))
+    if (auto* label = heading->getComponent<engine::Text>()) {
+      const std::int32_t d = std::clamp(GameData::difficulty, 0, GameData::kDifficulties - 1);
+      label->setText(levelHeading(Localization::Get(sceneNames::kDifficultyButtons[d]), Localization::Get("level")));
+    }
   engine::Object* time = engine::find("timeTxt");
   timeTxt = time ? time->getComponent<engine::Text>() : nullptr;
   if (engine::Object* ins = engine::find("lb_ins"))
     if (auto* label = ins->getComponent<engine::Text>()) label->setText(Localization::Get("lb_ins"));
 }
 
+std::string MainScript::levelHeading(const std::string& difficultyName, const std::string& levelWord) {
+  return difficultyName + " \u00b7 " + levelWord;
+}
+
 void MainScript::OnRetryClick() {
-  if (GameData::getInstance()->isLock) return;
+  // Continue on the grid clears isLock while the board still slides in.
+  if (GameData::getInstance()->isLock || PanelFade::transitionRunning()) return;
   GameManager::getInstance()->playSfx("click");
   if (Tangram* t = board()) t->clear(true, false);
 }

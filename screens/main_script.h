@@ -42,10 +42,15 @@ class MainScript : public engine::Cloneable<MainScript, GameScreen>, public Back
   /// Labels, panels, off-screen placement or the level build, and registration as GameData::main.
   void start() override;
 
-  /// Builds the current level and labels the screen.
+  /// Puts the game screen in front and builds the current level.
   void init();
-  /// Rewrites the hint count, the level number, the countdown label and the instruction.
+  /// Builds the current level and labels the screen, whichever screen is in front: level selection
+  /// builds it before sliding the board in.
+  void buildLevel();
+  /// Rewrites the hint count, the level number and its heading, the countdown label and the instruction.
   void refreshView();
+  /// The heading over the level number from the difficulty's name and the word for a level: "Expert · Level".
+  static std::string levelHeading(const std::string& difficultyName, const std::string& levelWord);
   /// Restart: clear the board and build the same level again (ignored while isLock is set).
   void OnRetryClick();
   /// The solved puzzle: sound, interstitial cool-down, progress, leaderboard, level-complete panel.

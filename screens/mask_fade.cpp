@@ -12,12 +12,17 @@ void startMaskFade(engine::Image& mask, MaskFade way, bool unscaled, std::functi
   const float from = way == MaskFade::ToBlack ? 0.0f : 1.0f;
   mask.object().setActive(true);
   mask.setColor({0, 0, 0, from});
-  engine::Tweens::valueTo(&mask.object(), {.from = from,
-                                           .to = 1 - from,
-                                           .time = kMaskFadeSeconds,
-                                           .ignoreTimeScale = unscaled,
-                                           .onUpdate = std::move(onStep),
-                                           .onComplete = std::move(onDone)});
+  // The mask swallows presses until its fade ends. Clearing fast at first (the default ease) would leave
+  // it all but invisible for the last third of a second, a screen that looks ready and ignores taps; an
+  // ease-in keeps it visibly dark until it lifts.
+  engine::Tweens::valueTo(&mask.object(),
+                          {.from = from,
+                           .to = 1 - from,
+                           .time = kMaskFadeSeconds,
+                           .ease = way == MaskFade::FromBlack ? engine::Ease::InQuad : engine::Ease::Default,
+                           .ignoreTimeScale = unscaled,
+                           .onUpdate = std::move(onStep),
+                           .onComplete = std::move(onDone)});
 }
 
 void setMaskOpacity(engine::Image* mask, float opacity) {

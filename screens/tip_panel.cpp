@@ -17,6 +17,7 @@
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
+#include "screens/panel_fade.h"
 #include "services/game_manager.h"
 #include "services/localization.h"
 
@@ -138,7 +139,8 @@ void TipPanel::unsubscribe() {
 void TipPanel::showTipPanel() {
   click();
   GameData* data = GameData::getInstance();
-  if (data->isLock) return;
+  // Continue on the grid clears isLock while the board still slides in.
+  if (data->isLock || PanelFade::transitionRunning()) return;
   data->isUILock = true;
   showOrHideTipPanel();
 }
@@ -161,6 +163,7 @@ void TipPanel::showOrHideTipPanel() {
   engine::Tweens::move(body, {0, at.y, at.z}, kSlideSeconds).setEase(engine::Ease::Linear).setOnComplete([self] {
     if (self) self->OnShowCompleted();
   });
+  if (backdrop) backdrop->setActive(true);
   // The tween starts moving in a later step: this is still the resting place off screen.
   startX = body->transform().position().x;
   canShow = false;
@@ -176,6 +179,7 @@ void TipPanel::OnShowCompleted() {
 void TipPanel::OnHideCompleted() {
   isShowed = false;
   canShow = true;
+  if (backdrop) backdrop->setActive(false);
   if (engine::Object* retry = engine::find(sceneNames::kRetryButton))
     if (auto* button = retry->getComponent<engine::Button>()) button->setInteractable(true);
   startRoutine(waitaframe());

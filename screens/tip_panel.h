@@ -40,15 +40,17 @@ class TipPanel : public engine::Cloneable<TipPanel> {
   static constexpr std::int32_t kRefreshFrames = 21;
 
   engine::Ref<engine::Object> loading;  ///< waiting indicator while a rewarded ad is fetched; set in the scene
-  bool canTick = true;                  ///< label refresh enabled
-  engine::Ref<engine::Object> bg;       ///< the dialog's body, the child "bg"; the slides move it
-  std::int32_t n = 0;                   ///< frame counter of the label refresh
-  bool isShowed = false;                ///< slid in and open
-  bool canShow = true;                  ///< no slide is running
-  engine::Ref<engine::Text> lb_notip;   ///< the hint-count label inside "bg"/"lb_notip"
-  engine::Ref<engine::Button> btnYes;   ///< confirm, "bg"/"btnYes"
-  engine::Ref<engine::Button> btnNo;    ///< cancel, "bg"/"btnNo"
-  float startX = 0;                     ///< world x of bg when it last began to slide in
+  engine::Ref<engine::Object>
+      backdrop;                    ///< dims the screen from the slide in to the end of the slide out; set in the scene
+  bool canTick = true;             ///< label refresh enabled
+  engine::Ref<engine::Object> bg;  ///< the dialog's body, the child "bg"; the slides move it
+  std::int32_t n = 0;              ///< frame counter of the label refresh
+  bool isShowed = false;           ///< slid in and open
+  bool canShow = true;             ///< no slide is running
+  engine::Ref<engine::Text> lb_notip;  ///< the hint-count label inside "bg"/"lb_notip"
+  engine::Ref<engine::Button> btnYes;  ///< confirm, "bg"/"btnYes"
+  engine::Ref<engine::Button> btnNo;   ///< cancel, "bg"/"btnNo"
+  float startX = 0;                    ///< world x of bg when it last began to slide in
 
   /// Finds bg; subscribes to the ad manager's rewarded-ad callbacks.
   void start() override;

@@ -171,13 +171,31 @@ void GameManager::ReportScore(const std::string& leaderboardId, std::int64_t sco
   });
 }
 
+namespace {
+
+// The platform's screens speak the player's language; a scene without tables keeps their own words.
+void localizeScreenWords(platform::LeaderboardService& service) {
+  auto word = [](const char* key, std::string& into) {
+    if (std::string text = Localization::Get(key); text != key) into = std::move(text);
+  };
+  word("leaderboardTitle", service.words.leaderboardTitle);
+  word("achievementsTitle", service.words.achievementsTitle);
+  word("tapToClose", service.words.tapToClose);
+}
+
+}  // namespace
+
 void GameManager::ShowLeaderboard() {
   engine::log("showLeaderboard");
-  if (service().isSignedIn()) service().showLeaderboardUI(Const::LEADER_BOARD_ID);
+  if (!service().isSignedIn()) return;
+  localizeScreenWords(service());
+  service().showLeaderboardUI(Const::LEADER_BOARD_ID);
 }
 
 void GameManager::ShowAchievements() {
-  if (service().isSignedIn()) service().showAchievementsUI();
+  if (!service().isSignedIn()) return;
+  localizeScreenWords(service());
+  service().showAchievementsUI();
 }
 
 void GameManager::ReportProgress(const std::string& achievementId, double progress) {

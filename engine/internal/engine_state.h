@@ -56,7 +56,8 @@ struct TweenData {
   bool hasTarget = false;
   float fromF = 0, toF = 0;
   Vec3 from, to;
-  float duration = 0, delay = 0, elapsed = 0;
+  float duration = 0, delay = 0;
+  double elapsed = 0;  // summed in double: sixty float steps of 1/60 s fall short of 1 s in float
   Ease ease = Ease::Default;
   bool ignoreTimeScale = false;
   bool begun = false;  // start value captured

@@ -125,8 +125,12 @@ TEST_F(HintsE2ETest, TheDialogOpensAndConfirmingPlacesPieceZeroOnItsTargetWhereI
   const std::string label = tip().lb_notip->text();
   EXPECT_NE(label.find("3"), std::string::npos) << label;
 
-  // The hint control again while the dialog is open: the click and nothing else.
+  // The hint control again while the dialog is open: the dialog's backdrop lies over it and takes the
+  // tap; reached anyway (as the back key's route could), it clicks and does nothing else.
   tapObject("btnTip");
+  stepSeconds(TipPanel::kSlideSeconds + 0.05);
+  EXPECT_EQ(clicks(), clicksBefore + 1) << "the hint control was pressed through the dialog's backdrop";
+  tip().showTipPanel();
   stepSeconds(TipPanel::kSlideSeconds + 0.05);
   EXPECT_EQ(clicks(), clicksBefore + 2);
   EXPECT_TRUE(tip().isShowed);

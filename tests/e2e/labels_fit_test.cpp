@@ -5,10 +5,12 @@
 #include <functional>
 #include <map>
 
+#include "core/scene_names.h"
 #include "engine/camera.h"
 #include "engine/rect_transform.h"
 #include "engine/sdl/sdl_text.h"
 #include "engine/widgets.h"
+#include "screens/main_script.h"
 #include "screens/tip_panel.h"
 #include "services/localization.h"
 #include "services/string_table.h"
@@ -57,6 +59,13 @@ const std::map<std::string, Texts>& codeWritten() {
                                          entry(t, "btnhard"), entry(t, "btnexpert")};
        }},
       {"txttitle", [](const StringTable& t) { return std::vector<std::string>{entry(t, "levelTitle")}; }},
+      {"lb_levelWord",
+       [](const StringTable& t) {
+         std::vector<std::string> headings;
+         for (const char* difficulty : Quorvel_tangram::sceneNames::kDifficultyButtons)
+           headings.push_back(Quorvel_tangram::MainScript::levelHeading(entry(t, difficulty), entry(t, "level")));
+         return headings;
+       }},
       {"lb_ins", [](const StringTable& t) { return std::vector<std::string>{entry(t, "lb_ins")}; }},
       {"lb_notip",
        [](const StringTable& t) {

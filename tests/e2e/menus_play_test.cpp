@@ -87,7 +87,7 @@ TEST(MenusPlay, StartMenuLevelsTwoLevelsBackQuitAndStartAgain) {
     EXPECT_EQ(level(m, 1)["color"], nlohmann::json({159, 110, 254}));
     EXPECT_FALSE(level(m, 2)["locked"]);
     EXPECT_EQ(level(m, 2)["text"], "2");
-    EXPECT_EQ(level(m, 2)["color"], nlohmann::json({128, 128, 128}));
+    EXPECT_EQ(level(m, 2)["color"], nlohmann::json({219, 102, 69})) << "open levels have their own colour";
     EXPECT_TRUE(level(m, 3)["locked"]);
 
     // The back key: from the game to the grid, from the grid to the menu.

@@ -56,7 +56,8 @@ TEST(ScreenDetails, TheHintDialogShowsTheCountBesideItsWordsAndPointsAtTheVideoC
   s.data().tipRemain = 0;
   s.seconds(0.4);
   const std::string none = textOf("lb_notip");
-  const std::string caption = textOf("btnAdHintText");
+  std::string caption = textOf("btnAdHintText");
+  std::replace(caption.begin(), caption.end(), '\n', ' ');  // two lines on the button, one as read
   EXPECT_NE(none.find("\u201c" + caption + "\u201d"), std::string::npos) << none << " / " << caption;
   fs::remove_all(dir);
 }
@@ -150,6 +151,14 @@ TEST(ScreenDetails, TheLevelCompletePanelPopsUpInsideTheWindowAndLeavesTheSolved
     s.frame();
   }
   EXPECT_GT(widest, bodyRect().width * 1.3f) << "the pop still overshoots";
+  // At rest the body lies between the picture and the bottom row: over the row, two Retry showed.
+  EXPECT_GE(bodyRect().y, screenRect("chessboard").y + screenRect("chessboard").height) << "it covers the picture";
+  for (const char* control : {"btnTip", "btnAdHint"})
+    EXPECT_LE(bodyRect().y + bodyRect().height, screenRect(control).y) << "it covers the bottom row's " << control;
+  engine::Object* rowRetry = engine::find("all_game")->findChild("btnRetry");
+  ASSERT_NE(rowRetry, nullptr);
+  EXPECT_LE(bodyRect().y + bodyRect().height, Quorvel_tangram::app::rectOnScreen(*rowRetry)->y)
+      << "it covers the bottom row's Retry";
   // Up: nothing of the panel but its body darkens the board, and presses beside the body are still swallowed.
   const engine::Rect board = screenRect("chessboard");
   std::vector<engine::Object*> stack{panel};
@@ -184,23 +193,35 @@ int gridLines() {
   return n;
 }
 
-TEST(ScreenDetails, TheBoardSlidingInShowsNoGridButTheChosenLevels) {
+TEST(ScreenDetails, TheBoardSlidingInShowsTheChosenLevelsGridAndNoOther) {
   const fs::path dir = testDir("details");
   Session s(dir);
   openEasyGrid(s);
   s.tap("level1");
-  int frames = 0;
-  while (s.menus()["frontScreen"] != "game" && frames < 120) {
-    EXPECT_EQ(gridLines(), 0) << "frame " << frames << " of the slide shows a " << s.data().gridSizeX << " x "
-                              << s.data().gridSizeY << " grid";
+  std::vector<int> sliding;  // grid lines in each frame of the slide
+  while (s.menus()["frontScreen"] != "game" && sliding.size() < 120) {
+    sliding.push_back(gridLines());
     s.frame();
-    ++frames;
   }
   ASSERT_EQ(s.menus()["frontScreen"], "game");
-  EXPECT_GT(frames, 30);
+  EXPECT_GT(sliding.size(), 30u);
   s.frame();
   const int cells = (s.data().gridSizeX + 1) + (s.data().gridSizeY + 1);
   EXPECT_EQ(gridLines(), cells) << "the built level's grid";
+  for (std::size_t frame = 0; frame < sliding.size(); ++frame)
+    EXPECT_EQ(sliding[frame], cells) << "frame " << frame << " of the slide shows another grid than the level's";
+  fs::remove_all(dir);
+}
+
+TEST(ScreenDetails, TheLevelGridsHeaderButtonsStandAsFarFromEitherEdge) {
+  const fs::path dir = testDir("details");
+  Session s(dir);
+  openEasyGrid(s);
+  const engine::Rect back = screenRect("btnLevelBack"), diff = screenRect("btnDiff");
+  EXPECT_GT(back.x, 0);
+  EXPECT_NEAR(back.x, kWidth - (diff.x + diff.width), 0.5f) << "uneven margins";
+  EXPECT_NEAR(back.y, diff.y, 0.5f);
+  EXPECT_NEAR(back.height, diff.height, 0.5f);
   fs::remove_all(dir);
 }
 

@@ -118,10 +118,17 @@ TEST(TouchAreas, EveryControlOfEveryScreenIsFingerSizedAndNoTwoAreasOverlap) {
     s.seconds(1.1);
     const nlohmann::json grid = dump();
     ASSERT_EQ(grid["menus"]["pages"], 5);  // the most pages, so the widest row of dots
-    checkScreen(grid, shape, "level grid", {"btnLevelBack", "btnDiff", "level1", "btnLeft", "btnRight", "confirm"});
+    // "<" sleeps on the first page; on the second both arrows lead somewhere.
+    checkScreen(grid, shape, "level grid", {"btnLevelBack", "btnDiff", "level1", "btnRight", "confirm"});
     const auto controls = pressable(grid);
     EXPECT_EQ(std::count_if(controls.begin(), controls.end(), [](const auto& c) { return c["name"] == "dotImage"; }),
               5);
+    s.tap("btnRight");
+    s.seconds(0.4);
+    checkScreen(dump(), shape, "level grid, second page",
+                {"btnLevelBack", "btnDiff", "level21", "btnLeft", "btnRight"});
+    s.tap("btnLeft");
+    s.seconds(0.4);
 
     s.tap("level1");
     s.seconds(1.1);

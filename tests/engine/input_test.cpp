@@ -163,6 +163,33 @@ TEST_F(InputTest, ButtonIsHitBeforeTheWorldAndClicksOnReleaseInside) {
   EXPECT_EQ(log, (V{"down 200,560", "up 200,560"}));
 }
 
+TEST_F(InputTest, AButtonThatIsNotInteractableLooksAsleepTakesNoClickAndWakesWithItsColour) {
+  int clicks = 0;
+  engine::Button* btn = makeButton(&clicks);  // screen 220..320 x 455..505
+  engine::Image* image = btn->object().getComponent<engine::Image>();
+  image->setColor({0.8f, 0.4f, 0.2f, 1});
+  eng.clearRedraw();
+  btn->setInteractable(false);
+  EXPECT_TRUE(eng.needsRedraw()) << "its new look is never drawn";
+  const engine::Color asleep = engine::shownColor(*image);
+  EXPECT_LT(asleep.r, 0.8f * 0.7f);
+  EXPECT_GT(asleep.r, 0.8f * 0.3f) << "darker, still its own colour";
+  EXPECT_FLOAT_EQ(asleep.a, 1) << "opaque, as drawn before";
+  press(270, 480);
+  frame();
+  release(270, 480);
+  frame();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(engine::shownColor(*image), asleep) << "a press on it shows nothing either";
+  btn->setInteractable(true);
+  EXPECT_EQ(engine::shownColor(*image), image->color());
+  press(270, 480);
+  frame();
+  release(270, 480);
+  frame();
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(InputTest, AHeldButtonOrToggleLooksPressedWhileTheFingerStaysOnIt) {
   int clicks = 0;
   engine::Button* btn = makeButton(&clicks);  // screen 220..320 x 455..505

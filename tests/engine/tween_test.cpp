@@ -92,6 +92,24 @@ TEST_F(TweenTest, ValueTweenStepsEachFrameAndCompletesOnce) {
   EXPECT_EQ(Tweens::count(), 0);
 }
 
+// Frames of 1/60 s summed in float fall just short of 1 s after sixty: the end (which lets a screen take
+// presses again) came a frame after the last step had already drawn the end value.
+TEST_F(TweenTest, ATweenEndsInTheFrameThatReachesItsDuration) {
+  for (const float seconds : {0.2f, 0.4f, 1.0f, 3.0f}) {
+    for (const int fps : {30, 60, 120}) {
+      const float dt = 1.0f / static_cast<float>(fps);
+      const int frames = static_cast<int>(std::lround(seconds * static_cast<float>(fps)));
+      int done = 0;
+      Tweens::value(0, 1, seconds).setOnComplete([&] { ++done; });
+      for (int i = 1; i < frames; ++i) eng.step(dt);
+      EXPECT_EQ(done, 0) << seconds << " s at " << fps << " fps ended early";
+      eng.step(dt);
+      EXPECT_EQ(done, 1) << seconds << " s at " << fps << " fps did not end in frame " << frames;
+      while (Tweens::count() > 0) eng.step(dt);  // a late one ends before its counter goes
+    }
+  }
+}
+
 TEST_F(TweenTest, DelayHoldsTheStartAndCarriesTheRestOfTheFrame) {
   std::vector<float> seen;
   Tweens::value(0, 1, 0.4f, [&](float v) { seen.push_back(v); }).setEase(Ease::Linear).setDelay(0.25f);

@@ -83,19 +83,25 @@ TEST_F(LevelMenuTest, WithoutLocksEveryLevelIsOpenAndShowsItsNumber) {
   }
 }
 
-TEST_F(LevelMenuTest, SolvedLevelsAreVioletAndOthersGreyLockedOrNot) {
+TEST_F(LevelMenuTest, SolvedLevelsAreVioletOpenOnesWarmAndLockedOnesDarkGrey) {
   startUp();
   data().levelPass[0] = 1;
   data().levelStates[0][0] = 1;
   data().levelStates[0][6] = 1;  // solved earlier, though locked now
   levels().refreshView();
   const engine::Color violet{159 / 255.0f, 110 / 255.0f, 254 / 255.0f, 1};
-  const engine::Color grey{0.5f, 0.5f, 0.5f, 1};
   EXPECT_EQ(colourOf(1), violet);
-  EXPECT_EQ(colourOf(2), grey);
+  EXPECT_EQ(colourOf(2), LevelMenu::kOpenColor);
   EXPECT_EQ(colourOf(7), violet);
   EXPECT_TRUE(lockShown(7));
-  EXPECT_EQ(colourOf(8), grey);
+  EXPECT_EQ(colourOf(8), LevelMenu::kLockedColor);
+  EXPECT_TRUE(lockShown(8));
+  EXPECT_NE(LevelMenu::kOpenColor, LevelMenu::kLockedColor);
+  EXPECT_NE(LevelMenu::kOpenColor, violet);
+  // Without locks every unsolved level is open, and looks it.
+  levels().enableLock = false;
+  levels().refreshView();
+  EXPECT_EQ(colourOf(8), LevelMenu::kOpenColor);
 }
 
 TEST_F(LevelMenuTest, SwitchingDifficultiesDetachesAndRestoresButtonsInOrder) {

@@ -28,7 +28,7 @@ class LeaderboardScreenDrawn : public ServicesTest {
   std::unique_ptr<engine::sdl::Display> display;
 };
 
-TEST_F(LeaderboardScreenDrawn, PanelAndShadeCoverTheGameUntilATap) {
+TEST_F(LeaderboardScreenDrawn, ItsDarkGroundCoversTheGameWholeUntilATap) {
   ASSERT_NE(display, nullptr);
   Quorvel_tangram::GameManager* manager = Quorvel_tangram::GameManager::getInstance();
   manager->init();
@@ -36,19 +36,26 @@ TEST_F(LeaderboardScreenDrawn, PanelAndShadeCoverTheGameUntilATap) {
   manager->ShowLeaderboard();
   step();
   engine::sdl::RgbaImage shown = frame();
-  // Panel: light, warm, opaque, in the middle; shade: the blue background darkened at the edge.
-  std::uint32_t middle = shown.at(270, 480);
-  EXPECT_GT(channel(middle, 24), 230);
-  EXPECT_GT(channel(middle, 16), 220);
-  std::uint32_t edge = shown.at(5, 5);
-  EXPECT_LT(channel(edge, 8), 150) << "the background shows through the shade, darker";
-  EXPECT_GT(channel(edge, 8), 60);
-  // Some text pixels are dark on the panel around the title.
-  int dark = 0;
-  for (int y = 120; y < 180; ++y)
+  // Nothing of the blue background under it shows anywhere: the ground is opaque and dark, the panel on
+  // it a little lighter.
+  int blue = 0;
+  for (int y = 0; y < shown.height; y += 4)
+    for (int x = 0; x < shown.width; x += 4)
+      if (channel(shown.at(x, y), 8) > channel(shown.at(x, y), 24) + 60) ++blue;
+  EXPECT_EQ(blue, 0) << "the game under the screen shows through it";
+  const std::uint32_t edge = shown.at(5, 5), middle = shown.at(45, 450);  // the panel, beside its rows
+  EXPECT_LT(channel(edge, 24), 60);
+  EXPECT_LT(channel(edge, 8), 80);
+  EXPECT_GT(channel(middle, 24) + channel(middle, 16) + channel(middle, 8),
+            channel(edge, 24) + channel(edge, 16) + channel(edge, 8))
+      << "the panel does not stand out from the ground";
+  EXPECT_LT(channel(middle, 24), 110) << "the panel is not dark";
+  // The title is light text on the panel.
+  int light = 0;
+  for (int y = 0; y < shown.height; ++y)
     for (int x = 100; x < 440; ++x)
-      if (channel(shown.at(x, y), 24) < 100) ++dark;
-  EXPECT_GT(dark, 100);
+      if (channel(shown.at(x, y), 24) > 200 && channel(shown.at(x, y), 8) > 200) ++light;
+  EXPECT_GT(light, 100);
 
   eng_.queuePointer({engine::PointerEvent::Type::Press, 270, 480});
   step();

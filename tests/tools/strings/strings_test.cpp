@@ -2,6 +2,7 @@
 // and English carries every key the screens and scenes show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -144,8 +145,11 @@ TEST(StringTables, TheHintDialogsTextsKeepTheCountOnItsLineAndPointAtTheVideoCon
     EXPECT_NE(table.entries["tipRemain"].back(), '\n');
     // With no hint left, Yes only closes the dialog: the text sends the player to the video control by its
     // caption instead of promising a video.
+    // The caption may stand on two lines on its button; the player reads it as one.
     ASSERT_TRUE(table.entries.count("noTip") && table.entries.count("btnAdHint"));
-    EXPECT_NE(table.entries["noTip"].find(table.entries["btnAdHint"]), std::string::npos) << table.entries["noTip"];
+    std::string caption = table.entries["btnAdHint"];
+    std::replace(caption.begin(), caption.end(), '\n', ' ');
+    EXPECT_NE(table.entries["noTip"].find(caption), std::string::npos) << table.entries["noTip"];
   }
 }
 
