@@ -1,4 +1,4 @@
-// Orthographic camera conversions with the reference frame letterboxed into the window.
+// Orthographic camera conversions: the reference frame fills the window's narrow side.
 #include "engine/camera.h"
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 
 namespace engine {
 
-Rect letterbox(int windowWidth, int windowHeight) {
+Rect referenceFrame(int windowWidth, int windowHeight) {
   const float w = static_cast<float>(windowWidth), h = static_cast<float>(windowHeight);
   if (w <= 0 || h <= 0) return {0, 0, 0, 0};
   const float s = std::min(w / kReferenceWidth, h / kReferenceHeight);
@@ -45,13 +45,13 @@ CameraMapping CameraMapping::current() {
   if (Camera* cam = Camera::main()) return cam->mapping();
   CameraMapping m;
   const EngineState& st = state();
-  m.viewport = letterbox(st.windowW, st.windowH);
+  m.viewport = referenceFrame(st.windowW, st.windowH);
   return m;
 }
 
 CameraMapping Camera::mapping() const {
   const EngineState& st = state();
-  return {transform().position(), orthoSize_, letterbox(st.windowW, st.windowH)};
+  return {transform().position(), orthoSize_, referenceFrame(st.windowW, st.windowH)};
 }
 
 Rect Camera::viewport() const { return mapping().viewport; }
@@ -64,9 +64,10 @@ Vec3 Camera::screenToWorldPoint(Vec3 screen) const { return mapping().screenToWo
 
 Rect Camera::worldView() const {
   const CameraMapping m = mapping();
-  const float ppu = m.viewport.height / (2 * orthoSize_);
-  const float w = ppu > 0 ? m.viewport.width / ppu : 0;
-  return {m.position.x - w * 0.5f, m.position.y - orthoSize_, w, 2 * orthoSize_};
+  const EngineState& st = state();
+  const Vec3 a = m.screenToWorld({0, static_cast<float>(st.windowH), 0});
+  const Vec3 b = m.screenToWorld({static_cast<float>(st.windowW), 0, 0});
+  return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
 Camera* Camera::main() {

@@ -1,5 +1,5 @@
-// The orthographic camera: looks along +z, shows 2 * orthographicSize world units of height,
-// letterboxed so the 1080x1920 reference frame fits any window.
+// The orthographic camera: looks along +z; the 1080x1920 reference frame fills the window's narrow side
+// and the window shows more of the world along its long side.
 #pragma once
 
 #include "engine/component.h"
@@ -21,7 +21,9 @@ struct CameraMapping {
   Vec3 position{0, 0, -10};
   /// Half the visible height in world units.
   float orthographicSize = 5;
-  Rect viewport;  ///< letterboxed reference frame in window pixels (x, y top-left)
+  /// The reference frame in window pixels (x, y top-left): centred, filling the window's narrow side;
+  /// the window around it shows more of the world, drawn as the rest.
+  Rect viewport;
   /// World point to window pixels (x right, y down); z becomes the distance in front of the camera.
   Vec3 worldToScreen(Vec3 world) const;
   /// Window pixels to the world point; the input's z is the distance in front of the camera.
@@ -43,7 +45,7 @@ class Camera : public Cloneable<Camera> {
   /// Sets the colour drawn where nothing else is (marks a redraw).
   void setBackgroundColor(Color c);
 
-  /// The letterboxed viewport in window pixels (x, y = top-left corner).
+  /// The reference frame in window pixels (x, y = top-left corner); see CameraMapping::viewport.
   Rect viewport() const;
   /// Window pixels per world unit.
   float pixelsPerUnit() const;
@@ -51,7 +53,7 @@ class Camera : public Cloneable<Camera> {
   Vec3 worldToScreenPoint(Vec3 world) const;
   /// Screen → world; screen z is the depth in front of the camera.
   Vec3 screenToWorldPoint(Vec3 screen) const;
-  /// The world rectangle seen through the viewport (x, y = bottom-left).
+  /// The world rectangle the whole window shows (x, y = bottom-left).
   Rect worldView() const;
 
   /// A camera change changes everything drawn.
@@ -67,7 +69,8 @@ class Camera : public Cloneable<Camera> {
   Color background_ = Color::black();
 };
 
-/// The letterboxed viewport of the reference frame inside a window (x, y top-left, pixels).
-Rect letterbox(int windowWidth, int windowHeight);
+/// The reference frame inside a window (x, y top-left, pixels): scaled to fill the window's narrow side
+/// and centred, so it reaches past neither side of a portrait window's width or a landscape one's height.
+Rect referenceFrame(int windowWidth, int windowHeight);
 
 }  // namespace engine

@@ -17,7 +17,7 @@ ScreenMap ScreenMap::forWindow(int width, int height) {
     m.camera = Camera::main();
     m.mapping = CameraMapping::current();
   }
-  m.mapping.viewport = letterbox(width, height);
+  m.mapping.viewport = referenceFrame(width, height);
   m.viewport = m.mapping.viewport;
   return m;
 }
