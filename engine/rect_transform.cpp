@@ -75,8 +75,13 @@ void RectTransform::layout() {
     lo = {lo.x + in.left, lo.y + in.bottom};
     hi = {hi.x - in.right, hi.y - in.top};
   }
-  const Vec2 size{std::max(0.0f, hi.x - lo.x), std::max(0.0f, hi.y - lo.y)};
-  const Vec2 at{lo.x + pivot_.x * size.x, lo.y + pivot_.y * size.y};
+  const Vec2 area{std::max(0.0f, hi.x - lo.x), std::max(0.0f, hi.y - lo.y)};
+  const Vec2 at{lo.x + pivot_.x * area.x, lo.y + pivot_.y * area.y};
+  float fit = 1;
+  if (anchors_.minSize.x > 0 && area.x > 0) fit = std::min(fit, area.x / anchors_.minSize.x);
+  if (anchors_.minSize.y > 0 && area.y > 0) fit = std::min(fit, area.y / anchors_.minSize.y);
+  const Vec2 size{area.x / fit, area.y / fit};
+  if (anchors_.minSize.x > 0 || anchors_.minSize.y > 0) transform().setLocalScale({fit, fit, 1});
   const Vec2 parentSize{p.width, p.height};
   const bool changed = !laidOut_ || !(at == laidAt_) || !(parentSize == parentSize_) || !(size == size_);
   // A slide under way would end at a place measured for the old size: it ends now, and its end place

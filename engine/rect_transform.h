@@ -21,6 +21,10 @@ struct Anchors {
   /// controls under this rectangle stay where a finger reaches them. Meant for a rectangle that
   /// stretches over its canvas.
   bool insideSafeArea = false;
+  /// When non-zero: the smallest size the rectangle's content was laid out for. Where the anchored area
+  /// is smaller, the rectangle keeps at least this size and is scaled down uniformly to fit the area
+  /// (centred on it), so nothing of its content is cut off on a short window.
+  Vec2 minSize{0, 0};
 
   /// A rectangle of a fixed size whose pivot sits at anchor point `at`, moved by `offset`.
   static Anchors fixed(Vec2 at, Vec2 size, Vec2 offset = {0, 0}, Vec2 pivot = {0.5f, 0.5f});

@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, CanvasShape,
                          ::testing::Values(ShapeCase{540, 960, {1080, 1920}}, ShapeCase{360, 640, {1080, 1920}},
                                            ShapeCase{360, 780, {1080, 2340}}, ShapeCase{412, 915, {1080, 2398.544f}},
                                            ShapeCase{820, 1180, {1334.237f, 1920}},
-                                           ShapeCase{1180, 820, {2762.927f, 1920}},
-                                           ShapeCase{780, 360, {4160, 1920}}));
+                                           ShapeCase{1180, 820, {2762.927f, 1920}}, ShapeCase{780, 360, {4160, 1920}}));
 
 // A canvas of the window's shape with a header, a footer and a middle that fills what is between.
 struct Screen {
@@ -173,6 +172,31 @@ TEST(Anchors, SafeAreaKeepsControlsClearOfTheInsets) {
   s.eng.setSafeInsets({NAN, -5, INFINITY, 0});
   EXPECT_EQ(s.eng.safeInsets(), (engine::SafeInsets{}));
   expectRect(Screen::inParent(safe), -540, -1170, 1080, 2340);
+}
+
+TEST(Anchors, ContentTooTallForTheSafeAreaShrinksToFitInsteadOfBeingCut) {
+  Screen s(360, 640);  // canvas 1080 x 1920; insets leave 1686 of its height
+  Object* frame = Screen::rectUnder(s.canvas);
+  Anchors a = Anchors::stretch();
+  a.insideSafeArea = true;
+  a.minSize = {1080, 1920};
+  frame->getComponent<RectTransform>()->setAnchors(a);
+  EXPECT_NEAR(frame->transform().localScale().x, 1, 1e-6);
+  s.eng.setSafeInsets({44, 0, 34, 0});
+  const float fit = (1920 - 234) / 1920.0f;
+  EXPECT_NEAR(frame->transform().localScale().x, fit, 1e-5);
+  EXPECT_NEAR(frame->transform().localScale().y, fit, 1e-5);
+  const Vec2 size = frame->getComponent<RectTransform>()->size();
+  EXPECT_NEAR(size.y, 1920, 0.01) << "laid out at least as tall as its content";
+  EXPECT_NEAR(size.x * fit, 1080, 0.01) << "and as wide as the area once scaled";
+  // Its drawn top and bottom are the safe area's.
+  const auto corners = frame->getComponent<RectTransform>()->worldCorners();
+  const float ppu = engine::kReferencePixelsPerUnit;
+  EXPECT_NEAR(corners[1].y * ppu, 960 - 132, 0.05);
+  EXPECT_NEAR(corners[0].y * ppu, -960 + 102, 0.05);
+  s.eng.setWindowSize(360, 780);  // tall enough again: no shrinking
+  EXPECT_NEAR(frame->transform().localScale().x, 1, 1e-6);
+  EXPECT_NEAR(frame->getComponent<RectTransform>()->size().y, 2340 - 234, 0.01);
 }
 
 // Counts the layout messages its object receives.
