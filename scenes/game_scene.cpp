@@ -33,7 +33,7 @@ std::vector<std::function<void(GameSceneObjects&)>>& extensions() {
   return list;
 }
 
-constexpr engine::Vec2 kScreen{1080, 1920};
+constexpr engine::Vec2 kScreen = kDesignFrame;
 
 // The board controller "Tangram", handed what it asks of the layers above the puzzle core.
 Tangram* makeBoardController() {
@@ -49,6 +49,7 @@ void makeUnplayableNotice(Tangram* board, engine::Object* parent) {
   constexpr engine::Vec2 kSize{860, 300};
   engine::Object* notice =
       panel("unplayablePanel", parent, kSize, {0, gameLayout::kBoardY, 0}, {0.20f, 0.24f, 0.31f, 0.94f});
+  pinAt(notice, gameLayout::kBoardHeightShare);
   notice->getComponent<engine::Image>()->raycastTarget = false;
   label("lb_unplayable", notice, {kSize.x - 60, kSize.y - 40}, {0, 0, 0}, 44,
         "This level is damaged\nand cannot be played.", "levelUnplayable");
@@ -66,20 +67,31 @@ constexpr float kWinBodyY = gameLayout::kTrayY - 15;
 static_assert(kWinBody.x * kWinPeakScale <= kScreen.x, "the pop's overshoot leaves the window");
 static_assert(kWinBodyY - kWinBody.y / 2 * kWinPeakScale >= -kScreen.y / 2, "the pop's overshoot leaves the window");
 
-engine::Object* makeWinPanel(engine::Object* overlay) {
-  engine::Object* panelWin = panel(sceneNames::kWinPanel, overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+// The four dims around the board, anchored as the board is, so they frame it on every screen shape.
+void makeBoardDims(engine::Object* panelWin) {
   const engine::Color dim{0, 0, 0, 0.25f};
   const float ppu = engine::kReferencePixelsPerUnit;
-  const float boardHalfW = layout::kBoardWidth * ppu / 2, boardHalfH = layout::kBoardHeight * ppu / 2;
-  const float boardTop = gameLayout::kBoardY + boardHalfH, boardBottom = gameLayout::kBoardY - boardHalfH;
-  const float top = kScreen.y / 2, bottom = -kScreen.y / 2, side = (kScreen.x / 2 - boardHalfW);
-  panel("dimTop", panelWin, {kScreen.x, top - boardTop}, {0, (top + boardTop) / 2, 0}, dim);
-  panel("dimBottom", panelWin, {kScreen.x, boardBottom - bottom}, {0, (boardBottom + bottom) / 2, 0}, dim);
-  panel("dimLeft", panelWin, {side, boardTop - boardBottom}, {-(boardHalfW + side / 2), gameLayout::kBoardY, 0}, dim);
-  panel("dimRight", panelWin, {side, boardTop - boardBottom}, {boardHalfW + side / 2, gameLayout::kBoardY, 0}, dim);
+  const float halfW = layout::kBoardWidth * ppu / 2, halfH = layout::kBoardHeight * ppu / 2;
+  // The board's top and bottom edges, as offsets from its anchor line.
+  const float f = gameLayout::kBoardHeightShare, at = gameLayout::kBoardY - (f - 0.5f) * kScreen.y;
+  const float top = at + halfH, bottom = at - halfH;
+  auto dimPanel = [&](const char* name, engine::Anchors a) {
+    panel(name, panelWin, {10, 10}, {0, 0, 0}, dim)->getComponent<engine::RectTransform>()->setAnchors(a);
+  };
+  dimPanel("dimTop", {{0, f}, {1, 1}, {0, top}, {0, 0}});
+  dimPanel("dimBottom", {{0, 0}, {1, f}, {0, 0}, {0, bottom}});
+  dimPanel("dimLeft", {{0, f}, {0.5f, f}, {0, bottom}, {-halfW, top}});
+  dimPanel("dimRight", {{0.5f, f}, {1, f}, {halfW, bottom}, {0, top}});
+}
+
+engine::Object* makeWinPanel(engine::Object* overlay) {
+  engine::Object* panelWin = panel(sceneNames::kWinPanel, overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+  stretchOver(panelWin);
+  makeBoardDims(panelWin);
   auto* win = panelWin->addComponent<WinPanel>();
   engine::Ref<WinPanel> w = win;
   engine::Object* bg = panel(sceneNames::kDialogBody, panelWin, kWinBody, {0, kWinBodyY, 0}, {0.20f, 0.24f, 0.31f, 1});
+  pinAt(bg, gameLayout::kTrayHeightShare);
 
   label("txtComplete", bg, {700, 100}, {0, 155, 0}, 64, "Level complete!");
   engine::Object* bar = engine::Object::create("particle", bg);
@@ -104,6 +116,29 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
   return panelWin;
 }
 
+// Board and tray share the height between the top and the bottom row: on a taller screen the board
+// moves down by a fifth of the extra height, the tray grows by three fifths of it (its rows spread out)
+// and the gaps take the rest. The piece container moves with the board, so placed pieces keep their
+// cells; the board controller puts the tray's pieces into their new slots (OnScreenLayout).
+void anchorPlayingField(engine::Object* game) {
+  pinAt(game->findChild(sceneNames::kBoard), gameLayout::kBoardHeightShare);
+  if (engine::Object* container = game->findChild(sceneNames::kPieceContainer)) {
+    const float ppu = engine::kReferencePixelsPerUnit;
+    container->addComponent<engine::RectTransform>(engine::Vec2{layout::kBoardWidth * ppu, layout::kBoardHeight * ppu});
+    const float f = gameLayout::kBoardHeightShare;
+    container->getComponent<engine::RectTransform>()->setAnchors(engine::Anchors::fixed(
+        {0.5f, f}, {layout::kBoardWidth * ppu, layout::kBoardHeight * ppu}, {0, -(f - 0.5f) * kScreen.y}));
+  }
+  if (engine::Object* tray = game->findChild(sceneNames::kTray)) {
+    const float halfW = layout::kTrayWidth * engine::kReferencePixelsPerUnit / 2;
+    const float halfH = layout::kTrayHeight * engine::kReferencePixelsPerUnit / 2;
+    const float lo = gameLayout::kTrayBottomShare, hi = gameLayout::kTrayTopShare;
+    const float bottom = gameLayout::kTrayY - halfH - (lo - 0.5f) * kScreen.y;
+    const float top = gameLayout::kTrayY + halfH - (hi - 0.5f) * kScreen.y;
+    tray->getComponent<engine::RectTransform>()->setAnchors({{0.5f, lo}, {0.5f, hi}, {-halfW, bottom}, {halfW, top}});
+  }
+}
+
 void buildGame(engine::Scene& scene) {
   makeCamera();
   makeLocalization();
@@ -111,11 +146,17 @@ void buildGame(engine::Scene& scene) {
 
   engine::Object* canvas = scene.canvas();
   engine::Object* screen = rect("gameScreen", canvas, kScreen, {0, 0, 0});
+  stretchOver(screen);
   auto* main = screen->addComponent<MainScript>();
   engine::Ref<MainScript> m = main;
-  engine::Object* game = rect(sceneNames::kGamePanel, screen, kScreen, {0, 0, 0});
+  engine::Object* panelGame = rect(sceneNames::kGamePanel, screen, kScreen, {0, 0, 0});
+  stretchOver(panelGame);
+  // The controls and the playing field sit in the safe area: the top row at its top, the bottom row at
+  // its bottom, and the height between them shared by the board, the tray and the spacing.
+  engine::Object* game = safeFrame("gameFrame", panelGame);
 
   makeBoard(game, gameLayout::kBoardY, gameLayout::kTrayY);
+  anchorPlayingField(game);
   makeUnplayableNotice(board, game);
   // The placement highlight pulses while it shows; hidden, its changes cost no frame.
   engine::find(sceneNames::kPlaceRect)->addComponent<tessivo::flashRed>();
@@ -137,6 +178,9 @@ void buildGame(engine::Scene& scene) {
   label("lb_level", game, {300, 90}, {0, top - 40, 0}, 76, "1");
   label("timeTxt", game, {300, 50}, {0, top - 100, 0}, kMinFontSize, "");
   label("lb_ins", game, {1000, 100}, {0, 725, 0}, kMinFontSize, "");
+  for (const char* name :
+       {sceneNames::kToLevelsButton, sceneNames::kToMainMenuButton, "lb_levelWord", "lb_level", "timeTxt", "lb_ins"})
+    pinAt(game->findChild(name), 1);
 
   // Bottom row, under the thumb: restart, hint (with its remaining count on a badge) and, added with the
   // hint dialog, the hint for a video.
@@ -161,15 +205,20 @@ void buildGame(engine::Scene& scene) {
   label("btnTip1Count", badge, {kBadge, kBadge}, {0, 0, 0}, 44, "3")
       ->getComponent<engine::Text>()
       ->setColor({0.15f, 0.15f, 0.15f, 1});
+  for (const char* name : {sceneNames::kRetryButton, sceneNames::kHintButton}) pinAt(game->findChild(name), 0);
 
   // Overlay: the level-complete panel and the fade mask, over everything.
   engine::Object* overlay = rect("overlayCanvas", canvas, kScreen, {0, 0, 0});
+  stretchOver(overlay);
   auto* overlayCanvas = overlay->addComponent<engine::Canvas>();
   overlayCanvas->mode = engine::Canvas::Mode::Overlay;
   overlayCanvas->sortingOrder = 10;
-  main->panelWin = makeWinPanel(overlay);
-  makeTipDialog(game, overlay);
+  // The panels over the board are laid out in the same frame as the board, so they line up with it.
+  engine::Object* overlayFrame = safeFrame("overlayFrame", overlay);
+  main->panelWin = makeWinPanel(overlayFrame);
+  makeTipDialog(game, overlayFrame);
   engine::Object* maskObject = panel("mask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+  stretchOver(maskObject);
   main->mask = maskObject->getComponent<engine::Image>();
   maskObject->setActive(false);
 

@@ -22,12 +22,20 @@ void addGameSceneExtension(std::function<void(GameSceneObjects&)> extension);
 /// Registers the builders of "Game" and "TestGame".
 void registerGameScenes();
 
-/// Reference-pixel layout of the game screen (y up, origin at the screen centre), shared with tests.
+/// Reference-pixel layout of the game screen in its 1080 x 1920 design frame (y up, origin at the frame's
+/// centre), shared with tests; taller frames follow the anchors below.
 namespace gameLayout {
 inline constexpr float kBoardY = 190;
 inline constexpr float kTrayY = -560;
 inline constexpr float kTopRowY = 855;
 inline constexpr float kBottomRowY = -862;
+/// Where the board and the tray are anchored in the game frame's height (0 bottom, 1 top): the board's
+/// centre at 0.8, the tray between 0.1 and 0.7, so a taller frame moves the board down by a fifth of the
+/// extra height and gives the tray three fifths of it.
+inline constexpr float kBoardHeightShare = 0.8f;
+inline constexpr float kTrayBottomShare = 0.1f;
+inline constexpr float kTrayTopShare = 0.7f;
+inline constexpr float kTrayHeightShare = (kTrayBottomShare + kTrayTopShare) / 2;
 }  // namespace gameLayout
 
 }  // namespace Quorvel_tangram::scenes

@@ -17,7 +17,7 @@ namespace Quorvel_tangram::scenes {
 
 namespace {
 
-constexpr engine::Vec2 kScreen{1080, 1920};
+constexpr engine::Vec2 kScreen = kDesignFrame;
 constexpr float kButtonSide = 150;
 constexpr float kButtonScale = 1.42f;  // the button's art is drawn 1.42 times its layout size
 constexpr float kNumberScale = 1.6f;
@@ -54,6 +54,7 @@ void buildLevelMenu(engine::Scene& scene) {
   makeLocalization();
   engine::Object* canvas = scene.canvas();
   engine::Object* screen = rect("levelScreen", canvas, kScreen, {0, 0, 0});
+  stretchOver(screen);
   auto* menu = screen->addComponent<LevelMenu>();
   engine::Ref<LevelMenu> m = menu;
   menu->enableLock = true;
@@ -61,8 +62,12 @@ void buildLevelMenu(engine::Scene& scene) {
   menu->columns = levelLayout::kColumns;
   menu->cellSize = {levelLayout::kCell, levelLayout::kCell};
 
-  engine::Object* all = panel(sceneNames::kLevelPanel, screen, kScreen, {0, 0, 0}, palette::kBackground);
-  all->getComponent<engine::Image>()->raycastTarget = false;
+  // The panel's background fills the window; its controls sit centred in the safe area, the header at
+  // its top and Continue at its bottom.
+  engine::Object* panelAll = panel(sceneNames::kLevelPanel, screen, kScreen, {0, 0, 0}, palette::kBackground);
+  panelAll->getComponent<engine::Image>()->raycastTarget = false;
+  stretchOver(panelAll);
+  engine::Object* all = safeFrame("levelFrame", panelAll);
 
   // Header: back to the menu, the heading, and the difficulty (which reopens the chooser).
   engine::Object* back = button("btnLevelBack", all, {250, 120}, {-385, 840, 0}, palette::kButtonQuiet, "back", [m] {
@@ -78,7 +83,9 @@ void buildLevelMenu(engine::Scene& scene) {
     if (engine::Object* caption = b->findChild(b->name() + "Text"))
       caption->getComponent<engine::Text>()->setFontSize(kMinFontSize);
   menu->btnDiff = diff;
-  menu->pageLabel = label("pageRange", all, {400, 60}, {0, 755, 0}, kMinFontSize, "")->getComponent<engine::Text>();
+  engine::Object* range = label("pageRange", all, {400, 60}, {0, 755, 0}, kMinFontSize, "");
+  menu->pageLabel = range->getComponent<engine::Text>();
+  for (engine::Object* o : {back, diff, range, all->findChild("chooseLevel")}) pinAt(o, 1);
 
   // The grid: "mainContainer" holds the pages' parent "levelGrid", which holds the buttons.
   engine::Object* container = rect(sceneNames::kLevelGrid, all, {1080, 1220}, {0, levelLayout::kGridY, 0});
@@ -108,12 +115,16 @@ void buildLevelMenu(engine::Scene& scene) {
   goRight->onClick.addListener([m] {
     if (m) m->GoRight();
   });
-  button(sceneNames::kContinueButton, all, {600, 150}, {0, -810, 0}, palette::kButton, "continue", [m] {
-    if (m) m->continueLevel();
-  });
+  pinAt(button(sceneNames::kContinueButton, all, {600, 150}, {0, -810, 0}, palette::kButton, "continue",
+               [m] {
+                 if (m) m->continueLevel();
+               }),
+        0);
 
   // The difficulty chooser, drawn over the grid (later in the tree) and swallowing presses.
-  engine::Object* middle = blocker(sceneNames::kDifficultyChooser, all, kScreen, {0, 0, 0}, palette::kBackground);
+  engine::Object* chooser = blocker(sceneNames::kDifficultyChooser, panelAll, kScreen, {0, 0, 0}, palette::kBackground);
+  stretchOver(chooser);
+  engine::Object* middle = safeFrame("chooserFrame", chooser);
   label("txttitle", middle, {1000, 110}, {0, 640, 0}, 76, "", "levelTitle");
   const char* names[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
   for (int d = 0; d < GameData::kDifficulties; ++d) {
@@ -132,6 +143,7 @@ void buildLevelMenu(engine::Scene& scene) {
 
   engine::Object* overlay = overlayCanvas("levelOverlay", canvas, 15);
   engine::Object* mask = panel("levelMask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+  stretchOver(mask);
   menu->mask = mask->getComponent<engine::Image>();
   mask->setActive(false);
 }

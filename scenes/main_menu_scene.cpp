@@ -13,7 +13,7 @@ namespace Quorvel_tangram::scenes {
 
 namespace {
 
-constexpr engine::Vec2 kScreen{1080, 1920};
+constexpr engine::Vec2 kScreen = kDesignFrame;
 
 // A small mosaic under the title: a picture cut into tiles, one of them lifted out of place.
 void makeMosaic(engine::Object* parent) {
@@ -33,7 +33,9 @@ void makeMosaic(engine::Object* parent) {
 
 engine::Object* makeQuitDialog(engine::Object* fade, const engine::Ref<PanelFade>& receiver) {
   engine::Object* dialog = blocker("quitDialog", fade, kScreen, {0, 0, 0}, {0, 0, 0, 0.6f});
-  engine::Object* box = panel("quitBox", dialog, {820, 480}, {0, 60, 0}, {0.20f, 0.24f, 0.31f, 1});
+  stretchOver(dialog);
+  engine::Object* box =
+      panel("quitBox", safeFrame("quitFrame", dialog), {820, 480}, {0, 60, 0}, {0.20f, 0.24f, 0.31f, 1});
   engine::Object* question = label("quitText", box, {760, 120}, {0, 120, 0}, 64, "Quit the game?");
   if (receiver) receiver->quitText = question->getComponent<engine::Text>();
   engine::Ref<PanelFade> r = receiver;
@@ -52,10 +54,14 @@ void buildMainMenu(engine::Scene& scene) {
   makeLocalization();
   engine::Object* canvas = scene.canvas();
   engine::Object* screen = rect("mainMenuScreen", canvas, kScreen, {0, 0, 0});
+  stretchOver(screen);
   auto* menu = screen->addComponent<PanelMain>();
   engine::Ref<PanelMain> m = menu;
-  engine::Object* all = panel(sceneNames::kMainMenuPanel, screen, kScreen, {0, 0, 0}, palette::kBackground);
-  all->getComponent<engine::Image>()->raycastTarget = false;
+  // The panel's background fills the window; its controls sit centred in the safe area.
+  engine::Object* panelAll = panel(sceneNames::kMainMenuPanel, screen, kScreen, {0, 0, 0}, palette::kBackground);
+  panelAll->getComponent<engine::Image>()->raycastTarget = false;
+  stretchOver(panelAll);
+  engine::Object* all = safeFrame("mainMenuFrame", panelAll);
 
   label("title", all, {1000, 200}, {0, 640, 0}, 150, "Tangram", "title");
   label("subtitle", all, {1000, 90}, {0, 500, 0}, 56, "", "subtitle");
@@ -87,9 +93,11 @@ void buildMainMenu(engine::Scene& scene) {
   // Over everything: the back key's receiver with its quit confirmation, then the fade mask.
   engine::Object* overlay = overlayCanvas("menuOverlay", canvas, 20);
   engine::Object* fade = rect(sceneNames::kBackKeyReceiver, overlay, kScreen, {0, 0, 0});
+  stretchOver(fade);
   auto* receiver = fade->addComponent<PanelFade>();
   receiver->quitDialog = makeQuitDialog(fade, receiver);
   engine::Object* mask = panel("menuMask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+  stretchOver(mask);
   menu->mask = mask->getComponent<engine::Image>();
   mask->setActive(false);
 }

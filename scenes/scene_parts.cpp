@@ -51,6 +51,27 @@ engine::Object* button(const std::string& name, engine::Object* parent, engine::
   return o;
 }
 
+void stretchOver(engine::Object* o) {
+  if (auto* rt = o->getComponent<engine::RectTransform>()) rt->setAnchors(engine::Anchors::stretch());
+}
+
+void pinAt(engine::Object* o, float heightShare) {
+  auto* rt = o->getComponent<engine::RectTransform>();
+  if (!rt) return;
+  const engine::Vec3 at = o->transform().localPosition();
+  const engine::Vec2 offset{at.x, at.y - (heightShare - 0.5f) * kDesignFrame.y};
+  rt->setAnchors(engine::Anchors::fixed({0.5f, heightShare}, rt->size(), offset, rt->pivot()));
+}
+
+engine::Object* safeFrame(const std::string& name, engine::Object* parent) {
+  engine::Object* o = rect(name, parent, kDesignFrame, {0, 0, 0});
+  engine::Anchors a = engine::Anchors::stretch();
+  a.insideSafeArea = true;
+  a.minSize = kDesignFrame;
+  o->getComponent<engine::RectTransform>()->setAnchors(a);
+  return o;
+}
+
 engine::Object* makeCamera() {
   engine::Object* cam = engine::Object::create(sceneNames::kCamera);
   cam->transform().setPosition({0, 0, -10});

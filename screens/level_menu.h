@@ -149,6 +149,12 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
   static BoardGrid* boardGrid();
   /// Slides the level panel out and the game panel in, then builds the level.
   void slideToGame(bool inWorld);
+  /// Reads the screen's size (corners, moveX, moveY) from the level panel's parent.
+  void readScreenSize();
+  /// Distance between two pages of the grid: the width of the grid's frame.
+  float pageSpacing() const;
+  /// After a new screen layout: the sizes again, the pages spaced for the new width.
+  void screenResized();
 
   bool sliding_ = false;  ///< a slide to the game runs: a second level or Continue would build twice
 };

@@ -30,7 +30,7 @@ void forAttached(const LevelMenu& menu, const std::function<void(engine::Object&
 float LevelMenu::pageX(std::int32_t p) const {
   if (p >= 0 && p < static_cast<std::int32_t>(groups.size()) && groups[p])
     return groups[p]->transform().localPosition().x;
-  return static_cast<float>(p) * engine::kReferenceWidth;
+  return static_cast<float>(p) * pageSpacing();
 }
 
 void LevelMenu::layoutPages() {
