@@ -18,6 +18,7 @@
 #include "engine/rect_transform.h"
 #include "engine/renderers.h"
 #include "engine/resources.h"
+#include "engine/screen_layout.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
 
@@ -37,6 +38,42 @@ void Tangram::start() {
   starting.invoke();
   GameData::getInstance()->resetData();
   crispTemplate = engine::find(sceneNames::kPieceTemplate);
+  engine::Ref<Tangram> self = this;
+  onMessage(std::string(engine::kScreenLayoutMessage), [self] {
+    if (self) self->placeTrayPieces();
+  });
+}
+
+void Tangram::placeTrayPieces() {
+  engine::Object* tray = engine::find(sceneNames::kTray);
+  auto* trayRect = tray ? tray->getComponent<engine::RectTransform>() : nullptr;
+  if (!trayRect || polygons.empty()) return;
+  const auto t = trayRect->worldCorners();
+  const float trayW = std::fabs(t[0].x - t[3].x);
+  const float trayH = std::fabs(t[0].y - t[2].y);
+  const auto count = static_cast<std::int32_t>(polygons.size());
+  const TrayLayout slots = trayLayout(count, trayW);
+  polygonPosition.resize(polygons.size());
+  for (std::int32_t i = 0; i < count; ++i) {
+    engine::Object* piece = polygons[i].get();
+    if (!piece) continue;
+    auto* renderer = piece->getComponent<engine::MeshRenderer>();
+    if (!renderer) continue;
+    // The slot is sized for the piece at its tray scale, whatever scale it has now (held or placed).
+    const float scale = piece->transform().localScale().x;
+    const Vec3 bounds = renderer->worldBounds().size();
+    const float toTray = scale > 0 ? GameData::shrink / scale : 1.0f;
+    const Vec3 slot = trayPiecePosition(slots, i, tray->transform().position(), {trayW, trayH},
+                                        {bounds.x * toTray, bounds.y * toTray});
+    polygonPosition[i] = slot;
+    auto* touch = piece->getComponent<TouchPoly>();
+    const bool inTray = !(touch && touch->isPlaced()) && scale < 1.0f;
+    if (inTray) {
+      const Vec3 at = piece->transform().position();
+      piece->transform().setPosition({slot.x, slot.y, at.z});
+    }
+    if (touch) touch->setTraySlot(slot);
+  }
 }
 
 std::shared_ptr<engine::Material> Tangram::levelMaterial(const std::string& path) {

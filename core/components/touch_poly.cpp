@@ -113,8 +113,9 @@ void TouchPoly::release() {
     if (auto* controller = board->getComponent<Tangram>()) controller->checkWin();
 }
 
-void TouchPoly::rememberTraySlot() {
-  const Vec3 world = transform().position();
+void TouchPoly::rememberTraySlot() { setTraySlot(transform().position()); }
+
+void TouchPoly::setTraySlot(Vec3 world) {
   oriPos = world.xy();
   engine::Object* parent = object().parent();
   hasTraySlotInParent = parent != nullptr;
