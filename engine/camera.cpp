@@ -11,9 +11,16 @@ namespace engine {
 Rect referenceFrame(int windowWidth, int windowHeight) {
   const float w = static_cast<float>(windowWidth), h = static_cast<float>(windowHeight);
   if (w <= 0 || h <= 0) return {0, 0, 0, 0};
-  const float s = std::min(w / kReferenceWidth, h / kReferenceHeight);
-  const float vw = kReferenceWidth * s, vh = kReferenceHeight * s;
+  // A landscape window holds the frame turned: 1920 wide and 1080 high.
+  const bool turned = w > h;
+  const float fw = turned ? kReferenceHeight : kReferenceWidth, fh = turned ? kReferenceWidth : kReferenceHeight;
+  const float s = std::min(w / fw, h / fh);
+  const float vw = fw * s, vh = fh * s;
   return {(w - vw) * 0.5f, (h - vh) * 0.5f, vw, vh};
+}
+
+float CameraMapping::pixelsPerUnit() const {
+  return orthographicSize > 0 ? std::max(viewport.width, viewport.height) / (2 * orthographicSize) : 0.0f;
 }
 
 void Camera::setOrthographicSize(float s) {
@@ -29,13 +36,13 @@ void Camera::setBackgroundColor(Color c) {
 }
 
 Vec3 CameraMapping::worldToScreen(Vec3 world) const {
-  const float ppu = viewport.height / (2 * orthographicSize);
+  const float ppu = pixelsPerUnit();
   return {viewport.x + viewport.width * 0.5f + (world.x - position.x) * ppu,
           viewport.y + viewport.height * 0.5f - (world.y - position.y) * ppu, world.z - position.z};
 }
 
 Vec3 CameraMapping::screenToWorld(Vec3 screen) const {
-  const float ppu = viewport.height / (2 * orthographicSize);
+  const float ppu = pixelsPerUnit();
   if (!(ppu > 0)) return position;
   return {position.x + (screen.x - viewport.x - viewport.width * 0.5f) / ppu,
           position.y - (screen.y - viewport.y - viewport.height * 0.5f) / ppu, position.z + screen.z};
@@ -56,7 +63,7 @@ CameraMapping Camera::mapping() const {
 
 Rect Camera::viewport() const { return mapping().viewport; }
 
-float Camera::pixelsPerUnit() const { return viewport().height / (2 * orthoSize_); }
+float Camera::pixelsPerUnit() const { return mapping().pixelsPerUnit(); }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world) const { return mapping().worldToScreen(world); }
 

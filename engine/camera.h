@@ -1,5 +1,5 @@
-// The orthographic camera: looks along +z; the 1080x1920 reference frame fills the window's narrow side
-// and the window shows more of the world along its long side.
+// The orthographic camera: looks along +z; the 1080x1920 reference frame (turned on a landscape window)
+// fills the window's narrow side and the window shows more of the world along its long side.
 #pragma once
 
 #include "engine/component.h"
@@ -19,11 +19,14 @@ inline constexpr float kReferencePixelsPerUnit = 192.0f;
 struct CameraMapping {
   /// The camera's world position; it looks along +z.
   Vec3 position{0, 0, -10};
-  /// Half the visible height in world units.
+  /// Half the reference frame's long side in world units (5: 1920 reference pixels show 10 units).
   float orthographicSize = 5;
-  /// The reference frame in window pixels (x, y top-left): centred, filling the window's narrow side;
-  /// the window around it shows more of the world, drawn as the rest.
+  /// The reference frame in window pixels (x, y top-left): centred, filling the window's narrow side,
+  /// 1080 x 1920 on a portrait window and 1920 x 1080 on a landscape one, so a reference pixel has one
+  /// size on a screen whichever way it is turned; the window around it shows more of the world.
   Rect viewport;
+  /// Window pixels per world unit: the frame's long side shows 2 * orthographicSize units.
+  float pixelsPerUnit() const;
   /// World point to window pixels (x right, y down); z becomes the distance in front of the camera.
   Vec3 worldToScreen(Vec3 world) const;
   /// Window pixels to the world point; the input's z is the distance in front of the camera.
@@ -36,9 +39,9 @@ struct CameraMapping {
 /// (as pointer events arrive). Screen z is the distance along +z from the camera.
 class Camera : public Cloneable<Camera> {
  public:
-  /// Half the visible height in world units (5 shows 10 units).
+  /// Half the reference frame's long side in world units (5 shows 10 units over 1920 reference pixels).
   float orthographicSize() const { return orthoSize_; }
-  /// Sets half the visible height in world units (marks a redraw).
+  /// Sets half the reference frame's long side in world units (marks a redraw).
   void setOrthographicSize(float s);
   /// Colour behind everything.
   Color backgroundColor() const { return background_; }
@@ -69,8 +72,8 @@ class Camera : public Cloneable<Camera> {
   Color background_ = Color::black();
 };
 
-/// The reference frame inside a window (x, y top-left, pixels): scaled to fill the window's narrow side
-/// and centred, so it reaches past neither side of a portrait window's width or a landscape one's height.
+/// The reference frame inside a window (x, y top-left, pixels): 1080 x 1920, turned to 1920 x 1080 on a
+/// landscape window, scaled to fit the window and centred.
 Rect referenceFrame(int windowWidth, int windowHeight);
 
 }  // namespace engine

@@ -54,9 +54,20 @@ std::array<Vec3, 4> RectTransform::worldCorners() const {
 
 void RectTransform::setAnchors(const Anchors& anchors) {
   anchors_ = anchors;
+  turns_ = false;
   anchored_ = true;
   layout();
 }
+
+void RectTransform::setAnchors(const Anchors& portrait, const Anchors& landscape) {
+  anchors_ = portrait;
+  landscape_ = landscape;
+  turns_ = true;
+  anchored_ = true;
+  layout();
+}
+
+const Anchors& RectTransform::anchors() const { return turns_ && landscapeWindow() ? landscape_ : anchors_; }
 
 void RectTransform::layout() {
   Object* parent = object().parent();
@@ -65,12 +76,13 @@ void RectTransform::layout() {
     layoutChildren();
     return;
   }
+  const Anchors& a = anchors();
   const Rect p = outer->rect();
-  Vec2 lo{p.x + anchors_.min.x * p.width + anchors_.offsetMin.x,
-          p.y + anchors_.min.y * p.height + anchors_.offsetMin.y};
-  Vec2 hi{p.x + anchors_.max.x * p.width + anchors_.offsetMax.x,
-          p.y + anchors_.max.y * p.height + anchors_.offsetMax.y};
-  if (anchors_.insideSafeArea) {
+  Vec2 lo{p.x + a.min.x * p.width + a.offsetMin.x,
+          p.y + a.min.y * p.height + a.offsetMin.y};
+  Vec2 hi{p.x + a.max.x * p.width + a.offsetMax.x,
+          p.y + a.max.y * p.height + a.offsetMax.y};
+  if (a.insideSafeArea) {
     const SafeInsets in = safeInsetsInCanvasUnits();
     lo = {lo.x + in.left, lo.y + in.bottom};
     hi = {hi.x - in.right, hi.y - in.top};
@@ -78,10 +90,10 @@ void RectTransform::layout() {
   const Vec2 area{std::max(0.0f, hi.x - lo.x), std::max(0.0f, hi.y - lo.y)};
   const Vec2 at{lo.x + pivot_.x * area.x, lo.y + pivot_.y * area.y};
   float fit = 1;
-  if (anchors_.minSize.x > 0 && area.x > 0) fit = std::min(fit, area.x / anchors_.minSize.x);
-  if (anchors_.minSize.y > 0 && area.y > 0) fit = std::min(fit, area.y / anchors_.minSize.y);
+  if (a.minSize.x > 0 && area.x > 0) fit = std::min(fit, area.x / a.minSize.x);
+  if (a.minSize.y > 0 && area.y > 0) fit = std::min(fit, area.y / a.minSize.y);
   const Vec2 size{area.x / fit, area.y / fit};
-  if (anchors_.minSize.x > 0 || anchors_.minSize.y > 0) transform().setLocalScale({fit, fit, 1});
+  if (a.minSize.x > 0 || a.minSize.y > 0) transform().setLocalScale({fit, fit, 1});
   const Vec2 parentSize{p.width, p.height};
   const bool changed = !laidOut_ || !(at == laidAt_) || !(parentSize == parentSize_) || !(size == size_);
   // A slide under way would end at a place measured for the old size: it ends now, and its end place

@@ -12,6 +12,7 @@ namespace engine {
 /// parent's size ((0, 0) its bottom-left, (1, 1) its top-right); the offsets move the rectangle's
 /// bottom-left and top-right corners away from anchorMin and anchorMax, in the parent's local units.
 /// Equal anchors keep the size fixed; anchors apart stretch the rectangle with the parent.
+/// A rectangle may have a second set for landscape windows, where a screen is arranged side by side.
 struct Anchors {
   Vec2 min{0.5f, 0.5f};
   Vec2 max{0.5f, 0.5f};
@@ -61,9 +62,12 @@ class RectTransform : public Cloneable<RectTransform> {
   /// Anchors the rectangle in its parent's rectangle and lays it out at once (a parent without a
   /// rectangle leaves it where it is until it gets one).
   void setAnchors(const Anchors& anchors);
+  /// Anchors for portrait windows and others for landscape ones (see landscapeWindow()); laid out at once.
+  void setAnchors(const Anchors& portrait, const Anchors& landscape);
   /// Whether anchors were set.
   bool anchored() const { return anchored_; }
-  const Anchors& anchors() const { return anchors_; }
+  /// The anchors in use for the current window.
+  const Anchors& anchors() const;
   /// Lays this rectangle out in its parent's again (running moves of it end first), then its children.
   void layout();
 
@@ -73,6 +77,8 @@ class RectTransform : public Cloneable<RectTransform> {
   Vec2 size_{100, 100};
   Vec2 pivot_{0.5f, 0.5f};
   Anchors anchors_;
+  Anchors landscape_;
+  bool turns_ = false;  ///< landscape_ applies on landscape windows
   bool anchored_ = false;
   bool laidOut_ = false;
   Vec2 laidAt_{0, 0};      ///< local position the anchors gave last time

@@ -14,18 +14,25 @@
 namespace engine {
 
 namespace {
-// Window pixels per reference pixel: the reference frame fits the window's narrow side.
+// Window pixels per reference pixel: the reference frame, turned on a landscape window, fits the window.
 float windowScale(int w, int h) {
-  return std::min(static_cast<float>(w) / kReferenceWidth, static_cast<float>(h) / kReferenceHeight);
+  const Rect frame = referenceFrame(w, h);
+  return std::max(frame.width, frame.height) / kReferenceHeight;
 }
 }  // namespace
 
 Vec2 canvasSize(int windowWidth, int windowHeight) {
   if (windowWidth <= 0 || windowHeight <= 0) return {kReferenceWidth, kReferenceHeight};
   const float s = windowScale(windowWidth, windowHeight);
+  const bool turned = windowWidth > windowHeight;
+  const float minW = turned ? kReferenceHeight : kReferenceWidth, minH = turned ? kReferenceWidth : kReferenceHeight;
   // Never below the reference frame, whatever the float division leaves.
-  const float w = static_cast<float>(windowWidth) / s, h = static_cast<float>(windowHeight) / s;
-  return {std::max(kReferenceWidth, w), std::max(kReferenceHeight, h)};
+  return {std::max(minW, static_cast<float>(windowWidth) / s), std::max(minH, static_cast<float>(windowHeight) / s)};
+}
+
+bool landscapeWindow() {
+  const EngineState* st = stateOrNull();
+  return st && st->windowW > st->windowH;
 }
 
 Vec2 currentCanvasSize() {

@@ -13,10 +13,13 @@ struct SafeInsets {
   constexpr bool operator==(const SafeInsets&) const = default;
 };
 
-/// A canvas's size in reference pixels for a window: 1080 wide on portrait windows (taller ones grow in
-/// height), 1920 high on windows wider than 9:16 (they grow in width). The reference frame fills the
-/// window's narrow side, so one reference pixel is the same size in every direction.
+/// A canvas's size in reference pixels for a window: on a portrait window 1080 wide (taller ones grow in
+/// height), 1920 high when it is wider than 9:16 (it grows in width); on a landscape window the same
+/// turned: 1080 high (wider ones grow in width) or 1920 wide. A reference pixel is thus as large on a
+/// screen held in landscape as in portrait, and a board keeps its size when the phone turns.
 Vec2 canvasSize(int windowWidth, int windowHeight);
+/// Whether the current window is wider than high: rectangles with landscape anchors use them.
+bool landscapeWindow();
 /// The canvas size for the current window (1080 x 1920 without an engine).
 Vec2 currentCanvasSize();
 /// The current window's safe-area insets in reference pixels (canvas units).

@@ -28,7 +28,7 @@ Vec2 ScreenMap::toScreen(Vec3 p) const {
 }
 
 float ScreenMap::pixelsPerUnit() const {
-  return mapping.orthographicSize > 0 ? viewport.height / (2 * mapping.orthographicSize) : 0.0f;
+  return mapping.pixelsPerUnit();
 }
 
 bool inOverlayCanvas(const Object& object) {

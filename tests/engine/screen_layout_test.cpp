@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Windows, CanvasShape,
                          ::testing::Values(ShapeCase{540, 960, {1080, 1920}}, ShapeCase{360, 640, {1080, 1920}},
                                            ShapeCase{360, 780, {1080, 2340}}, ShapeCase{412, 915, {1080, 2398.544f}},
                                            ShapeCase{820, 1180, {1334.237f, 1920}},
-                                           ShapeCase{1180, 820, {2762.927f, 1920}}, ShapeCase{780, 360, {4160, 1920}}));
+                                           ShapeCase{1180, 820, {1920, 1334.237f}}, ShapeCase{780, 360, {2340, 1080}},
+                                           ShapeCase{640, 360, {1920, 1080}}));
 
 // A canvas of the window's shape with a header, a footer and a middle that fills what is between.
 struct Screen {
@@ -106,9 +107,9 @@ TEST(Anchors, FollowTheParentOnEveryResize) {
   expectRect(Screen::inParent(s.header), -540, 970, 1080, 200);
   expectRect(Screen::inParent(s.footer), -300, -1170 + 100 - 75, 600, 150);
   expectRect(Screen::inParent(s.middle), -500, -920, 1000, 1890);
-  s.eng.setWindowSize(780, 360);  // 4160 x 1920
-  expectRect(Screen::inParent(s.header), -2080, 760, 4160, 200);
-  expectRect(Screen::inParent(s.middle), -2040, -710, 4080, 1470);
+  s.eng.setWindowSize(780, 360);  // 2340 x 1080
+  expectRect(Screen::inParent(s.header), -1170, 340, 2340, 200);
+  expectRect(Screen::inParent(s.middle), -1130, -290, 2260, 630);
   // Back again: exactly where it started.
   s.eng.setWindowSize(540, 960);
   expectRect(Screen::inParent(s.middle), -500, -710, 1000, 1470);
@@ -121,7 +122,7 @@ TEST(Anchors, NestedRectanglesFollowTheirAnchoredParent) {
   EXPECT_NEAR(inner->transform().localPosition().x, 500 - 50, 0.01);
   EXPECT_NEAR(inner->transform().localPosition().y, -735 + 50, 0.01);
   s.eng.setWindowSize(780, 360);
-  EXPECT_NEAR(inner->transform().localPosition().x, 2040 - 50, 0.01);
+  EXPECT_NEAR(inner->transform().localPosition().x, 1130 - 50, 0.01);
 }
 
 TEST(Anchors, AParkedPanelStaysOneParentWidthAside) {
@@ -130,8 +131,8 @@ TEST(Anchors, AParkedPanelStaysOneParentWidthAside) {
   panel->getComponent<RectTransform>()->setAnchors(Anchors::stretch());
   panel->transform().setLocalPosition({1080, 0, 0});  // parked off screen to the right
   s.eng.setWindowSize(780, 360);
-  EXPECT_NEAR(panel->transform().localPosition().x, 4160, 0.01);
-  EXPECT_NEAR(panel->getComponent<RectTransform>()->size().x, 4160, 0.01);
+  EXPECT_NEAR(panel->transform().localPosition().x, 2340, 0.01);
+  EXPECT_NEAR(panel->getComponent<RectTransform>()->size().x, 2340, 0.01);
   s.eng.setWindowSize(360, 780);
   EXPECT_NEAR(panel->transform().localPosition().x, 1080, 0.01);
   EXPECT_NEAR(panel->transform().localPosition().y, 0, 0.01);
@@ -197,6 +198,18 @@ TEST(Anchors, ContentTooTallForTheSafeAreaShrinksToFitInsteadOfBeingCut) {
   s.eng.setWindowSize(360, 780);  // tall enough again: no shrinking
   EXPECT_NEAR(frame->transform().localScale().x, 1, 1e-6);
   EXPECT_NEAR(frame->getComponent<RectTransform>()->size().y, 2340 - 234, 0.01);
+}
+
+TEST(Anchors, LandscapeAnchorsApplyOnLandscapeWindowsOnly) {
+  Screen s(540, 960);
+  Object* side = Screen::rectUnder(s.canvas);
+  side->getComponent<RectTransform>()->setAnchors(Anchors::fixed({0.5f, 1}, {300, 100}, {0, -50}),
+                                                  Anchors::fixed({0, 0.5f}, {300, 100}, {150, 0}));
+  expectRect(Screen::inParent(side), -150, 960 - 100, 300, 100);
+  s.eng.setWindowSize(780, 360);
+  expectRect(Screen::inParent(side), -1170, -50, 300, 100);
+  s.eng.setWindowSize(360, 780);
+  expectRect(Screen::inParent(side), -150, 1170 - 100, 300, 100);
 }
 
 // Counts the layout messages its object receives.
