@@ -78,10 +78,8 @@ void RectTransform::layout() {
   }
   const Anchors& a = anchors();
   const Rect p = outer->rect();
-  Vec2 lo{p.x + a.min.x * p.width + a.offsetMin.x,
-          p.y + a.min.y * p.height + a.offsetMin.y};
-  Vec2 hi{p.x + a.max.x * p.width + a.offsetMax.x,
-          p.y + a.max.y * p.height + a.offsetMax.y};
+  Vec2 lo{p.x + a.min.x * p.width + a.offsetMin.x, p.y + a.min.y * p.height + a.offsetMin.y};
+  Vec2 hi{p.x + a.max.x * p.width + a.offsetMax.x, p.y + a.max.y * p.height + a.offsetMax.y};
   if (a.insideSafeArea) {
     const SafeInsets in = safeInsetsInCanvasUnits();
     lo = {lo.x + in.left, lo.y + in.bottom};

@@ -27,9 +27,7 @@ Vec2 ScreenMap::toScreen(Vec3 p) const {
   return {s.x, s.y};
 }
 
-float ScreenMap::pixelsPerUnit() const {
-  return mapping.pixelsPerUnit();
-}
+float ScreenMap::pixelsPerUnit() const { return mapping.pixelsPerUnit(); }
 
 bool inOverlayCanvas(const Object& object) {
   for (const Object* o = &object; o; o = o->parent())
