@@ -49,7 +49,7 @@ void makeUnplayableNotice(Tangram* board, engine::Object* parent) {
   constexpr engine::Vec2 kSize{860, 300};
   engine::Object* notice =
       panel("unplayablePanel", parent, kSize, {0, gameLayout::kBoardY, 0}, {0.20f, 0.24f, 0.31f, 0.94f});
-  pinAt(notice, gameLayout::kBoardHeightShare);
+  pinTurning(notice, gameLayout::kBoardHeightShare, {0, 0.5f}, {gameLayout::kTurnedBoardX, 0});
   notice->getComponent<engine::Image>()->raycastTarget = false;
   label("lb_unplayable", notice, {kSize.x - 60, kSize.y - 40}, {0, 0, 0}, 44,
         "This level is damaged\nand cannot be played.", "levelUnplayable");
@@ -75,13 +75,19 @@ void makeBoardDims(engine::Object* panelWin) {
   // The board's top and bottom edges, as offsets from its anchor line.
   const float f = gameLayout::kBoardHeightShare, at = gameLayout::kBoardY - (f - 0.5f) * kScreen.y;
   const float top = at + halfH, bottom = at - halfH;
-  auto dimPanel = [&](const char* name, engine::Anchors a) {
-    panel(name, panelWin, {10, 10}, {0, 0, 0}, dim)->getComponent<engine::RectTransform>()->setAnchors(a);
+  auto dimPanel = [&](const char* name, engine::Anchors portrait, engine::Anchors landscape) {
+    panel(name, panelWin, {10, 10}, {0, 0, 0}, dim)
+        ->getComponent<engine::RectTransform>()
+        ->setAnchors(portrait, landscape);
   };
-  dimPanel("dimTop", {{0, f}, {1, 1}, {0, top}, {0, 0}});
-  dimPanel("dimBottom", {{0, 0}, {1, f}, {0, 0}, {0, bottom}});
-  dimPanel("dimLeft", {{0, f}, {0.5f, f}, {0, bottom}, {-halfW, top}});
-  dimPanel("dimRight", {{0.5f, f}, {1, f}, {halfW, bottom}, {0, top}});
+  // Landscape: the board's edges from the frame's left edge and its middle line.
+  const float left = gameLayout::kTurnedBoardX - halfW, right = gameLayout::kTurnedBoardX + halfW;
+  dimPanel("dimTop", {{0, f}, {1, 1}, {0, top}, {0, 0}}, {{0, 0.5f}, {1, 1}, {0, halfH}, {0, 0}});
+  dimPanel("dimBottom", {{0, 0}, {1, f}, {0, 0}, {0, bottom}}, {{0, 0}, {1, 0.5f}, {0, 0}, {0, -halfH}});
+  dimPanel("dimLeft", {{0, f}, {0.5f, f}, {0, bottom}, {-halfW, top}},
+           {{0, 0.5f}, {0, 0.5f}, {0, -halfH}, {left, halfH}});
+  dimPanel("dimRight", {{0.5f, f}, {1, f}, {halfW, bottom}, {0, top}},
+           {{0, 0.5f}, {1, 0.5f}, {right, -halfH}, {0, halfH}});
 }
 
 engine::Object* makeWinPanel(engine::Object* overlay) {
@@ -91,7 +97,7 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
   auto* win = panelWin->addComponent<WinPanel>();
   engine::Ref<WinPanel> w = win;
   engine::Object* bg = panel(sceneNames::kDialogBody, panelWin, kWinBody, {0, kWinBodyY, 0}, {0.20f, 0.24f, 0.31f, 1});
-  pinAt(bg, gameLayout::kTrayHeightShare);
+  pinTurning(bg, gameLayout::kTrayHeightShare, {1, 0.5f}, {gameLayout::kTurnedColumnX, -35});
 
   label("txtComplete", bg, {700, 100}, {0, 155, 0}, 64, "Level complete!");
   engine::Object* bar = engine::Object::create("particle", bg);
@@ -121,21 +127,27 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
 // and the gaps take the rest. The piece container moves with the board, so placed pieces keep their
 // cells; the board controller puts the tray's pieces into their new slots (OnScreenLayout).
 void anchorPlayingField(engine::Object* game) {
-  pinAt(game->findChild(sceneNames::kBoard), gameLayout::kBoardHeightShare);
+  const float ppu = engine::kReferencePixelsPerUnit;
+  const engine::Vec2 boardSize{layout::kBoardWidth * ppu, layout::kBoardHeight * ppu};
+  const float f = gameLayout::kBoardHeightShare;
+  pinTurning(game->findChild(sceneNames::kBoard), f, {0, 0.5f}, {gameLayout::kTurnedBoardX, 0});
   if (engine::Object* container = game->findChild(sceneNames::kPieceContainer)) {
-    const float ppu = engine::kReferencePixelsPerUnit;
-    container->addComponent<engine::RectTransform>(engine::Vec2{layout::kBoardWidth * ppu, layout::kBoardHeight * ppu});
-    const float f = gameLayout::kBoardHeightShare;
-    container->getComponent<engine::RectTransform>()->setAnchors(engine::Anchors::fixed(
-        {0.5f, f}, {layout::kBoardWidth * ppu, layout::kBoardHeight * ppu}, {0, -(f - 0.5f) * kScreen.y}));
+    // Where the board is, less the board's design height above the container's origin.
+    container->addComponent<engine::RectTransform>(boardSize);
+    container->getComponent<engine::RectTransform>()->setAnchors(
+        engine::Anchors::fixed({0.5f, f}, boardSize, {0, -(f - 0.5f) * kScreen.y}),
+        engine::Anchors::fixed({0, 0.5f}, boardSize, {gameLayout::kTurnedBoardX, -gameLayout::kBoardY}));
   }
   if (engine::Object* tray = game->findChild(sceneNames::kTray)) {
-    const float halfW = layout::kTrayWidth * engine::kReferencePixelsPerUnit / 2;
-    const float halfH = layout::kTrayHeight * engine::kReferencePixelsPerUnit / 2;
+    const float halfW = layout::kTrayWidth * ppu / 2;
+    const float halfH = layout::kTrayHeight * ppu / 2;
     const float lo = gameLayout::kTrayBottomShare, hi = gameLayout::kTrayTopShare;
     const float bottom = gameLayout::kTrayY - halfH - (lo - 0.5f) * kScreen.y;
     const float top = gameLayout::kTrayY + halfH - (hi - 0.5f) * kScreen.y;
-    tray->getComponent<engine::RectTransform>()->setAnchors({{0.5f, lo}, {0.5f, hi}, {-halfW, bottom}, {halfW, top}});
+    const float x = gameLayout::kTurnedColumnX;
+    tray->getComponent<engine::RectTransform>()->setAnchors(
+        {{0.5f, lo}, {0.5f, hi}, {-halfW, bottom}, {halfW, top}},
+        {{1, 0}, {1, 1}, {x - halfW, gameLayout::kTurnedTrayBottom}, {x + halfW, gameLayout::kTurnedTrayTop}});
   }
 }
 
@@ -153,7 +165,7 @@ void buildGame(engine::Scene& scene) {
   stretchOver(panelGame);
   // The controls and the playing field sit in the safe area: the top row at its top, the bottom row at
   // its bottom, and the height between them shared by the board, the tray and the spacing.
-  engine::Object* game = safeFrame("gameFrame", panelGame);
+  engine::Object* game = safeFrame("gameFrame", panelGame, {gameLayout::kTurnedFrameWidth, kDesignFrameTurned.y});
 
   makeBoard(game, gameLayout::kBoardY, gameLayout::kTrayY);
   anchorPlayingField(game);
@@ -178,9 +190,19 @@ void buildGame(engine::Scene& scene) {
   label("lb_level", game, {300, 90}, {0, top - 40, 0}, 76, "1");
   label("timeTxt", game, {300, 50}, {0, top - 100, 0}, kMinFontSize, "");
   label("lb_ins", game, {1000, 100}, {0, 725, 0}, kMinFontSize, "");
-  for (const char* name :
-       {sceneNames::kToLevelsButton, sceneNames::kToMainMenuButton, "lb_levelWord", "lb_level", "timeTxt", "lb_ins"})
-    pinAt(game->findChild(name), 1);
+  // Landscape: the top row over the tray's column.
+  const struct {
+    const char* name;
+    float x, y;
+  } topRow[] = {{sceneNames::kToLevelsButton, -385, 0},
+                {sceneNames::kToMainMenuButton, 385, 0},
+                {"lb_levelWord", 0, 32},
+                {"lb_level", 0, -40},
+                {"timeTxt", 0, -95},
+                {"lb_ins", 0, -125}};
+  for (const auto& c : topRow)
+    pinTurning(game->findChild(c.name), 1, {1, 1},
+               {gameLayout::kTurnedColumnX + c.x, gameLayout::kTurnedTopRowY + c.y});
 
   // Bottom row, under the thumb: restart, hint (with its remaining count on a badge) and, added with the
   // hint dialog, the hint for a video.
@@ -205,7 +227,10 @@ void buildGame(engine::Scene& scene) {
   label("btnTip1Count", badge, {kBadge, kBadge}, {0, 0, 0}, 44, "3")
       ->getComponent<engine::Text>()
       ->setColor({0.15f, 0.15f, 0.15f, 1});
-  for (const char* name : {sceneNames::kRetryButton, sceneNames::kHintButton}) pinAt(game->findChild(name), 0);
+  pinTurning(game->findChild(sceneNames::kRetryButton), 0, {1, 0},
+             {gameLayout::kTurnedColumnX + tipLayout::kRowRetryX, gameLayout::kTurnedBottomRowY});
+  pinTurning(game->findChild(sceneNames::kHintButton), 0, {1, 0},
+             {gameLayout::kTurnedColumnX + tipLayout::kRowTipX, gameLayout::kTurnedBottomRowY});
 
   // Overlay: the level-complete panel and the fade mask, over everything.
   engine::Object* overlay = rect("overlayCanvas", canvas, kScreen, {0, 0, 0});
@@ -214,7 +239,8 @@ void buildGame(engine::Scene& scene) {
   overlayCanvas->mode = engine::Canvas::Mode::Overlay;
   overlayCanvas->sortingOrder = 10;
   // The panels over the board are laid out in the same frame as the board, so they line up with it.
-  engine::Object* overlayFrame = safeFrame("overlayFrame", overlay);
+  engine::Object* overlayFrame =
+      safeFrame("overlayFrame", overlay, {gameLayout::kTurnedFrameWidth, kDesignFrameTurned.y});
   main->panelWin = makeWinPanel(overlayFrame);
   makeTipDialog(game, overlayFrame);
   engine::Object* maskObject = panel("mask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});

@@ -36,6 +36,22 @@ inline constexpr float kBoardHeightShare = 0.8f;
 inline constexpr float kTrayBottomShare = 0.1f;
 inline constexpr float kTrayTopShare = 0.7f;
 inline constexpr float kTrayHeightShare = (kTrayBottomShare + kTrayTopShare) / 2;
+
+/// A landscape screen puts the board at the frame's left and the tray, under the top row and over the
+/// bottom row, at its right; all at their portrait size. Offsets are from the frame's edges.
+inline constexpr float kTurnedMargin = 30;
+/// The board's centre from the frame's left edge.
+inline constexpr float kTurnedBoardX = kTurnedMargin + 480;
+/// The centre of the tray's column from the frame's right edge.
+inline constexpr float kTurnedColumnX = -(kTurnedMargin + 518.4f);
+/// The smallest landscape frame that holds board and tray side by side; a smaller one is scaled down.
+inline constexpr float kTurnedFrameWidth = 2 * kTurnedMargin + 960 + kTurnedMargin + 1036.8f;
+/// The top row's centre below the frame's top, and the bottom row's above its bottom.
+inline constexpr float kTurnedTopRowY = -80;
+inline constexpr float kTurnedBottomRowY = 95;
+/// The tray's edges: above the bottom row, below the top row and the instructions.
+inline constexpr float kTurnedTrayBottom = 190;
+inline constexpr float kTurnedTrayTop = -260;
 }  // namespace gameLayout
 
 }  // namespace Quorvel_tangram::scenes

@@ -85,10 +85,16 @@ void buildLevelMenu(engine::Scene& scene) {
   menu->btnDiff = diff;
   engine::Object* range = label("pageRange", all, {400, 60}, {0, 755, 0}, kMinFontSize, "");
   menu->pageLabel = range->getComponent<engine::Text>();
-  for (engine::Object* o : {back, diff, range, all->findChild("chooseLevel")}) pinAt(o, 1);
+  // On a landscape screen the header spreads over the width.
+  pinTurning(back, 1, {0.5f, 1}, {-780, -80});
+  pinTurning(all->findChild("chooseLevel"), 1, {0.5f, 1}, {0, -80});
+  pinTurning(diff, 1, {0.5f, 1}, {780, -80});
+  pinTurning(range, 1, {0.5f, 1}, {0, -165});
 
   // The grid: "mainContainer" holds the pages' parent "levelGrid", which holds the buttons.
+  menu->landscapeColumns = levelLayout::kColumnsLandscape;
   engine::Object* container = rect(sceneNames::kLevelGrid, all, {1080, 1220}, {0, levelLayout::kGridY, 0});
+  pinTurning(container, 0.5f, {0.5f, 0.5f}, {0, levelLayout::kGridYLandscape});
   engine::Object* grid = rect("levelGrid", container, {1080, 1220}, {0, 0, 0});
   menu->levelButton = makeLevelButton(grid);
   menu->gContainer = grid;
@@ -96,12 +102,16 @@ void buildLevelMenu(engine::Scene& scene) {
 
   // Under the grid: page arrows and dots, then Continue.
   engine::Object* bar = rect("controlbar", all, {700, 80}, {0, -640, 0});
+  // Landscape: the page row and Continue share the bottom line.
+  constexpr float kRowX = -300, kRowY = 95;
+  pinTurning(bar, 0.5f, {0.5f, 0}, {kRowX, kRowY});
   menu->controlbar = bar;
   menu->dot = makeDot(bar);
   menu->dotSpacing = kMinTouchSide;
   // The arrows stand outside the widest row of dots' touch areas (five pages: 750 wide), at the edges.
   constexpr float kArrowX = 455;
   engine::Object* left = panel("btnLeft", all, {130, 110}, {-kArrowX, -640, 0}, palette::kButtonQuiet);
+  pinTurning(left, 0.5f, {0.5f, 0}, {kRowX - kArrowX, kRowY});
   label("btnLeftText", left, {130, 110}, {0, 0, 0}, 60, "<");
   auto* goLeft = left->addComponent<engine::Button>();
   goLeft->minTouchSize = {kMinTouchSide, kMinTouchSide};
@@ -109,37 +119,45 @@ void buildLevelMenu(engine::Scene& scene) {
     if (m) m->GoLeft();
   });
   engine::Object* right = panel("btnRight", all, {130, 110}, {kArrowX, -640, 0}, palette::kButtonQuiet);
+  pinTurning(right, 0.5f, {0.5f, 0}, {kRowX + kArrowX, kRowY});
   label("btnRightText", right, {130, 110}, {0, 0, 0}, 60, ">");
   auto* goRight = right->addComponent<engine::Button>();
   goRight->minTouchSize = {kMinTouchSide, kMinTouchSide};
   goRight->onClick.addListener([m] {
     if (m) m->GoRight();
   });
-  pinAt(button(sceneNames::kContinueButton, all, {600, 150}, {0, -810, 0}, palette::kButton, "continue",
-               [m] {
-                 if (m) m->continueLevel();
-               }),
-        0);
+  pinTurning(button(sceneNames::kContinueButton, all, {600, 150}, {0, -810, 0}, palette::kButton, "continue",
+                    [m] {
+                      if (m) m->continueLevel();
+                    }),
+             0, {0.5f, 0}, {kRowX + kArrowX + 150 + 300, kRowY});
 
   // The difficulty chooser, drawn over the grid (later in the tree) and swallowing presses.
   engine::Object* chooser = blocker(sceneNames::kDifficultyChooser, panelAll, kScreen, {0, 0, 0}, palette::kBackground);
   stretchOver(chooser);
   engine::Object* middle = safeFrame("chooserFrame", chooser);
-  label("txttitle", middle, {1000, 110}, {0, 640, 0}, 76, "", "levelTitle");
+  pinTurning(label("txttitle", middle, {1000, 110}, {0, 640, 0}, 76, "", "levelTitle"), 0.5f, {0.5f, 0.5f}, {0, 420});
   const char* names[] = {"btneasy", "btnmedium", "btnadvanced", "btnhard", "btnexpert"};
   for (int d = 0; d < GameData::kDifficulties; ++d) {
+    // Landscape: two columns, three rows.
+    const engine::Vec2 turned{d < 3 ? -470.0f : 470.0f, 220.0f - static_cast<float>(d % 3) * 200.0f};
     engine::Object* b =
         button(names[d], middle, {600, 160}, {-80, 380.0f - d * 200.0f, 0}, palette::kButton, names[d], {});
+    pinTurning(b, 0.5f, {0.5f, 0.5f}, {turned.x - 80, turned.y});
     // Beside the caption (not a child of the button, whose first text is its caption): levels solved.
-    label(std::string(names[d]) + "Progress", middle, {200, 70}, {345, 380.0f - d * 200.0f, 0}, kMinFontSize, "");
+    engine::Object* progress =
+        label(std::string(names[d]) + "Progress", middle, {200, 70}, {345, 380.0f - d * 200.0f, 0}, kMinFontSize, "");
+    pinTurning(progress, 0.5f, {0.5f, 0.5f}, {turned.x + 345, turned.y});
     engine::Ref<engine::Object> self = b;
     b->getComponent<engine::Button>()->onClick.addListener([m, self] {
       if (m && self) m->selectDifficulty(*self);
     });
   }
-  button("btnMiddleBack", middle, {400, 130}, {0, -720, 0}, palette::kButtonQuiet, "back", [m] {
-    if (m) m->backMain();
-  });
+  engine::Object* middleBack =
+      button("btnMiddleBack", middle, {400, 130}, {0, -720, 0}, palette::kButtonQuiet, "back", [m] {
+        if (m) m->backMain();
+      });
+  pinTurning(middleBack, 0.5f, {0.5f, 0.5f}, {470, -180});
 
   engine::Object* overlay = overlayCanvas("levelOverlay", canvas, 15);
   engine::Object* mask = panel("levelMask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});

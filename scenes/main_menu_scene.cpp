@@ -15,6 +15,11 @@ namespace {
 
 constexpr engine::Vec2 kScreen = kDesignFrame;
 
+// The menu in two groups: the title with its mosaic above the controls on a portrait screen, beside
+// them on a landscape one. Positions inside a group are relative to its centre.
+constexpr float kArtY = 470, kControlsY = -400;
+constexpr float kMosaicY = 300 - kArtY;
+
 // A small mosaic under the title: a picture cut into tiles, one of them lifted out of place.
 void makeMosaic(engine::Object* parent) {
   const engine::Color tiles[] = {{0.98f, 0.72f, 0.30f, 1}, {0.93f, 0.45f, 0.33f, 1}, {0.55f, 0.36f, 0.72f, 1},
@@ -24,8 +29,9 @@ void makeMosaic(engine::Object* parent) {
     for (int c = 0; c < 3; ++c, ++k) {
       const bool lifted = r == 0 && c == 2;
       const engine::Vec3 at{-130.0f + c * 130.0f + (lifted ? 40.0f : 0.0f),
-                            300.0f - r * 130.0f + (lifted ? 45.0f : 0.0f), 0};
-      if (lifted) panel("mosaicSlot", parent, {120, 120}, {-130.0f + c * 130.0f, 300.0f, 0}, {0.20f, 0.23f, 0.29f, 1});
+                            kMosaicY - r * 130.0f + (lifted ? 45.0f : 0.0f), 0};
+      if (lifted)
+        panel("mosaicSlot", parent, {120, 120}, {-130.0f + c * 130.0f, kMosaicY, 0}, {0.20f, 0.23f, 0.29f, 1});
       engine::Object* tile = panel("mosaic" + std::to_string(k), parent, {120, 120}, at, tiles[k]);
       tile->getComponent<engine::Image>()->raycastTarget = false;
     }
@@ -63,12 +69,16 @@ void buildMainMenu(engine::Scene& scene) {
   stretchOver(panelAll);
   engine::Object* all = safeFrame("mainMenuFrame", panelAll);
 
-  label("title", all, {1000, 200}, {0, 640, 0}, 150, "Tangram", "title");
-  label("subtitle", all, {1000, 90}, {0, 500, 0}, 56, "", "subtitle");
-  makeMosaic(all);
+  engine::Object* art = rect("menuArt", all, {1080, 560}, {0, kArtY, 0});
+  pinTurning(art, 0.5f, {0.5f, 0.5f}, {-480, 0});
+  label("title", art, {1000, 200}, {0, 640 - kArtY, 0}, 150, "Tangram", "title");
+  label("subtitle", art, {1000, 90}, {0, 500 - kArtY, 0}, 56, "", "subtitle");
+  makeMosaic(art);
 
+  engine::Object* controls = rect("menuControls", all, {1080, 1000}, {0, kControlsY, 0});
+  pinTurning(controls, 0.5f, {0.5f, 0.5f}, {480, 40});
   auto menuButton = [&](const char* name, engine::Vec2 size, float y, engine::Color color) {
-    engine::Object* b = button(name, all, size, {0, y, 0}, color, name, {});
+    engine::Object* b = button(name, controls, size, {0, y - kControlsY, 0}, color, name, {});
     engine::Ref<engine::Object> self = b;
     b->getComponent<engine::Button>()->onClick.addListener([m, self] {
       if (m && self) m->OnClick(*self);
@@ -79,8 +89,8 @@ void buildMainMenu(engine::Scene& scene) {
   menuButton("btnReview", {640, 140}, -410, palette::kButtonQuiet);
   menuButton("btnMore", {640, 140}, -580, palette::kButtonQuiet);
 
-  engine::Object* music = soundSwitch(sceneNames::kMusicToggle, all, {-230, -800, 0}, "ToggleMusic");
-  engine::Object* sfx = soundSwitch(sceneNames::kSfxToggle, all, {230, -800, 0}, "ToggleSfx");
+  engine::Object* music = soundSwitch(sceneNames::kMusicToggle, controls, {-230, -800 - kControlsY, 0}, "ToggleMusic");
+  engine::Object* sfx = soundSwitch(sceneNames::kSfxToggle, controls, {230, -800 - kControlsY, 0}, "ToggleSfx");
   menu->toggleMusic = music->getComponent<engine::Toggle>();
   menu->toggleSFX = sfx->getComponent<engine::Toggle>();
   for (engine::Object* t : {music, sfx}) {

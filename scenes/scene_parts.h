@@ -53,10 +53,17 @@ void stretchOver(engine::Object* o);
 /// place it has in the design frame: a control placed 105 below the design frame's top with share 1
 /// stays 105 below the top of every taller screen.
 void pinAt(engine::Object* o, float heightShare);
+/// pinAt on portrait windows; on landscape ones the object's pivot sits at the fraction `share` of its
+/// parent's rectangle, moved by `offset` (reference pixels).
+void pinTurning(engine::Object* o, float heightShare, engine::Vec2 share, engine::Vec2 offset);
+/// The design frame of a landscape window: the portrait one turned.
+inline constexpr engine::Vec2 kDesignFrameTurned{1920, 1080};
 /// The frame for a screen's controls: stretched over parent inside the window's safe area, laid out at
-/// least as large as the design frame (scaled down to fit a shorter safe area, never cut off).
-/// Controls placed in it by plain positions stay centred; pinAt moves them with an edge.
-engine::Object* safeFrame(const std::string& name, engine::Object* parent);
+/// least as large as the design frame, or landscapeMin on a landscape window (scaled down to fit a
+/// shorter safe area, never cut off). Controls placed in it by plain positions stay centred; pinAt and
+/// pinTurning move them with an edge.
+engine::Object* safeFrame(const std::string& name, engine::Object* parent,
+                          engine::Vec2 landscapeMin = kDesignFrameTurned);
 
 /// The camera "gameCam": orthographic, 10 world units high, at z = -10 looking along +z.
 engine::Object* makeCamera();

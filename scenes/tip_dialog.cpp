@@ -23,7 +23,7 @@ constexpr engine::Color kVideo{0.36f, 0.45f, 0.80f, 1};
 // A panel telling that an advertisement is being fetched, with a pulsing bar so it visibly waits.
 engine::Object* makeLoading(engine::Object* overlay) {
   engine::Object* box = panel("loading", overlay, {760, 260}, {0, tipLayout::kLoadingY, 0}, kDialog);
-  pinAt(box, gameLayout::kBoardHeightShare);
+  pinTurning(box, gameLayout::kBoardHeightShare, {0, 0.5f}, {gameLayout::kTurnedBoardX, 0});
   label("lb_loading", box, {700, 100}, {0, 40, 0}, 56, "Loading…", "loading");
   engine::Object* bar = engine::Object::create("loadingBar", box);
   auto* sprite = bar->addComponent<engine::SpriteRenderer>();
@@ -46,7 +46,7 @@ void makeTipDialog(engine::Object* game, engine::Object* overlay) {
 
   // Closed, the body rests one screen width to the right of its open place, whatever that width is.
   engine::Object* bg = panel(sceneNames::kDialogBody, dialog, {920, 600}, {0, tipLayout::kDialogY, 0}, kDialog);
-  pinAt(bg, gameLayout::kTrayHeightShare);
+  pinTurning(bg, gameLayout::kTrayHeightShare, {1, 0.5f}, {gameLayout::kTurnedColumnX, -35});
   bg->transform().translateSelf({dialog->getComponent<engine::RectTransform>()->size().x, 0, 0});
   label("lb_tipTitle", bg, {860, 90}, {0, 235, 0}, 64, "Hint", "tipTitle");
   label(sceneNames::kHintCountLabel, bg, {860, 250}, {0, 55, 0}, 46, "");
@@ -69,7 +69,7 @@ void makeTipDialog(engine::Object* game, engine::Object* overlay) {
                                   {tipLayout::kRowAdHintX, gameLayout::kBottomRowY, 0}, kVideo, "btnAdHint", [t] {
                                     if (t) t->OnClick_AdForHint();
                                   });
-  pinAt(adHint, 0);
+  pinTurning(adHint, 0, {1, 0}, {gameLayout::kTurnedColumnX + tipLayout::kRowAdHintX, gameLayout::kTurnedBottomRowY});
   if (engine::Object* caption = adHint->findChild("btnAdHintText"))
     if (auto* text = caption->getComponent<engine::Text>()) text->setFontSize(kMinFontSize);
 }

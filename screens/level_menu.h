@@ -61,6 +61,7 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
   std::int32_t pages = 1;                             ///< pages of the current difficulty
   std::int32_t perpage = 8;                           ///< buttons per page; set in the scene
   std::int32_t columns = 4;                           ///< buttons per row of a page; set in the scene
+  std::int32_t landscapeColumns = 0;                  ///< the same on a landscape window (0: as columns)
   engine::Vec2 cellSize{240, 240};                    ///< distance between button centres; set in the scene
   float dotSpacing = 70;                              ///< distance between page dots' centres; set in the scene
   engine::Ref<engine::Object> gContainer;             ///< the pages' parent: moves to show a page
