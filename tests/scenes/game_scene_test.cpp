@@ -168,19 +168,22 @@ TEST_P(GameSceneTurn, PiecesKeepTheirPlacesAndTheLevelIsWonAfterTheTurn) {
   const engine::Vec3 cell0 = gridWorld({0, 0});
   EXPECT_NEAR(piece(0)->transform().position().x, cell0.x, 1e-4);
   EXPECT_NEAR(piece(0)->transform().position().y, cell0.y, 1e-4);
-  // Tray pieces sit in their slots of the tray as it is now, by the tray formula.
+  // Tray pieces sit in their slots of the tray as it is now, by the tray formula, which works in the
+  // field's design units (a short screen may draw the whole field k times smaller).
   engine::Object* tray = engine::find("pContainer");
+  const float k = engine::find("crispContainer")->transform().lossyScale().x * engine::kReferencePixelsPerUnit;
   const auto t = tray->getComponent<engine::RectTransform>()->worldCorners();
-  const engine::Vec2 traySize{t[3].x - t[0].x, t[1].y - t[0].y};
+  const engine::Vec2 traySize{(t[3].x - t[0].x) / k, (t[1].y - t[0].y) / k};
+  const engine::Vec3 trayAt = tray->transform().position();
   const Quorvel_tangram::TrayLayout slots = Quorvel_tangram::trayLayout(4, traySize.x);
   for (int i : {2, 3}) {
     const engine::Vec3 size = piece(i)->getComponent<engine::MeshRenderer>()->worldBounds().size();
-    const engine::Vec3 want =
-        Quorvel_tangram::trayPiecePosition(slots, i, tray->transform().position(), traySize, {size.x, size.y});
-    EXPECT_NEAR(piece(i)->transform().position().x, want.x, 1e-4) << i;
-    EXPECT_NEAR(piece(i)->transform().position().y, want.y, 1e-4) << i;
-    EXPECT_GE(want.y, t[0].y) << "inside the tray";
-    EXPECT_LE(want.y + size.y, t[1].y) << "inside the tray";
+    const engine::Vec3 want = Quorvel_tangram::trayPiecePosition(slots, i, {trayAt.x / k, trayAt.y / k, 0}, traySize,
+                                                                 {size.x / k, size.y / k});
+    EXPECT_NEAR(piece(i)->transform().position().x, want.x * k, 1e-4) << i;
+    EXPECT_NEAR(piece(i)->transform().position().y, want.y * k, 1e-4) << i;
+    EXPECT_GE(want.y * k, t[0].y) << "inside the tray";
+    EXPECT_LE(want.y * k + size.y, t[1].y) << "inside the tray";
   }
   // The held piece goes on following the finger: released with its origin over cell (1, 0), it lands there.
   const engine::Vec3 cell1 = gridWorld({1, 0});
