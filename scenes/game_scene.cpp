@@ -189,7 +189,8 @@ void buildGame(engine::Scene& scene) {
   label("lb_levelWord", game, {300, 70}, {0, top + 32, 0}, kMinFontSize, "Level", "level");
   label("lb_level", game, {300, 90}, {0, top - 40, 0}, 76, "1");
   label("timeTxt", game, {300, 50}, {0, top - 100, 0}, kMinFontSize, "");
-  label("lb_ins", game, {1000, 100}, {0, 725, 0}, kMinFontSize, "");
+  // Two lines of the smallest font, with room for the rounding of small phones (14 px a line at 360 px).
+  label("lb_ins", game, {1000, 110}, {0, 725, 0}, kMinFontSize, "");
   // Landscape: the top row over the tray's column.
   const struct {
     const char* name;
