@@ -172,6 +172,51 @@ async function menuIdle(d) {
   return d.menus && d.menus.frontScreen === 'mainMenu' && !d.menus.isLock;
 }
 
+// Fake insets of a phone with a notch and a home bar (CSS px), and the shapes a player's screen may have.
+const INSETS = {top: 44, bottom: 34};
+const SHAPES = [[360, 640], [360, 780], [412, 915], [820, 1180], [1180, 820], [780, 360]];
+
+// The pressable controls of a dump that reach into the insets or out of the window (drawable pixels).
+function controlsUnderInsets(d, scale) {
+  const top = INSETS.top * scale, bottom = d.window.height - INSETS.bottom * scale;
+  return d.controls.filter(c => c.reachable && !c.blocker)
+      .filter(c => c.drawn.y < top - 0.5 || c.drawn.y + c.drawn.h > bottom + 0.5 || c.drawn.x < -0.5 ||
+                   c.drawn.x + c.drawn.w > d.window.width + 0.5)
+      .map(c => `${c.name} at ${Math.round(c.drawn.y)}..${Math.round(c.drawn.y + c.drawn.h)}`);
+}
+
+// At every shape, the level grid and the game screen with the insets: shots, and every control clear.
+async function everyShape() {
+  await page.evaluate(i => {
+    document.documentElement.style.setProperty('--inset-top', i.top + 'px');
+    document.documentElement.style.setProperty('--inset-bottom', i.bottom + 'px');
+  }, INSETS);
+  const scale = PHONE.deviceScaleFactor;
+  let d;
+  for (const [w, h] of SHAPES) {
+    step = `the level grid at ${w} x ${h}`;
+    await page.setViewport({...PHONE, width: w, height: h});
+    d = await waitFor('the canvas to take the shape', d => d.window.width === w * scale && d.window.height === h * scale);
+    d = await waitStill(d => d.menus.levels[0].rect, 'the level grid to settle');
+    await shot(`20-level-grid-${w}x${h}.png`);
+    for (const c of controlsUnderInsets(d, scale)) fail(`${c} lies under the safe-area insets or off the window`);
+    step = `the game at ${w} x ${h}`;
+    await tapAt(centre(d.menus.levels[0].rect));
+    await waitFor('the game screen', d => d.menus.frontScreen === 'game' && !d.menus.isLock);
+    d = await waitStill('chessboard', 'the game screen to slide in');
+    await shot(`21-game-${w}x${h}.png`);
+    for (const c of controlsUnderInsets(d, scale)) fail(`${c} lies under the safe-area insets or off the window`);
+    await tapObject(d, 'btnMenu');
+    await waitFor('the level grid again', d => d.menus.frontScreen === 'levelSelection' && !d.menus.isLock);
+  }
+  await page.evaluate(() => {
+    document.documentElement.style.removeProperty('--inset-top');
+    document.documentElement.style.removeProperty('--inset-bottom');
+  });
+  await page.setViewport(PHONE);
+  await waitFor('the canvas back to the phone', d => d.window.width === PHONE.width * scale);
+}
+
 async function run(url, served) {
   // ---- main menu: mute the music ----
   step = 'main menu';
@@ -422,7 +467,7 @@ async function run(url, served) {
   await sleep(800);  // the Continue button's pop-up
   await shot('09-level-grid-after-reload.png');
 
-  // ---- landscape: the portrait layout letterboxed ----
+  // ---- landscape: the screen arranged side by side ----
   step = 'landscape';
   await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width});
   d = await waitFor('the canvas to follow the rotation', d => d.window.width === PHONE.height * PHONE.deviceScaleFactor &&
@@ -431,6 +476,9 @@ async function run(url, served) {
   await shot('10-landscape.png');
   await page.setViewport(PHONE);
   await waitFor('the canvas to follow back to portrait', d => d.window.width === PHONE.width * PHONE.deviceScaleFactor);
+
+  // ---- every screen shape, with a phone's safe-area insets faked: no control under them ----
+  await everyShape();
 
   // ---- a damaged saved database: kept aside with one log line, play goes on with defaults ----
   step = 'the damaged database';
