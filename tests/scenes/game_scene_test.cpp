@@ -141,6 +141,7 @@ namespace {
 // A window turned in the middle of a level: from one shape to another.
 struct TurnCase {
   int fromW, fromH, toW, toH;
+  engine::SafeInsets insets{};  ///< the turned window's (a short one then scales the whole field down)
 };
 void PrintTo(const TurnCase& c, std::ostream* os) {
   *os << c.fromW << "x" << c.fromH << "_to_" << c.toW << "x" << c.toH;
@@ -163,6 +164,7 @@ TEST_P(GameSceneTurn, PiecesKeepTheirPlacesAndTheLevelIsWonAfterTheTurn) {
   const engine::Vec3 grip{held.x - fingerWorld.x, held.y - fingerWorld.y, 0};
 
   eng_.setWindowSize(c.toW, c.toH);
+  eng_.setSafeInsets(c.insets);
   step();
   // The placed piece lies on its cell of the board wherever the board went.
   const engine::Vec3 cell0 = gridWorld({0, 0});
@@ -203,7 +205,8 @@ TEST_P(GameSceneTurn, PiecesKeepTheirPlacesAndTheLevelIsWonAfterTheTurn) {
 INSTANTIATE_TEST_SUITE_P(Shapes, GameSceneTurn,
                          ::testing::Values(TurnCase{540, 960, 360, 780}, TurnCase{360, 780, 780, 360},
                                            TurnCase{412, 915, 1180, 820}, TurnCase{780, 360, 360, 640},
-                                           TurnCase{820, 1180, 412, 915}));
+                                           TurnCase{820, 1180, 412, 915}, TurnCase{360, 780, 360, 640, {44, 0, 34, 0}},
+                                           TurnCase{412, 915, 780, 360, {0, 44, 0, 44}}));
 
 // On a tall phone the board stays whole under the top row, and the tray takes the extra height.
 TEST_F(GameSceneTest, ATallScreenGivesItsExtraHeightToTheTrayAndNoGapAtTheBottom) {
