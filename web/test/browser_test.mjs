@@ -217,6 +217,68 @@ async function everyShape() {
   await waitFor('the canvas back to the phone', d => d.window.width === PHONE.width * scale);
 }
 
+// Touch drags that take piece id to its target cell, the finger travelling as far as the origin must.
+async function dragToTarget(id) {
+  const p = (await dump()).game.pieces.find(p => p.id === id);
+  if (p.cell[0] === p.target[0] && p.cell[1] === p.target[1]) return;
+  await drag(p.grab, [Math.round(p.grab[0] + p.targetOrigin[0] - p.origin[0]),
+                      Math.round(p.grab[1] + p.targetOrigin[1] - p.origin[1])], 12);
+  await waitFor(`piece ${id} on its target`, d => {
+    const q = d.game.pieces.find(q => q.id === id);
+    return q && q.cell[0] === q.target[0] && q.cell[1] === q.target[1];
+  }, 5000);
+}
+
+async function turnMidLevel() {
+  step = 'a level turned mid-play';
+  const scale = PHONE.deviceScaleFactor;
+  let d = await waitStill(d => d.menus.levels[0].rect, 'the level grid to settle');
+  await tapAt(centre(d.menus.levels[0].rect));
+  await waitFor('level 1 again', d => d.menus.frontScreen === 'game' && !d.menus.isLock && d.game.pieces.length > 2 &&
+                d.game.pieces.every(p => p.pickable));
+  d = await waitStill('chessboard', 'the game screen to slide in');
+  const [first, second] = d.game.pieces.map(p => p.id);
+  await dragToTarget(first);
+  // The second piece is lifted and held over the board when the phone turns.
+  const p = (await dump()).game.pieces.find(p => p.id === second);
+  const from = await toPage(p.grab);
+  await page.touchscreen.touchStart(from.x, from.y);
+  await nextFrame();
+  const mid = [p.grab[0], d.game.board.y + d.game.board.h / 2];
+  const midPage = await toPage(mid);
+  await page.touchscreen.touchMove(midPage.x, midPage.y);
+  await nextFrame();
+  await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width});
+  d = await waitFor('the canvas to turn', d => d.window.width === PHONE.height * scale);
+  await sleep(300);
+  d = await dump();
+  await shot('22-turned-holding-a-piece.png');
+  const heldNow = d.game.pieces.find(q => q.id === second);
+  const placed = d.game.pieces.find(q => q.id === first);
+  if (placed.cell[0] !== placed.target[0] || placed.cell[1] !== placed.target[1])
+    fail(`the placed piece left its cell when the phone turned: ${placed.cell}`);
+  // The held piece follows the finger on: moved by what its origin still lacks, it lands on its cell.
+  const end = [mid[0] + heldNow.targetOrigin[0] - heldNow.origin[0], mid[1] + heldNow.targetOrigin[1] - heldNow.origin[1]];
+  for (let k = 1; k <= 8; ++k) {
+    const at = await toPage([mid[0] + (end[0] - mid[0]) * k / 8, mid[1] + (end[1] - mid[1]) * k / 8]);
+    await page.touchscreen.touchMove(at.x, at.y);
+    await nextFrame();
+  }
+  await page.touchscreen.touchEnd();
+  await nextFrame();
+  await waitFor('the held piece on its cell after the turn', d => {
+    const q = d.game.pieces.find(q => q.id === second);
+    return q && q.cell[0] === q.target[0] && q.cell[1] === q.target[1];
+  }, 5000);
+  // The rest come from the tray's new slots, and the level is won sideways.
+  for (const id of d.game.pieces.map(p => p.id)) await dragToTarget(id);
+  await waitFor('the level-complete panel after the turn', d => d.game.isWin && d.panels.includes('panelWin'));
+  await sleep(1500);
+  await shot('23-won-after-the-turn.png');
+  await page.setViewport(PHONE);
+  await waitFor('the canvas back to the phone', d => d.window.width === PHONE.width * scale);
+}
+
 async function run(url, served) {
   // ---- main menu: mute the music ----
   step = 'main menu';
@@ -479,6 +541,9 @@ async function run(url, served) {
 
   // ---- every screen shape, with a phone's safe-area insets faked: no control under them ----
   await everyShape();
+
+  // ---- a level begun upright, turned with pieces on the board, in the tray and one in the hand ----
+  await turnMidLevel();
 
   // ---- a damaged saved database: kept aside with one log line, play goes on with defaults ----
   step = 'the damaged database';
