@@ -67,6 +67,12 @@ void RectTransform::setAnchors(const Anchors& portrait, const Anchors& landscape
   layout();
 }
 
+Vec2 RectTransform::laidOutPosition() const {
+  if (laidOut_) return laidAt_;
+  const Vec3 p = transform().localPosition();
+  return {p.x, p.y};
+}
+
 const Anchors& RectTransform::anchors() const { return turns_ && landscapeWindow() ? landscape_ : anchors_; }
 
 void RectTransform::layout() {

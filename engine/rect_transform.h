@@ -70,6 +70,9 @@ class RectTransform : public Cloneable<RectTransform> {
   const Anchors& anchors() const;
   /// Lays this rectangle out in its parent's again (running moves of it end first), then its children.
   void layout();
+  /// Where the anchors put the object (local position x, y), without the moves code added since; the
+  /// local position itself when it was never laid out.
+  Vec2 laidOutPosition() const;
 
  private:
   void layoutChildren();

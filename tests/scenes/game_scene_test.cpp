@@ -230,3 +230,46 @@ TEST_F(GameSceneTest, ATallScreenGivesItsExtraHeightToTheTrayAndNoGapAtTheBottom
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The hint dialog's body: world centre x and half width.
+struct Body {
+  float x, halfW;
+};
+Body hintBody() {
+  engine::Object* body = engine::find("tipPanel")->findChild("bg");
+  const auto c = body->getComponent<engine::RectTransform>()->worldCorners();
+  return {(c[0].x + c[3].x) / 2, (c[3].x - c[0].x) / 2};
+}
+float trayX() { return engine::find("pContainer")->transform().position().x; }
+float windowRightX() {
+  return engine::CameraMapping::current().screenToWorld({float(engine::Engine::current().windowWidth()), 0, 10}).x;
+}
+
+TEST_F(GameSceneTest, TheHintDialogOpensOverTheTrayAndRestsOffScreenAfterATurn) {
+  eng_.setWindowSize(780, 360);
+  openGame(0, 0);
+  EXPECT_GT(hintBody().x - hintBody().halfW, windowRightX()) << "closed, it rests off screen";
+  tapObject("btnTip");
+  stepSeconds(0.6);
+  EXPECT_NEAR(hintBody().x, trayX(), 1e-3) << "sideways, it opens over the tray's column";
+  EXPECT_LT(hintBody().x + hintBody().halfW, windowRightX());
+  tapObject("btnNo");
+  stepSeconds(0.6);
+  eng_.setWindowSize(360, 780);
+  step();
+  tapObject("btnTip");
+  stepSeconds(0.6);
+  EXPECT_NEAR(hintBody().x, trayX(), 1e-3) << "upright, over the tray too";
+  eng_.setWindowSize(780, 360);  // turned while open: the resting place is a wider screen's width aside
+  step();
+  EXPECT_NEAR(hintBody().x, trayX(), 1e-3) << "it stays over the tray";
+  tapObject("btnNo");
+  stepSeconds(0.6);
+  EXPECT_GT(hintBody().x - hintBody().halfW, windowRightX()) << "closed after the turn, it rests off screen";
+}
+
+}  // namespace
+}  // namespace game_test
