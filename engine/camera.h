@@ -1,5 +1,5 @@
-// The orthographic camera: looks along +z, shows 2 * orthographicSize world units of height,
-// letterboxed so the 1080x1920 reference frame fits any window.
+// The orthographic camera: looks along +z; the 1080x1920 reference frame (turned on a landscape window)
+// fills the window's narrow side and the window shows more of the world along its long side.
 #pragma once
 
 #include "engine/component.h"
@@ -19,9 +19,14 @@ inline constexpr float kReferencePixelsPerUnit = 192.0f;
 struct CameraMapping {
   /// The camera's world position; it looks along +z.
   Vec3 position{0, 0, -10};
-  /// Half the visible height in world units.
+  /// Half the reference frame's long side in world units (5: 1920 reference pixels show 10 units).
   float orthographicSize = 5;
-  Rect viewport;  ///< letterboxed reference frame in window pixels (x, y top-left)
+  /// The reference frame in window pixels (x, y top-left): centred, filling the window's narrow side,
+  /// 1080 x 1920 on a portrait window and 1920 x 1080 on a landscape one, so a reference pixel has one
+  /// size on a screen whichever way it is turned; the window around it shows more of the world.
+  Rect viewport;
+  /// Window pixels per world unit: the frame's long side shows 2 * orthographicSize units.
+  float pixelsPerUnit() const;
   /// World point to window pixels (x right, y down); z becomes the distance in front of the camera.
   Vec3 worldToScreen(Vec3 world) const;
   /// Window pixels to the world point; the input's z is the distance in front of the camera.
@@ -34,16 +39,16 @@ struct CameraMapping {
 /// (as pointer events arrive). Screen z is the distance along +z from the camera.
 class Camera : public Cloneable<Camera> {
  public:
-  /// Half the visible height in world units (5 shows 10 units).
+  /// Half the reference frame's long side in world units (5 shows 10 units over 1920 reference pixels).
   float orthographicSize() const { return orthoSize_; }
-  /// Sets half the visible height in world units (marks a redraw).
+  /// Sets half the reference frame's long side in world units (marks a redraw).
   void setOrthographicSize(float s);
   /// Colour behind everything.
   Color backgroundColor() const { return background_; }
   /// Sets the colour drawn where nothing else is (marks a redraw).
   void setBackgroundColor(Color c);
 
-  /// The letterboxed viewport in window pixels (x, y = top-left corner).
+  /// The reference frame in window pixels (x, y = top-left corner); see CameraMapping::viewport.
   Rect viewport() const;
   /// Window pixels per world unit.
   float pixelsPerUnit() const;
@@ -51,7 +56,7 @@ class Camera : public Cloneable<Camera> {
   Vec3 worldToScreenPoint(Vec3 world) const;
   /// Screen → world; screen z is the depth in front of the camera.
   Vec3 screenToWorldPoint(Vec3 screen) const;
-  /// The world rectangle seen through the viewport (x, y = bottom-left).
+  /// The world rectangle the whole window shows (x, y = bottom-left).
   Rect worldView() const;
 
   /// A camera change changes everything drawn.
@@ -67,7 +72,8 @@ class Camera : public Cloneable<Camera> {
   Color background_ = Color::black();
 };
 
-/// The letterboxed viewport of the reference frame inside a window (x, y top-left, pixels).
-Rect letterbox(int windowWidth, int windowHeight);
+/// The reference frame inside a window (x, y top-left, pixels): 1080 x 1920, turned to 1920 x 1080 on a
+/// landscape window, scaled to fit the window and centred.
+Rect referenceFrame(int windowWidth, int windowHeight);
 
 }  // namespace engine

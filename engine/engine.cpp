@@ -220,6 +220,7 @@ void Engine::setWindowSize(int width, int height) {
   state_->windowW = width;
   state_->windowH = height;
   state_->redraw = true;
+  applyScreenLayout();
 }
 
 void Engine::setPixelsPerMillimetre(float pixels) {
@@ -230,6 +231,17 @@ void Engine::setPixelsPerMillimetre(float pixels) {
   }
   state_->options.pixelsPerMillimetre = pixels > 0 ? pixels : 0;
 }
+
+void Engine::setSafeInsets(SafeInsets insets) {
+  auto clean = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
+  insets = {clean(insets.top), clean(insets.right), clean(insets.bottom), clean(insets.left)};
+  if (insets == state_->safeInsets) return;
+  state_->safeInsets = insets;
+  state_->redraw = true;
+  applyScreenLayout();
+}
+
+SafeInsets Engine::safeInsets() const { return state_->safeInsets; }
 
 int Engine::windowWidth() const { return state_->windowW; }
 int Engine::windowHeight() const { return state_->windowH; }

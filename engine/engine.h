@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/input.h"
+#include "engine/screen_layout.h"
 
 namespace engine {
 
@@ -67,10 +68,15 @@ class Engine {
   /// Queues a key (the back key) for the next frame, like the window's events.
   void queueKey(Key key);
 
-  /// Window size in pixels (the camera letterboxes the reference frame into it).
+  /// Window size in pixels: the canvases take its shape and lay themselves out again at once.
   void setWindowSize(int width, int height);
   /// Window pixels per millimetre of the player's screen; 0 or less: unknown (see EngineOptions).
   void setPixelsPerMillimetre(float pixels);
+  /// The window's safe-area insets in window pixels (negative or non-finite values count as 0); the
+  /// rectangles that keep clear of them are laid out again at once.
+  void setSafeInsets(SafeInsets insets);
+  /// The window's safe-area insets in window pixels.
+  SafeInsets safeInsets() const;
   /// Window width in pixels.
   int windowWidth() const;
   /// Window height in pixels.

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
+#include "engine/screen_layout.h"
 #include "engine/widgets.h"
 
 namespace engine {
@@ -75,7 +76,7 @@ Object* Scene::canvas() {
   raw->setLayer(5);
   raw->transform().setLocalScale({1.0f / kReferencePixelsPerUnit, 1.0f / kReferencePixelsPerUnit, 1.0f});
   addRoot(std::move(obj));
-  raw->addComponent<RectTransform>(Vec2{kReferenceWidth, kReferenceHeight});
+  raw->addComponent<RectTransform>(currentCanvasSize());
   raw->addComponent<Canvas>();
   canvas_ = raw;
   return raw;

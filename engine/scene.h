@@ -29,8 +29,9 @@ class Scene {
   /// Root objects in order.
   std::vector<Object*> roots() const;
   size_t rootCount() const { return roots_.size(); }
-  /// The scene's canvas root "Canvas" (made on first use): 1080x1920 reference pixels, scale 1/192,
-  /// centred on the world origin, layer "UI"; its widgets are drawn with the world (see draw_list.h).
+  /// The scene's canvas root "Canvas" (made on first use): the window's shape in reference pixels (see
+  /// canvasSize), scale 1/192, centred on the world origin, layer "UI"; its widgets are drawn with the
+  /// world (see draw_list.h). It takes every new window shape; anchored rectangles under it follow.
   Object* canvas();
   /// True while its builder runs (objects made then belong to it; their awake waits for the end).
   bool building() const { return building_; }

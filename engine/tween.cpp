@@ -171,6 +171,26 @@ void Tweens::cancel(Object* target) {
     if (t.hasTarget && t.target.get() == target) t.dead = true;
 }
 
+void Tweens::finish(Object* target) {
+  EngineState* st = stateOrNull();
+  if (!st || !target) return;
+  std::vector<Tween::Id> ids;
+  for (auto& [id, t] : st->tweens)
+    if (!t.dead && t.hasTarget && t.target.get() == target) ids.push_back(id);
+  for (Tween::Id id : ids) {
+    auto it = st->tweens.find(id);
+    if (it == st->tweens.end() || it->second.dead) continue;
+    TweenData& t = it->second;
+    if (!t.begun) begin(t);
+    apply(t, 1.0f, ease(t.ease, 1.0f));
+    auto again = st->tweens.find(id);
+    if (again == st->tweens.end() || again->second.dead) continue;
+    again->second.dead = true;
+    auto done = std::move(again->second.onComplete);
+    if (done) done();
+  }
+}
+
 bool Tweens::isTweening(Object* target) {
   EngineState* st = stateOrNull();
   if (!st || !target) return false;

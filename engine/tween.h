@@ -91,6 +91,8 @@ class Tweens {
   static Tween scale(Object* target, Vec3 to, float duration);
   /// Cancels every tween tied to target (no completion callbacks).
   static void cancel(Object* target);
+  /// Ends every tween tied to target now: it jumps to its end value and its completion runs.
+  static void finish(Object* target);
   /// Whether a tween is tied to the target.
   static bool isTweening(Object* target);
   /// Number of live tweens.

@@ -33,7 +33,7 @@ std::vector<std::function<void(GameSceneObjects&)>>& extensions() {
   return list;
 }
 
-constexpr engine::Vec2 kScreen{1080, 1920};
+constexpr engine::Vec2 kScreen = kDesignFrame;
 
 // The board controller "Tangram", handed what it asks of the layers above the puzzle core.
 Tangram* makeBoardController() {
@@ -49,6 +49,7 @@ void makeUnplayableNotice(Tangram* board, engine::Object* parent) {
   constexpr engine::Vec2 kSize{860, 300};
   engine::Object* notice =
       panel("unplayablePanel", parent, kSize, {0, gameLayout::kBoardY, 0}, {0.20f, 0.24f, 0.31f, 0.94f});
+  pinTurning(notice, gameLayout::kBoardHeightShare, {0, 0.5f}, {gameLayout::kTurnedBoardX, 0});
   notice->getComponent<engine::Image>()->raycastTarget = false;
   label("lb_unplayable", notice, {kSize.x - 60, kSize.y - 40}, {0, 0, 0}, 44,
         "This level is damaged\nand cannot be played.", "levelUnplayable");
@@ -71,20 +72,37 @@ static_assert(kWinBodyY + kWinBody.y / 2 <= kBoardBottom - 20, "the panel at res
 static_assert(kWinBody.x * kWinPeakScale <= kScreen.x, "the pop's overshoot leaves the window");
 static_assert(kWinBodyY - kWinBody.y / 2 * kWinPeakScale >= -kScreen.y / 2, "the pop's overshoot leaves the window");
 
-engine::Object* makeWinPanel(engine::Object* overlay) {
-  engine::Object* panelWin = panel(sceneNames::kWinPanel, overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+// The four dims around the board, anchored as the board is, so they frame it on every screen shape.
+void makeBoardDims(engine::Object* panelWin) {
   const engine::Color dim = palette::kBackdrop;
   const float ppu = engine::kReferencePixelsPerUnit;
-  const float boardHalfW = layout::kBoardWidth * ppu / 2, boardHalfH = layout::kBoardHeight * ppu / 2;
-  const float boardTop = gameLayout::kBoardY + boardHalfH, boardBottom = gameLayout::kBoardY - boardHalfH;
-  const float top = kScreen.y / 2, bottom = -kScreen.y / 2, side = (kScreen.x / 2 - boardHalfW);
-  panel("dimTop", panelWin, {kScreen.x, top - boardTop}, {0, (top + boardTop) / 2, 0}, dim);
-  panel("dimBottom", panelWin, {kScreen.x, boardBottom - bottom}, {0, (boardBottom + bottom) / 2, 0}, dim);
-  panel("dimLeft", panelWin, {side, boardTop - boardBottom}, {-(boardHalfW + side / 2), gameLayout::kBoardY, 0}, dim);
-  panel("dimRight", panelWin, {side, boardTop - boardBottom}, {boardHalfW + side / 2, gameLayout::kBoardY, 0}, dim);
+  const float halfW = layout::kBoardWidth * ppu / 2, halfH = layout::kBoardHeight * ppu / 2;
+  // The board's top and bottom edges, as offsets from its anchor line.
+  const float f = gameLayout::kBoardHeightShare, at = gameLayout::kBoardY - (f - 0.5f) * kScreen.y;
+  const float top = at + halfH, bottom = at - halfH;
+  auto dimPanel = [&](const char* name, engine::Anchors portrait, engine::Anchors landscape) {
+    panel(name, panelWin, {10, 10}, {0, 0, 0}, dim)
+        ->getComponent<engine::RectTransform>()
+        ->setAnchors(portrait, landscape);
+  };
+  // Landscape: the board's edges from the frame's left edge and its middle line.
+  const float left = gameLayout::kTurnedBoardX - halfW, right = gameLayout::kTurnedBoardX + halfW;
+  dimPanel("dimTop", {{0, f}, {1, 1}, {0, top}, {0, 0}}, {{0, 0.5f}, {1, 1}, {0, halfH}, {0, 0}});
+  dimPanel("dimBottom", {{0, 0}, {1, f}, {0, 0}, {0, bottom}}, {{0, 0}, {1, 0.5f}, {0, 0}, {0, -halfH}});
+  dimPanel("dimLeft", {{0, f}, {0.5f, f}, {0, bottom}, {-halfW, top}},
+           {{0, 0.5f}, {0, 0.5f}, {0, -halfH}, {left, halfH}});
+  dimPanel("dimRight", {{0.5f, f}, {1, f}, {halfW, bottom}, {0, top}},
+           {{0, 0.5f}, {1, 0.5f}, {right, -halfH}, {0, halfH}});
+}
+
+engine::Object* makeWinPanel(engine::Object* overlay) {
+  engine::Object* panelWin = panel(sceneNames::kWinPanel, overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+  stretchOver(panelWin);
+  makeBoardDims(panelWin);
   auto* win = panelWin->addComponent<WinPanel>();
   engine::Ref<WinPanel> w = win;
   engine::Object* bg = panel(sceneNames::kDialogBody, panelWin, kWinBody, {0, kWinBodyY, 0}, {0.20f, 0.24f, 0.31f, 1});
+  pinTurning(bg, gameLayout::kTrayHeightShare, {1, 0.5f}, {gameLayout::kTurnedColumnX, -35});
 
   label("txtComplete", bg, {700, 100}, {0, 130, 0}, 64, "Level complete!");
   engine::Object* bar = engine::Object::create("particle", bg);
@@ -109,6 +127,35 @@ engine::Object* makeWinPanel(engine::Object* overlay) {
   return panelWin;
 }
 
+// Board and tray share the height between the top and the bottom row: on a taller screen the board
+// moves down by a fifth of the extra height, the tray grows by three fifths of it (its rows spread out)
+// and the gaps take the rest. The piece container moves with the board, so placed pieces keep their
+// cells; the board controller puts the tray's pieces into their new slots (OnScreenLayout).
+void anchorPlayingField(engine::Object* game) {
+  const float ppu = engine::kReferencePixelsPerUnit;
+  const engine::Vec2 boardSize{layout::kBoardWidth * ppu, layout::kBoardHeight * ppu};
+  const float f = gameLayout::kBoardHeightShare;
+  pinTurning(game->findChild(sceneNames::kBoard), f, {0, 0.5f}, {gameLayout::kTurnedBoardX, 0});
+  if (engine::Object* container = game->findChild(sceneNames::kPieceContainer)) {
+    // Where the board is, less the board's design height above the container's origin.
+    container->addComponent<engine::RectTransform>(boardSize);
+    container->getComponent<engine::RectTransform>()->setAnchors(
+        engine::Anchors::fixed({0.5f, f}, boardSize, {0, -(f - 0.5f) * kScreen.y}),
+        engine::Anchors::fixed({0, 0.5f}, boardSize, {gameLayout::kTurnedBoardX, -gameLayout::kBoardY}));
+  }
+  if (engine::Object* tray = game->findChild(sceneNames::kTray)) {
+    const float halfW = layout::kTrayWidth * ppu / 2;
+    const float halfH = layout::kTrayHeight * ppu / 2;
+    const float lo = gameLayout::kTrayBottomShare, hi = gameLayout::kTrayTopShare;
+    const float bottom = gameLayout::kTrayY - halfH - (lo - 0.5f) * kScreen.y;
+    const float top = gameLayout::kTrayY + halfH - (hi - 0.5f) * kScreen.y;
+    const float x = gameLayout::kTurnedColumnX;
+    tray->getComponent<engine::RectTransform>()->setAnchors(
+        {{0.5f, lo}, {0.5f, hi}, {-halfW, bottom}, {halfW, top}},
+        {{1, 0}, {1, 1}, {x - halfW, gameLayout::kTurnedTrayBottom}, {x + halfW, gameLayout::kTurnedTrayTop}});
+  }
+}
+
 void buildGame(engine::Scene& scene) {
   makeCamera();
   makeLocalization();
@@ -116,11 +163,17 @@ void buildGame(engine::Scene& scene) {
 
   engine::Object* canvas = scene.canvas();
   engine::Object* screen = rect("gameScreen", canvas, kScreen, {0, 0, 0});
+  stretchOver(screen);
   auto* main = screen->addComponent<MainScript>();
   engine::Ref<MainScript> m = main;
-  engine::Object* game = rect(sceneNames::kGamePanel, screen, kScreen, {0, 0, 0});
+  engine::Object* panelGame = rect(sceneNames::kGamePanel, screen, kScreen, {0, 0, 0});
+  stretchOver(panelGame);
+  // The controls and the playing field sit in the safe area: the top row at its top, the bottom row at
+  // its bottom, and the height between them shared by the board, the tray and the spacing.
+  engine::Object* game = safeFrame("gameFrame", panelGame, {gameLayout::kTurnedFrameWidth, kDesignFrameTurned.y});
 
   makeBoard(game, gameLayout::kBoardY, gameLayout::kTrayY);
+  anchorPlayingField(game);
   makeUnplayableNotice(board, game);
   // The placement highlight pulses while it shows; hidden, its changes cost no frame.
   engine::find(sceneNames::kPlaceRect)->addComponent<tessivo::flashRed>();
@@ -142,7 +195,21 @@ void buildGame(engine::Scene& scene) {
   label(sceneNames::kLevelHeading, game, {500, 70}, {0, top + 32, 0}, kMinFontSize, "Level");
   label("lb_level", game, {300, 90}, {0, top - 40, 0}, 76, "1");
   label("timeTxt", game, {300, 50}, {0, top - 100, 0}, kMinFontSize, "");
-  label("lb_ins", game, {1000, 100}, {0, 725, 0}, kMinFontSize, "");
+  // Two lines of the smallest font, with room for the rounding of small phones (14 px a line at 360 px).
+  label("lb_ins", game, {1000, 110}, {0, 725, 0}, kMinFontSize, "");
+  // Landscape: the top row over the tray's column.
+  const struct {
+    const char* name;
+    float x, y;
+  } topRow[] = {{sceneNames::kToLevelsButton, -385, 0},
+                {sceneNames::kToMainMenuButton, 385, 0},
+                {sceneNames::kLevelHeading, 0, 32},
+                {"lb_level", 0, -40},
+                {"timeTxt", 0, -95},
+                {"lb_ins", 0, -125}};
+  for (const auto& c : topRow)
+    pinTurning(game->findChild(c.name), 1, {1, 1},
+               {gameLayout::kTurnedColumnX + c.x, gameLayout::kTurnedTopRowY + c.y});
 
   // Bottom row, under the thumb: restart, hint (with its remaining count on a badge) and, added with the
   // hint dialog, the hint for a video.
@@ -167,15 +234,24 @@ void buildGame(engine::Scene& scene) {
   label("btnTip1Count", badge, {kBadge, kBadge}, {0, 0, 0}, 44, "3")
       ->getComponent<engine::Text>()
       ->setColor({0.15f, 0.15f, 0.15f, 1});
+  pinTurning(game->findChild(sceneNames::kRetryButton), 0, {1, 0},
+             {gameLayout::kTurnedColumnX + tipLayout::kRowRetryX, gameLayout::kTurnedBottomRowY});
+  pinTurning(game->findChild(sceneNames::kHintButton), 0, {1, 0},
+             {gameLayout::kTurnedColumnX + tipLayout::kRowTipX, gameLayout::kTurnedBottomRowY});
 
   // Overlay: the level-complete panel and the fade mask, over everything.
   engine::Object* overlay = rect("overlayCanvas", canvas, kScreen, {0, 0, 0});
+  stretchOver(overlay);
   auto* overlayCanvas = overlay->addComponent<engine::Canvas>();
   overlayCanvas->mode = engine::Canvas::Mode::Overlay;
   overlayCanvas->sortingOrder = 10;
-  main->panelWin = makeWinPanel(overlay);
-  makeTipDialog(game, overlay);
+  // The panels over the board are laid out in the same frame as the board, so they line up with it.
+  engine::Object* overlayFrame =
+      safeFrame("overlayFrame", overlay, {gameLayout::kTurnedFrameWidth, kDesignFrameTurned.y});
+  main->panelWin = makeWinPanel(overlayFrame);
+  makeTipDialog(game, overlayFrame);
   engine::Object* maskObject = panel("mask", overlay, kScreen, {0, 0, 0}, {0, 0, 0, 0});
+  stretchOver(maskObject);
   main->mask = maskObject->getComponent<engine::Image>();
   maskObject->setActive(false);
 

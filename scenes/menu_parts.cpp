@@ -61,7 +61,8 @@ engine::Object* blocker(const std::string& name, engine::Object* parent, engine:
 }
 
 engine::Object* overlayCanvas(const std::string& name, engine::Object* parent, int order) {
-  engine::Object* o = rect(name, parent, {1080, 1920}, {0, 0, 0});
+  engine::Object* o = rect(name, parent, kDesignFrame, {0, 0, 0});
+  stretchOver(o);
   auto* canvas = o->addComponent<engine::Canvas>();
   canvas->mode = engine::Canvas::Mode::Overlay;
   canvas->sortingOrder = order;

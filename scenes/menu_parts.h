@@ -41,7 +41,7 @@ engine::Object* soundSwitch(const std::string& name, engine::Object* parent, eng
 engine::Object* blocker(const std::string& name, engine::Object* parent, engine::Vec2 size, engine::Vec3 pos,
                         engine::Color color);
 
-/// An overlay canvas (drawn over the world, sortingOrder order) covering the reference frame.
+/// An overlay canvas (drawn over the world, sortingOrder order) stretched over the whole window.
 engine::Object* overlayCanvas(const std::string& name, engine::Object* parent, int order);
 
 /// A white padlock on a transparent ground, made once.

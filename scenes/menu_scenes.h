@@ -25,6 +25,9 @@ inline constexpr int kPerPage = 20;
 inline constexpr int kColumns = 4;
 inline constexpr float kCell = 236;
 inline constexpr float kGridY = 60;
+/// On a landscape screen a page is 7 buttons wide (three rows), centred between the header and the bottom row.
+inline constexpr int kColumnsLandscape = 7;
+inline constexpr float kGridYLandscape = 0;
 }  // namespace levelLayout
 
 }  // namespace Quorvel_tangram::scenes

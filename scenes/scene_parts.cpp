@@ -52,6 +52,41 @@ engine::Object* button(const std::string& name, engine::Object* parent, engine::
   return o;
 }
 
+void stretchOver(engine::Object* o) {
+  if (auto* rt = o->getComponent<engine::RectTransform>()) rt->setAnchors(engine::Anchors::stretch());
+}
+
+namespace {
+// Anchors that keep o's design-frame place relative to the fraction heightShare of the parent's height.
+engine::Anchors pinned(const engine::Object* o, const engine::RectTransform& rt, float heightShare) {
+  const engine::Vec3 at = o->transform().localPosition();
+  const engine::Vec2 offset{at.x, at.y - (heightShare - 0.5f) * kDesignFrame.y};
+  return engine::Anchors::fixed({0.5f, heightShare}, rt.size(), offset, rt.pivot());
+}
+}  // namespace
+
+void pinAt(engine::Object* o, float heightShare) {
+  if (auto* rt = o ? o->getComponent<engine::RectTransform>() : nullptr) rt->setAnchors(pinned(o, *rt, heightShare));
+}
+
+void pinTurning(engine::Object* o, float heightShare, engine::Vec2 share, engine::Vec2 offset) {
+  auto* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
+  if (!rt) return;
+  // Laid out from its design-frame place first, so its anchors are read before the turn moves it.
+  rt->setAnchors(pinned(o, *rt, heightShare), engine::Anchors::fixed(share, rt->size(), offset, rt->pivot()));
+}
+
+engine::Object* safeFrame(const std::string& name, engine::Object* parent, engine::Vec2 landscapeMin) {
+  engine::Object* o = rect(name, parent, kDesignFrame, {0, 0, 0});
+  engine::Anchors portrait = engine::Anchors::stretch();
+  portrait.insideSafeArea = true;
+  portrait.minSize = kDesignFrame;
+  engine::Anchors landscape = portrait;
+  landscape.minSize = landscapeMin;
+  o->getComponent<engine::RectTransform>()->setAnchors(portrait, landscape);
+  return o;
+}
+
 engine::Object* makeCamera() {
   engine::Object* cam = engine::Object::create(sceneNames::kCamera);
   cam->transform().setPosition({0, 0, -10});

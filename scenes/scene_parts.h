@@ -45,6 +45,28 @@ engine::Object* label(const std::string& name, engine::Object* parent, engine::V
 engine::Object* button(const std::string& name, engine::Object* parent, engine::Vec2 size, engine::Vec3 pos,
                        engine::Color color, const std::string& key, std::function<void()> onClick);
 
+/// The design frame every screen is drawn for, in reference pixels: a portrait phone of 9:16.
+inline constexpr engine::Vec2 kDesignFrame{1080, 1920};
+
+/// Stretches the object's rectangle over its parent's, whatever the window's shape (backgrounds, masks,
+/// panels that slide by a screen width).
+void stretchOver(engine::Object* o);
+/// Anchors the object at the fraction `heightShare` of its parent's height (0 bottom, 1 top), keeping the
+/// place it has in the design frame: a control placed 105 below the design frame's top with share 1
+/// stays 105 below the top of every taller screen.
+void pinAt(engine::Object* o, float heightShare);
+/// pinAt on portrait windows; on landscape ones the object's pivot sits at the fraction `share` of its
+/// parent's rectangle, moved by `offset` (reference pixels).
+void pinTurning(engine::Object* o, float heightShare, engine::Vec2 share, engine::Vec2 offset);
+/// The design frame of a landscape window: the portrait one turned.
+inline constexpr engine::Vec2 kDesignFrameTurned{1920, 1080};
+/// The frame for a screen's controls: stretched over parent inside the window's safe area, laid out at
+/// least as large as the design frame, or landscapeMin on a landscape window (scaled down to fit a
+/// shorter safe area, never cut off). Controls placed in it by plain positions stay centred; pinAt and
+/// pinTurning move them with an edge.
+engine::Object* safeFrame(const std::string& name, engine::Object* parent,
+                          engine::Vec2 landscapeMin = kDesignFrameTurned);
+
 /// The camera "gameCam": orthographic, 10 world units high, at z = -10 looking along +z.
 engine::Object* makeCamera();
 /// The scene's string tables on an object "Localization".

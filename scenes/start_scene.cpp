@@ -15,7 +15,8 @@ void buildStart(engine::Scene& scene) {
   // The splash comes first in the tree, so its start (an immediate load of the menu) runs before the
   // sound object's (a background load, one frame later), and the menu shows a frame sooner; the
   // sound object's request is then refused as already under way.
-  engine::Object* splash = panel("splash", scene.canvas(), {1080, 1920}, {0, 0, 0}, palette::kBackground);
+  engine::Object* splash = panel("splash", scene.canvas(), kDesignFrame, {0, 0, 0}, palette::kBackground);
+  stretchOver(splash);
   label("splashTitle", splash, {1000, 200}, {0, 120, 0}, 150, "Tangram", "title");
   label("splashSubtitle", splash, {1000, 90}, {0, -20, 0}, 56, "", "subtitle");
   splash->addComponent<StartSplash>();

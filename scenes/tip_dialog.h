@@ -9,7 +9,8 @@ namespace Quorvel_tangram::scenes {
 
 /// Reference-pixel layout of the hint dialog and the bottom row it shares with the game screen.
 namespace tipLayout {
-/// The dialog's body rests one screen width to the right of its open place (world x = 0).
+/// The dialog's body rests one screen width to the right of its open place (world x = 0): 1080 on the
+/// design frame, the screen's own width on others.
 inline constexpr float kClosedX = 1080;
 /// Over the tray, so that its buttons sit under the thumb.
 inline constexpr float kDialogY = -330;

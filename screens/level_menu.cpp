@@ -13,6 +13,7 @@
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/scene.h"
+#include "engine/screen_layout.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
 #include "screens/main_script.h"
@@ -68,6 +69,33 @@ void LevelMenu::awake() {
   onMessage(sceneNames::kRefreshViewMessage, [self] {
     if (self) self->refreshView();
   });
+  // A resize or a rotation changes the screen's size: the slides' distances and the pages' spacing.
+  onMessage(std::string(engine::kScreenLayoutMessage), [self] {
+    if (self) self->screenResized();
+  });
+}
+
+void LevelMenu::readScreenSize() {
+  if (all_level && all_level->parent())
+    if (auto* rect = all_level->parent()->getComponent<engine::RectTransform>()) {
+      corners = rect->localCorners();
+      moveX = corners[3].x - corners[0].x;
+      moveY = corners[3].y - corners[1].y;
+    }
+}
+
+float LevelMenu::pageSpacing() const {
+  // Pages stand one grid frame apart, so that the neighbours of the page shown stay off screen.
+  if (mainContainer && mainContainer->parent())
+    if (auto* rect = mainContainer->parent()->getComponent<engine::RectTransform>()) return rect->size().x;
+  return engine::kReferenceWidth;
+}
+
+void LevelMenu::screenResized() {
+  readScreenSize();
+  for (std::size_t p = 0; p < groups.size(); ++p)
+    if (groups[p]) groups[p]->transform().setLocalPosition({static_cast<float>(p) * pageSpacing(), 0, 0});
+  if (!sliding_) layoutPages();
 }
 
 void LevelMenu::onEnable() {
@@ -79,18 +107,16 @@ void LevelMenu::onEnable() {
   all_mainMenu = engine::find(sceneNames::kMainMenuPanel);
   all_level = engine::find(sceneNames::kLevelPanel);
   all_game = engine::find(sceneNames::kGamePanel);
-  if (all_mainMenu && all_level) all_level->transform().translateSelf({engine::kReferenceWidth, 0, 0});
+  if (all_mainMenu && all_level) {
+    readScreenSize();
+    all_level->transform().translateSelf({moveX, 0, 0});
+  }
   startRoutine(setUp());
 }
 
 engine::Routine LevelMenu::setUp() {
   co_await engine::endOfFrame();
-  if (all_level && all_level->parent())
-    if (auto* rect = all_level->parent()->getComponent<engine::RectTransform>()) {
-      corners = rect->localCorners();
-      moveX = corners[3].x - corners[0].x;
-      moveY = corners[3].y - corners[1].y;
-    }
+  readScreenSize();
   if (all_mainMenu && all_level)
     all_level->transform().setLocalPosition({moveX, all_level->transform().localPosition().y, 0});
   co_await engine::endOfFrame();
@@ -151,7 +177,7 @@ void LevelMenu::buildButtons() {
   pageDots.clear();
   for (std::int32_t p = 0; p < most; ++p) {
     engine::Object* anchor = engine::Object::create("group" + std::to_string(p), gContainer.get());
-    anchor->transform().setLocalPosition({static_cast<float>(p) * engine::kReferenceWidth, 0, 0});
+    anchor->transform().setLocalPosition({static_cast<float>(p) * pageSpacing(), 0, 0});
     groups.emplace_back(anchor);
     if (dot && controlbar) {
       engine::Object* holder = engine::Object::instantiate(*dot, controlbar.get());

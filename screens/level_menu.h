@@ -62,6 +62,7 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
   std::int32_t pages = 1;                             ///< pages of the current difficulty
   std::int32_t perpage = 8;                           ///< buttons per page; set in the scene
   std::int32_t columns = 4;                           ///< buttons per row of a page; set in the scene
+  std::int32_t landscapeColumns = 0;                  ///< the same on a landscape window (0: as columns)
   engine::Vec2 cellSize{240, 240};                    ///< distance between button centres; set in the scene
   float dotSpacing = 70;                              ///< distance between page dots' centres; set in the scene
   engine::Ref<engine::Object> gContainer;             ///< the pages' parent: moves to show a page
@@ -151,6 +152,12 @@ class LevelMenu : public engine::Cloneable<LevelMenu>, public BackKeyHandler {
   MainScript* gameScreen() const;
   /// Slides the level panel out and the game panel in, then builds the level.
   void slideToGame(bool inWorld);
+  /// Reads the screen's size (corners, moveX, moveY) from the level panel's parent.
+  void readScreenSize();
+  /// Distance between two pages of the grid: the width of the grid's frame.
+  float pageSpacing() const;
+  /// After a new screen layout: the sizes again, the pages spaced for the new width.
+  void screenResized();
 
   bool sliding_ = false;  ///< a slide to the game runs: a second level or Continue would build twice
 };

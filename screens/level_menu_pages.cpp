@@ -7,6 +7,7 @@
 #include "engine/camera.h"
 #include "engine/ease.h"
 #include "engine/object.h"
+#include "engine/screen_layout.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
 #include "screens/level_menu.h"
@@ -38,13 +39,14 @@ void showArrow(engine::Object* arrow, bool leads) {
 float LevelMenu::pageX(std::int32_t p) const {
   if (p >= 0 && p < static_cast<std::int32_t>(groups.size()) && groups[p])
     return groups[p]->transform().localPosition().x;
-  return static_cast<float>(p) * engine::kReferenceWidth;
+  return static_cast<float>(p) * pageSpacing();
 }
 
 void LevelMenu::layoutPages() {
   if (!btnParent) return;
   const std::int32_t per = std::max(perpage, 1);
-  const std::int32_t cols = std::clamp(columns, 1, per);
+  const std::int32_t wanted = engine::landscapeWindow() && landscapeColumns > 0 ? landscapeColumns : columns;
+  const std::int32_t cols = std::clamp(wanted, 1, per);
   const std::int32_t rows = (per + cols - 1) / cols;
   std::int32_t count = 0;
   forAttached(*this, [&](engine::Object& b, std::int32_t k) {

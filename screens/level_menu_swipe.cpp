@@ -1,6 +1,7 @@
 // Turns held pointer movement over the level grid into page drags and swipe releases.
 #include "screens/level_menu_swipe.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/game_data.h"
@@ -31,7 +32,8 @@ bool containsOnScreen(const engine::Object& o, engine::Vec2 p) {
 // Reference pixels per window pixel.
 float referencePerScreenPixel() {
   const engine::CameraMapping cam = engine::CameraMapping::current();
-  return cam.viewport.height > 0 ? engine::kReferenceHeight / cam.viewport.height : 1.0f;
+  const float longSide = std::max(cam.viewport.width, cam.viewport.height);
+  return longSide > 0 ? engine::kReferenceHeight / longSide : 1.0f;
 }
 
 }  // namespace

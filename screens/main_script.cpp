@@ -9,6 +9,7 @@
 #include "engine/object.h"
 #include "engine/rect_transform.h"
 #include "engine/scene.h"
+#include "engine/screen_layout.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
 #include "screens/mask_fade.h"
@@ -38,11 +39,16 @@ void MainScript::start() {
   refreshView();
   all_game = engine::find(sceneNames::kGamePanel);
   all_level = engine::find(sceneNames::kLevelPanel);
-  if (all_game && all_game->parent())
-    if (auto* rect = all_game->parent()->getComponent<engine::RectTransform>()) {
-      corners = rect->localCorners();
-      moveX = corners[3].x - corners[0].x;
-    }
+  // The panel waits one screen width aside, which a resize or a rotation changes.
+  auto readWidth = [this] {
+    if (all_game && all_game->parent())
+      if (auto* rect = all_game->parent()->getComponent<engine::RectTransform>()) {
+        corners = rect->localCorners();
+        moveX = corners[3].x - corners[0].x;
+      }
+  };
+  readWidth();
+  onMessage(std::string(engine::kScreenLayoutMessage), readWidth);
   if (all_level) {
     if (all_game) all_game->transform().setLocalPosition({moveX, all_game->transform().localPosition().y, 0});
   } else {

@@ -11,6 +11,7 @@
 #include "engine/prefs.h"
 #include "engine/rect_transform.h"
 #include "engine/scene.h"
+#include "engine/screen_layout.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
 #include "platform/store_links.h"
@@ -31,11 +32,16 @@ void PanelMain::start() {
   // would otherwise still name the screen that faded out, and the back key would act for it.
   data->currentScene = sceneIndex::kMainMenu;
   fadeOut();
-  if (all_mainMenu && all_mainMenu->parent())
-    if (auto* rect = all_mainMenu->parent()->getComponent<engine::RectTransform>()) {
-      corners = rect->localCorners();
-      moveX = corners[3].x - corners[0].x;
-    }
+  // A slide moves by the screen's width, which a resize or a rotation changes.
+  auto readWidth = [this] {
+    if (all_mainMenu && all_mainMenu->parent())
+      if (auto* rect = all_mainMenu->parent()->getComponent<engine::RectTransform>()) {
+        corners = rect->localCorners();
+        moveX = corners[3].x - corners[0].x;
+      }
+  };
+  readWidth();
+  onMessage(std::string(engine::kScreenLayoutMessage), readWidth);
   // Setting a toggle reports to OnToggle like a player's change would.
   if (toggleMusic) toggleMusic->setIsOn(data->isSoundOn == 1);
   if (toggleSFX) toggleSFX->setIsOn(data->isSfxOn == 1);

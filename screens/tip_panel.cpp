@@ -14,6 +14,8 @@
 #include "engine/ease.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/rect_transform.h"
+#include "engine/screen_layout.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
@@ -53,6 +55,25 @@ const Tangram* boardController() {
 void TipPanel::start() {
   bg = object().findChild(sceneNames::kDialogBody);
   subscribe();
+  // A new screen shape moves the open place and the resting place one screen width aside: an open
+  // dialog leaves for the new one.
+  engine::Ref<TipPanel> self = this;
+  onMessage(std::string(engine::kScreenLayoutMessage), [self] {
+    if (!self || !self->isShowed || !self->bg || !self->bg->parent()) return;
+    engine::Object* parent = self->bg->parent();
+    const auto* rect = parent->getComponent<engine::RectTransform>();
+    const float width = rect ? rect->size().x * parent->transform().lossyScale().x : 0.0f;
+    self->startX = self->openX() + width;
+  });
+}
+
+float TipPanel::openX() const {
+  // The body's laid-out place: the middle of the screen upright, over the tray's column sideways.
+  engine::Object* body = bg.get();
+  auto* rect = body ? body->getComponent<engine::RectTransform>() : nullptr;
+  if (!rect || !rect->anchored() || !body->parent()) return 0.0f;
+  const engine::Vec2 at = rect->laidOutPosition();
+  return body->parent()->transform().transformPoint({at.x, at.y, 0}).x;
 }
 
 void TipPanel::onEnable() {
@@ -160,7 +181,7 @@ void TipPanel::showOrHideTipPanel() {
     return;
   }
   engine::Ref<TipPanel> self = this;
-  engine::Tweens::move(body, {0, at.y, at.z}, kSlideSeconds).setEase(engine::Ease::Linear).setOnComplete([self] {
+  engine::Tweens::move(body, {openX(), at.y, at.z}, kSlideSeconds).setEase(engine::Ease::Linear).setOnComplete([self] {
     if (self) self->OnShowCompleted();
   });
   if (backdrop) backdrop->setActive(true);

@@ -67,6 +67,8 @@ class TipPanel : public engine::Cloneable<TipPanel> {
 
   /// "btnTip": click, then open the dialog unless a screen transition or the dialog holds the lock.
   void showTipPanel();
+  /// World x of the body's open place (its anchored place; 0 when it has no anchors).
+  float openX() const;
   /// Slides the dialog in, or out when it is open; nothing while a slide runs.
   void showOrHideTipPanel();
   /// Confirm: close the dialog and, when a hint is held, place a piece.

@@ -17,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/resources.h"
+#include "engine/sdl/sdl_display.h"
 #include "platform/ad_network.h"
 #include "web/web_content.h"
 #include "web/web_page.h"
@@ -43,11 +44,35 @@ struct Page {
 
 Page* page = nullptr;
 
+// The page's safe-area insets (a notch, rounded corners, a home bar) in the window's pixels. The page keeps
+// them as the padding of its probe element (env(safe-area-inset-*), or what a test puts in their place).
+engine::SafeInsets pageInsets(app::GameSession& session) {
+  // One side a call (0 top, 1 right, 2 bottom, 3 left), in CSS pixels.
+  auto side = [](int i) {
+    return EM_ASM_DOUBLE(
+        {
+          var probe = document.getElementById('safeArea');
+          if (!probe) return 0;
+          var st = getComputedStyle(probe);
+          var v = $0 == 0 ? st.paddingTop : $0 == 1 ? st.paddingRight : $0 == 2 ? st.paddingBottom : st.paddingLeft;
+          return parseFloat(v) || 0;
+        },
+        i);
+  };
+  const double cssWidth = EM_ASM_DOUBLE({ return Module.canvas.getBoundingClientRect().width; });
+  // The window may count device pixels where the page counts CSS pixels.
+  const double scale = cssWidth > 0 ? session.display().width() / cssWidth : 1.0;
+  auto px = [scale](double v) { return static_cast<float>(std::max(0.0, v) * scale); };
+  return {px(side(0)), px(side(1)), px(side(2)), px(side(3))};
+}
+
 // Steps the game one frame: its input, engine step and draw, and when it wants the next frame.
 void step(Page& p, double now) {
   // The window's pixels are the canvas's drawable ones, CSS pixels times the device's ratio, which a zoom
   // or a move to another screen changes: lengths on the screen follow it before this frame's input.
   p.session->engine().setPixelsPerMillimetre(web::kCssPixelsPerMillimetre * web::drawablePixelsPerCssPixel());
+  // A rotation or a browser bar changes the insets; the same ones again change nothing.
+  p.session->engine().setSafeInsets(pageInsets(*p.session));
   const app::FrameWake wake = p.session->windowFrame().step();
   ++p.stepped;
   if (wake.drew) {

@@ -52,6 +52,9 @@ bool parseDouble(const std::string& word, double& out) {
   return true;
 }
 
+// The largest window side a script may ask for (a phone turned, a tablet, a desktop's screen).
+constexpr int kMaxWindowSide = 8192;
+
 bool parseCoordinate(const std::string& word, float& out) {
   double v = 0;
   if (!parseDouble(word, v) || std::fabs(v) > kMaxCoordinate) return false;
@@ -114,6 +117,16 @@ std::string parseLine(std::string_view raw, ScriptCommand& cmd) {
         !parseCoordinate(w[4], cmd.y2) || !parseSeconds(w[5], cmd.seconds))
       return "drag needs X1 Y1 X2 Y2 SECONDS";
     cmd.kind = K::Drag;
+    return {};
+  }
+  if (op == "size") {
+    double w2 = 0, h2 = 0;
+    if (args != 2 || !parseDouble(w[1], w2) || !parseDouble(w[2], h2) || w2 != std::floor(w2) || h2 != std::floor(h2) ||
+        w2 < 1 || h2 < 1 || w2 > kMaxWindowSide || h2 > kMaxWindowSide)
+      return "size needs a width and a height in whole pixels from 1 to " + std::to_string(kMaxWindowSide);
+    cmd.kind = K::Size;
+    cmd.x = static_cast<float>(w2);
+    cmd.y = static_cast<float>(h2);
     return {};
   }
   if (op == "key") {

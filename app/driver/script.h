@@ -9,12 +9,12 @@ namespace Quorvel_tangram::app {
 
 /// One line of a play script. Coordinates are window pixels, y down.
 struct ScriptCommand {
-  enum class Kind { Frames, Wait, Press, Move, Release, Drag, Tap, TapNamed, KeyBack, Shot, Dump, Solve, Live };
+  enum class Kind { Frames, Wait, Press, Move, Release, Drag, Tap, TapNamed, KeyBack, Shot, Dump, Solve, Live, Size };
   Kind kind = Kind::Frames;
   int line = 0;          ///< 1-based line number in the script
   long frames = 0;       ///< Frames: how many frames to step
   double seconds = 0.0;  ///< Wait and Drag: duration
-  float x = 0, y = 0;    ///< Press, Move, Release, Tap; the start of a Drag
+  float x = 0, y = 0;    ///< Press, Move, Release, Tap; the start of a Drag; Size: width, height
   float x2 = 0, y2 = 0;  ///< the end of a Drag
   std::string text;      ///< TapNamed: object name; Shot and Dump: file path
 };

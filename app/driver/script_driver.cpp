@@ -159,6 +159,19 @@ bool ScriptDriver::runOne(const ScriptCommand& c) {
       return error_.empty();
     }
     case K::Live: return true;  // handled by run()
+    case K::Size: {
+      // The window turns or is resized, as a player's would be: the screens lay themselves out again.
+      const int w = static_cast<int>(c.x), h = static_cast<int>(c.y);
+      if (display_ && display_->window()) {
+        SDL_SetWindowSize(display_->window(), w, h);
+      } else if (display_ && !display_->resize(w, h)) {
+        error_ = "cannot resize the frame to " + std::to_string(w) + "x" + std::to_string(h);
+        return false;
+      }
+      engine_.setWindowSize(w, h);
+      frame();
+      return true;
+    }
     case K::Dump:
       if (!writeDump(c.text, width(), height())) {
         error_ = "cannot write dump " + c.text;

@@ -11,6 +11,7 @@
 #include "core/game_data.h"
 #include "core/rules/board_rules.h"
 #include "core/scene_names.h"
+#include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/log.h"
 #include "engine/material.h"
@@ -18,6 +19,7 @@
 #include "engine/rect_transform.h"
 #include "engine/renderers.h"
 #include "engine/resources.h"
+#include "engine/screen_layout.h"
 #include "engine/tween.h"
 #include "engine/widgets.h"
 
@@ -33,10 +35,74 @@ void Tangram::preloadPicture(std::int32_t difficulty, std::int32_t level) {
   engine::Resources::instance().preload(materialPath(difficulty, level));
 }
 
+namespace {
+
+// How much larger than its design size the playing field is drawn in world units: 1 unless a short
+// screen scales its frame down. The tray formula works in design units, so a scaled field gets the same
+// slots and the same shrink, only scaled.
+float fieldScale(const engine::Object& container) {
+  const float k = container.transform().lossyScale().x * engine::kReferencePixelsPerUnit;
+  return k > 0 ? k : 1.0f;
+}
+
+// The tray formula's place for piece i (world units), for a field drawn k times its design size.
+Vec3 traySlot(const TrayLayout& slots, std::int32_t i, Vec3 trayCentre, Vec2 traySize, Vec2 pieceSize, float k) {
+  const Vec3 p = trayPiecePosition(slots, i, {trayCentre.x / k, trayCentre.y / k, trayCentre.z},
+                                   {traySize.x / k, traySize.y / k}, {pieceSize.x / k, pieceSize.y / k});
+  return {p.x * k, p.y * k, p.z};
+}
+
+}  // namespace
+
 void Tangram::start() {
   starting.invoke();
   GameData::getInstance()->resetData();
   crispTemplate = engine::find(sceneNames::kPieceTemplate);
+  engine::Ref<Tangram> self = this;
+  onMessage(std::string(engine::kScreenLayoutMessage), [self] {
+    if (self) self->placeTrayPieces();
+  });
+}
+
+void Tangram::placeTrayPieces() {
+  GameData* data = GameData::getInstance();
+  engine::Object* tray = engine::find(sceneNames::kTray);
+  auto* trayRect = tray ? tray->getComponent<engine::RectTransform>() : nullptr;
+  if (!trayRect || !crispContainer || polygons.empty()) return;
+  // The board's world size, which the snapping reads, changes when a short screen scales the field.
+  if (engine::Object* board = engine::find(sceneNames::kBoard))
+    if (auto* boardRect = board->getComponent<engine::RectTransform>()) {
+      const auto c = boardRect->worldCorners();
+      data->cheesBoardSize = Vec2(std::fabs(c[0].x - c[3].x), std::fabs(c[0].y - c[2].y));
+      data->cheesBoardCorners.assign(c.begin(), c.end());
+    }
+  const auto t = trayRect->worldCorners();
+  const float trayW = std::fabs(t[0].x - t[3].x);
+  const float trayH = std::fabs(t[0].y - t[2].y);
+  const float k = fieldScale(*crispContainer);
+  const auto count = static_cast<std::int32_t>(polygons.size());
+  const TrayLayout slots = trayLayout(count, trayW / k);
+  polygonPosition.resize(polygons.size());
+  for (std::int32_t i = 0; i < count; ++i) {
+    engine::Object* piece = polygons[i].get();
+    if (!piece) continue;
+    auto* renderer = piece->getComponent<engine::MeshRenderer>();
+    if (!renderer) continue;
+    // The slot is sized for the piece at its tray scale, whatever scale it has now (held or placed).
+    const float scale = piece->transform().localScale().x;
+    const Vec3 bounds = renderer->worldBounds().size();
+    const float toTray = scale > 0 ? GameData::shrink / scale : 1.0f;
+    const Vec3 slot =
+        traySlot(slots, i, tray->transform().position(), {trayW, trayH}, {bounds.x * toTray, bounds.y * toTray}, k);
+    polygonPosition[i] = slot;
+    auto* touch = piece->getComponent<TouchPoly>();
+    const bool inTray = !(touch && touch->isPlaced()) && scale < 1.0f;
+    if (inTray) {
+      const Vec3 at = piece->transform().position();
+      piece->transform().setPosition({slot.x, slot.y, at.z});
+    }
+    if (touch) touch->setTraySlot(slot);
+  }
 }
 
 std::shared_ptr<engine::Material> Tangram::levelMaterial(const std::string& path) {
@@ -132,14 +198,15 @@ bool Tangram::initGame() {
     const auto t = trayRect->worldCorners();
     const float trayW = std::fabs(t[0].x - t[3].x);
     const float trayH = std::fabs(t[0].y - t[2].y);
-    const TrayLayout slots = trayLayout(count, trayW);
+    const float k = fieldScale(*crispContainer);
+    const TrayLayout slots = trayLayout(count, trayW / k);
     GameData::shrink = slots.shrink;
     piece->transform().setLocalScale({GameData::shrink, GameData::shrink, 1});
 
     auto* renderer = piece->getComponent<engine::MeshRenderer>();
     const Vec3 size = renderer ? renderer->worldBounds().size() : Vec3{};
     piece->transform().setPosition(
-        trayPiecePosition(slots, i, tray->transform().position(), {trayW, trayH}, {size.x, size.y}));
+        traySlot(slots, i, tray->transform().position(), {trayW, trayH}, {size.x, size.y}, k));
 
     auto* trayBox = piece->addComponent<engine::BoxCollider>();
     trayBox->setEnabled(false);

@@ -50,8 +50,13 @@ class Tangram : public engine::Cloneable<Tangram> {
   /// Levels out of range are ignored.
   static void preloadPicture(std::int32_t difficulty, std::int32_t level);
 
-  /// Raises starting (the application manager's init), resets the per-level state, finds the template.
+  /// Raises starting (the application manager's init), resets the per-level state, finds the template;
+  /// from then on every new screen layout puts the tray's pieces into their new slots.
   void start() override;
+  /// Puts the tray slots of the current pieces where the tray formula places them in the tray as it is
+  /// laid out now; pieces lying in the tray move there, placed and held pieces stay (they get the new
+  /// slot to return to).
+  void placeTrayPieces();
 
   /// Loads level cLevel of difficulty and builds all its pieces in the tray, and false when the level
   /// cannot be played: then nothing is built, the loader has logged why, the hint button (when there

@@ -115,8 +115,9 @@ void TouchPoly::release() {
 
 bool TouchPoly::isInTray() const { return transform().localScale().x < 1.0f; }
 
-void TouchPoly::rememberTraySlot() {
-  const Vec3 world = transform().position();
+void TouchPoly::rememberTraySlot() { setTraySlot(transform().position()); }
+
+void TouchPoly::setTraySlot(Vec3 world) {
   oriPos = world.xy();
   engine::Object* parent = object().parent();
   hasTraySlotInParent = parent != nullptr;

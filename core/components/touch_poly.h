@@ -66,6 +66,8 @@ class TouchPoly : public engine::Cloneable<TouchPoly>, public engine::PointerHan
   /// piece sits in its slot): `oriPos`, and the same point in the parent's own coordinates, so a return to
   /// the tray still finds the slot after the game panel has slid.
   void rememberTraySlot();
+  /// Records a new tray slot (world position) to return to, as rememberTraySlot does for the current one.
+  void setTraySlot(Vec3 world);
 
  private:
   engine::Routine readPlaceRectBound();

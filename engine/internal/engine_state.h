@@ -17,6 +17,7 @@
 #include "engine/input.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
+#include "engine/screen_layout.h"
 #include "engine/tween.h"
 
 namespace engine {
@@ -91,6 +92,7 @@ struct EngineState {
   Ref<Component> cachedCamera;
   bool cachedNoCamera = false;
   int windowW = 540, windowH = 960;
+  SafeInsets safeInsets;  // window pixels
   bool redraw = true;
   std::unique_ptr<Audio> audio;
   bool tearingDown = false;

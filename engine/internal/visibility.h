@@ -8,7 +8,7 @@ namespace engine {
 class Object;
 class RectTransform;
 
-/// True when a world box overlaps what the window shows (the whole window, letterbox bars included).
+/// True when a world box overlaps what the window shows (the whole window).
 bool boundsOnScreen(const Bounds& worldBounds);
 /// True when a rect transform's world rectangle overlaps the window.
 bool rectOnScreen(const RectTransform& rect);

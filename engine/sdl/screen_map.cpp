@@ -17,7 +17,7 @@ ScreenMap ScreenMap::forWindow(int width, int height) {
     m.camera = Camera::main();
     m.mapping = CameraMapping::current();
   }
-  m.mapping.viewport = letterbox(width, height);
+  m.mapping.viewport = referenceFrame(width, height);
   m.viewport = m.mapping.viewport;
   return m;
 }
@@ -27,9 +27,7 @@ Vec2 ScreenMap::toScreen(Vec3 p) const {
   return {s.x, s.y};
 }
 
-float ScreenMap::pixelsPerUnit() const {
-  return mapping.orthographicSize > 0 ? viewport.height / (2 * mapping.orthographicSize) : 0.0f;
-}
+float ScreenMap::pixelsPerUnit() const { return mapping.pixelsPerUnit(); }
 
 bool inOverlayCanvas(const Object& object) {
   for (const Object* o = &object; o; o = o->parent())

@@ -17,8 +17,8 @@ namespace engine::sdl {
 /// pressed. Overlay canvases differ only in being drawn last.
 struct ScreenMap {
   const Camera* camera = nullptr;  ///< the camera in use, or null for the default mapping
-  CameraMapping mapping;           ///< position, size and letterboxed viewport
-  Rect viewport;                   ///< letterboxed reference frame in window pixels (x, y top-left)
+  CameraMapping mapping;           ///< position, size and the reference frame's place
+  Rect viewport;                   ///< the reference frame in window pixels (x, y top-left)
 
   /// The mapping for the current Engine and a window of width x height pixels.
   static ScreenMap forWindow(int width, int height);

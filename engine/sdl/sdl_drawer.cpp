@@ -186,9 +186,8 @@ bool Drawer::drawChanged() {
   }
   for (std::size_t j = 0; j < kept_.size(); ++j)
     if (!kept_[j]) damage = unite(damage, lastBounds_[j]);
-  const Rect vp = map.screen.viewport;
-  SDL_Rect clip{int(std::lround(vp.x)), int(std::lround(vp.y)), int(std::lround(vp.width)),
-                int(std::lround(vp.height))};
+  // The canvas takes the window's shape, so the whole window is drawn.
+  const SDL_Rect clip{0, 0, w, h};
   SDL_Rect area{};
   if (!emptyRect(damage) && !SDL_IntersectRect(&damage, &clip, &area)) area = {};
   if (2 * std::int64_t(area.w) * area.h > std::int64_t(w) * h) return false;
@@ -270,25 +269,13 @@ void Drawer::draw() {
   if (eng && (eng->windowWidth() != w || eng->windowHeight() != h)) eng->setWindowSize(w, h);
 
   Mapper map{ScreenMap::forWindow(w, h)};
-  const Rect vp = map.screen.viewport;
 
+  // The canvas takes the window's shape: the background reaches every edge, no band is left black.
   SDL_RenderSetClipRect(r, nullptr);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_Rect clip{int(std::lround(vp.x)), int(std::lround(vp.y)), int(std::lround(vp.width)),
-                int(std::lround(vp.height))};
   SDL_Color bg = toSdl(map.screen.camera ? map.screen.camera->backgroundColor() : Color::black());
-  const bool bars = clip.x > 0 || clip.y > 0 || clip.w < w || clip.h < h;
-  // One pass over the pixels when the viewport fills the window (the usual portrait case).
-  if (bars) {
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(r, &clip);
-  } else {
-    SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(r);
-  }
-  SDL_RenderSetClipRect(r, &clip);
+  SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(r);
 
   if (eng) {
     items_.clear();

@@ -38,8 +38,8 @@ struct DrawStats {
 /// Draws the current Engine's scenes into a Display, back to front as the draw list orders them.
 ///
 /// Mapping: every item goes through the camera "gameCam" (Camera::main), as picking does (see
-/// screen_map.h); overlay items come last in the draw list and so lie on top. Outside
-/// the letterboxed viewport the window stays black. Texture coordinates follow the engine's
+/// screen_map.h); overlay items come last in the draw list and so lie on top. The camera's
+/// background fills the whole window (the canvases take its shape). Texture coordinates follow the engine's
 /// convention (v = 0 at the bottom row of the picture); sprite pixel rectangles count y from the bottom.
 /// Blending is used only where a texture or colour has transparency.
 class Drawer {
@@ -58,7 +58,7 @@ class Drawer {
   /// it; lastStats() then counts what was drawn.
   bool drawIfNeeded();
 
-  /// Items drawn over the whole window after the scene (letterbox bars included).
+  /// Items drawn over the whole window after the scene.
   void setOverlay(Overlay overlay);
   /// Seconds until the overlay changes on its own (infinity without one, or when it never does).
   double overlayNextChange() const;

@@ -37,6 +37,10 @@ std::string checkCommand(const ScriptCommand& c) {
     case K::TapNamed: return c.text.empty() ? "a tap on an empty name" : "";
     case K::Shot: return c.text.size() > 4 && endsWith(c.text, ".png") ? "" : "a screenshot path not ending in .png";
     case K::Dump: return c.text.size() > 5 && endsWith(c.text, ".json") ? "" : "a dump path not ending in .json";
+    case K::Size:
+      return c.x >= 1 && c.y >= 1 && c.x <= 8192 && c.y <= 8192 && c.x == std::floor(c.x) && c.y == std::floor(c.y)
+                 ? ""
+                 : "a window size out of range";
     case K::KeyBack:
     case K::Solve:
     case K::Live: return "";

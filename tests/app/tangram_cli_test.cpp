@@ -66,6 +66,31 @@ TEST_F(TangramCli, TheGameScreenIsPlayedThroughTheRealInputPath) {
   EXPECT_EQ(j["ads"]["hintDialogOpen"], true) << j.dump();
 }
 
+TEST_F(TangramCli, ALevelStartedUprightIsWonAfterTheWindowTurns) {
+  auto before = dir / "upright.json", after = dir / "turned.json";
+  // The whole menu path at a phone's shape, then the window turns with every piece in the tray, and the
+  // level is solved by drags through the input path at the new shape.
+  Outcome r = run("--headless --size 360x780 --script '" +
+                  script("frames 30\nwait 1.5\ntap @btnStart\nwait 1.5\ntap @btneasy\nwait 1.5\ntap @level1\n"
+                         "wait 1.5\ndump " +
+                         before.string() + "\nsize 780 360\nwait 0.5\nsolve\nwait 2.5\ndump " + after.string() + "\n") +
+                  "'");
+  ASSERT_EQ(r.code, 0) << r.output;
+  nlohmann::json a = nlohmann::json::parse(std::ifstream(before));
+  nlohmann::json b = nlohmann::json::parse(std::ifstream(after));
+  EXPECT_EQ(a["window"]["width"], 360);
+  EXPECT_EQ(a["game"]["isWin"], false);
+  EXPECT_EQ(b["window"]["width"], 780);
+  EXPECT_EQ(b["window"]["height"], 360);
+  EXPECT_EQ(b["game"]["isWin"], true) << b.dump();
+  // The board lies in the window's left half, as large as it was upright (320 px: 960 reference pixels).
+  const nlohmann::json& board = b["game"]["board"];
+  EXPECT_LT(board["x"].get<float>() + board["w"].get<float>(), 390.0f) << board.dump();
+  EXPECT_GE(board["y"].get<float>(), 0.0f);
+  EXPECT_LE(board["y"].get<float>() + board["h"].get<float>(), 360.0f);
+  EXPECT_NEAR(board["w"].get<float>(), a["game"]["board"]["w"].get<float>(), 0.5f);
+}
+
 TEST_F(TangramCli, TheOffScreenFrameIsPortrait540By960OrTheSizeOptionsSize) {
   struct Case {
     const char* size;

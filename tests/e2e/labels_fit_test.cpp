@@ -1,7 +1,8 @@
 // Every label of the three screens fits its rectangle in every shipped string table, measured with the
-// font the game draws with, at the reference size and at the default window's.
+// font the game draws with, at the reference size and at several window shapes' own.
 #include <SDL.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -88,9 +89,13 @@ void collectTexts(engine::Object* o, std::vector<engine::Object*>& out) {
   for (engine::Object* c : o->children()) collectTexts(c, out);
 }
 
-TEST(LabelsFit, EveryLabelFitsItsRectangleInEveryStringTable) {
+// Every label at one window shape: measured at the reference size and at the window's own.
+void checkLabelsAt(int windowW, int windowH) {
+  SCOPED_TRACE(std::to_string(windowW) + "x" + std::to_string(windowH));
   const fs::path dir = testDir("fit");
-  Session s(dir);
+  Session s(dir, windowW, windowH);
+  const engine::Rect frame = engine::referenceFrame(windowW, windowH);
+  const float windowScale = std::max(frame.width, frame.height) / engine::kReferenceHeight;
   s.seconds(1.2);  // the three screens are loaded side by side
   Ruler ruler;
   ASSERT_TRUE(ruler.ready()) << "no font at " << TANGRAM_FONT;
@@ -125,7 +130,7 @@ TEST(LabelsFit, EveryLabelFitsItsRectangleInEveryStringTable) {
       const float scale = width / rt->rect().width;
       for (const std::string& text : texts) {
         if (text.empty()) continue;
-        for (float window : {1.0f, 0.5f}) {  // 1080 x 1920 and the default 540 x 960
+        for (float window : {1.0f, windowScale}) {  // the reference size and this window's
           const int px = static_cast<int>(std::lround(static_cast<float>(label->fontSize()) * scale * window));
           const auto [w, h] = ruler.measure(text, px);
           ++checked;
@@ -146,6 +151,11 @@ TEST(LabelsFit, EveryLabelFitsItsRectangleInEveryStringTable) {
   EXPECT_EQ(question->getComponent<engine::Text>()->text(), Quorvel_tangram::Localization::Get("quitTitle"));
   EXPECT_NE(Quorvel_tangram::Localization::Get("quitTitle"), "quitTitle");
   fs::remove_all(dir);
+}
+
+// The default window, a tall phone, and both landscape shapes (where a short frame scales its labels).
+TEST(LabelsFit, EveryLabelFitsItsRectangleInEveryStringTable) {
+  for (auto [w, h] : {std::pair{540, 960}, {360, 780}, {780, 360}, {1180, 820}}) checkLabelsAt(w, h);
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST(ScreenDetails, TheLevelCompletePanelPopsUpInsideTheWindowAndLeavesTheSolved
   EXPECT_GE(bodyRect().y, screenRect("chessboard").y + screenRect("chessboard").height) << "it covers the picture";
   for (const char* control : {"btnTip", "btnAdHint"})
     EXPECT_LE(bodyRect().y + bodyRect().height, screenRect(control).y) << "it covers the bottom row's " << control;
-  engine::Object* rowRetry = engine::find("all_game")->findChild("btnRetry");
+  engine::Object* rowRetry = engine::find("gameFrame")->findChild("btnRetry");
   ASSERT_NE(rowRetry, nullptr);
   EXPECT_LE(bodyRect().y + bodyRect().height, Quorvel_tangram::app::rectOnScreen(*rowRetry)->y)
       << "it covers the bottom row's Retry";

@@ -19,7 +19,8 @@ struct Shape {
   float px(float css) const { return css * static_cast<float>(width) / cssWidth; }
   std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
-const Shape kShapes[] = {{320, 568, 320}, {412, 915, 412}, {540, 960, 320}};
+const Shape kShapes[] = {{320, 568, 320},  {360, 640, 360},   {360, 780, 360}, {412, 915, 412},
+                         {820, 1180, 820}, {1180, 820, 1180}, {780, 360, 780}, {540, 960, 320}};
 
 constexpr float kFingerCss = 44;  // the smallest touch side, CSS px
 constexpr float kTextCss = 12;    // the smallest text, CSS px

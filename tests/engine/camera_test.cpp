@@ -1,5 +1,8 @@
-// Camera conversions: letterboxed reference frame, world ↔ screen round trips at several window sizes.
+// Camera conversions: the reference frame (turned on landscape windows), world ↔ screen round trips at several window
+// sizes.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -37,12 +40,14 @@ TEST_P(CameraTest, ViewportLetterboxesReferenceFrame) {
   EXPECT_NEAR(vp.y, c.viewport.y, 1e-3);
   EXPECT_NEAR(vp.width, c.viewport.width, 1e-3);
   EXPECT_NEAR(vp.height, c.viewport.height, 1e-3);
-  // Ten world units of height fill the viewport; the top edge of the view is y = +5.
-  EXPECT_NEAR(cam->pixelsPerUnit(), c.viewport.height / 10, 1e-4);
-  const Vec3 top = cam->worldToScreenPoint({0, 5, 0});
+  // Ten world units fill the frame's long side (its height on a portrait window, its width on a
+  // landscape one), so a reference pixel keeps its size when the window turns.
+  const float ppu = std::max(c.viewport.width, c.viewport.height) / 10;
+  EXPECT_NEAR(cam->pixelsPerUnit(), ppu, 1e-4);
+  const Vec3 top = cam->worldToScreenPoint({0, c.viewport.height / ppu / 2, 0});
   EXPECT_NEAR(top.y, c.viewport.y, 1e-3);
   EXPECT_NEAR(top.x, c.w / 2.0f, 1e-3);
-  const Vec3 corner = cam->worldToScreenPoint({-5.625f / 2, -5, 0});  // bottom-left of the frame
+  const Vec3 corner = cam->worldToScreenPoint({-c.viewport.width / ppu / 2, -c.viewport.height / ppu / 2, 0});
   EXPECT_NEAR(corner.x, c.viewport.x, 1e-2);
   EXPECT_NEAR(corner.y, c.viewport.y + c.viewport.height, 1e-2);
   EXPECT_NEAR(corner.z, 10, 1e-6) << "screen z is the distance in front of the camera";
@@ -71,9 +76,10 @@ TEST_P(CameraTest, WorldScreenRoundTrip) {
 INSTANTIATE_TEST_SUITE_P(Windows, CameraTest,
                          ::testing::Values(WindowCase{540, 960, {0, 0, 540, 960}},
                                            WindowCase{1080, 1920, {0, 0, 1080, 1920}},
-                                           WindowCase{800, 600, {231.25f, 0, 337.5f, 600}},        // pillarbox
-                                           WindowCase{500, 1200, {0, 155.5556f, 500, 888.8889f}},  // bars above/below
-                                           WindowCase{1920, 1080, {656.25f, 0, 607.5f, 1080}}));
+                                           WindowCase{800, 600, {0, 75, 800, 450}},  // turned, fits the width
+                                           WindowCase{500, 1200, {0, 155.5556f, 500, 888.8889f}},  // a tall phone
+                                           WindowCase{1920, 1080, {0, 0, 1920, 1080}},             // turned
+                                           WindowCase{780, 360, {70, 0, 640, 360}}));
 
 TEST(CameraMain, FindsGameCamAndFollowsCameraPosition) {
   engine::Engine eng;

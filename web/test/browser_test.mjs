@@ -237,6 +237,113 @@ async function menuIdle(d) {
   return d.menus && d.menus.frontScreen === 'mainMenu' && !d.menus.isLock;
 }
 
+// Fake insets of a phone with a notch and a home bar (CSS px), and the shapes a player's screen may have.
+const INSETS = {top: 44, bottom: 34};
+const SHAPES = [[360, 640], [360, 780], [412, 915], [820, 1180], [1180, 820], [780, 360]];
+
+// The pressable controls of a dump that reach into the insets or out of the window (drawable pixels).
+function controlsUnderInsets(d, scale) {
+  const top = INSETS.top * scale, bottom = d.window.height - INSETS.bottom * scale;
+  return d.controls.filter(c => c.reachable && !c.blocker)
+      .filter(c => c.drawn.y < top - 0.5 || c.drawn.y + c.drawn.h > bottom + 0.5 || c.drawn.x < -0.5 ||
+                   c.drawn.x + c.drawn.w > d.window.width + 0.5)
+      .map(c => `${c.name} at ${Math.round(c.drawn.y)}..${Math.round(c.drawn.y + c.drawn.h)}`);
+}
+
+// At every shape, the level grid and the game screen with the insets: shots, and every control clear.
+async function everyShape() {
+  await page.evaluate(i => {
+    document.documentElement.style.setProperty('--inset-top', i.top + 'px');
+    document.documentElement.style.setProperty('--inset-bottom', i.bottom + 'px');
+  }, INSETS);
+  const scale = PHONE.deviceScaleFactor;
+  let d;
+  for (const [w, h] of SHAPES) {
+    step = `the level grid at ${w} x ${h}`;
+    await page.setViewport({...PHONE, width: w, height: h});
+    d = await waitFor('the canvas to take the shape', d => d.window.width === w * scale && d.window.height === h * scale);
+    d = await waitStill(d => d.menus.levels[0].rect, 'the level grid to settle');
+    await shot(`20-level-grid-${w}x${h}.png`);
+    for (const c of controlsUnderInsets(d, scale)) fail(`${c} lies under the safe-area insets or off the window`);
+    step = `the game at ${w} x ${h}`;
+    await tapAt(centre(d.menus.levels[0].rect));
+    await waitFor('the game screen', d => d.menus.frontScreen === 'game' && !d.menus.isLock);
+    d = await waitStill('chessboard', 'the game screen to slide in');
+    await shot(`21-game-${w}x${h}.png`);
+    for (const c of controlsUnderInsets(d, scale)) fail(`${c} lies under the safe-area insets or off the window`);
+    await tapObject(d, 'btnMenu');
+    await waitFor('the level grid again', d => d.menus.frontScreen === 'levelSelection' && !d.menus.isLock);
+  }
+  await page.evaluate(() => {
+    document.documentElement.style.removeProperty('--inset-top');
+    document.documentElement.style.removeProperty('--inset-bottom');
+  });
+  await page.setViewport(PHONE);
+  await waitFor('the canvas back to the phone', d => d.window.width === PHONE.width * scale);
+}
+
+// Touch drags that take piece id to its target cell, the finger travelling as far as the origin must.
+async function dragToTarget(id) {
+  const p = (await dump()).game.pieces.find(p => p.id === id);
+  if (p.cell[0] === p.target[0] && p.cell[1] === p.target[1]) return;
+  await drag(p.grab, [Math.round(p.grab[0] + p.targetOrigin[0] - p.origin[0]),
+                      Math.round(p.grab[1] + p.targetOrigin[1] - p.origin[1])], 12);
+  await waitFor(`piece ${id} on its target`, d => {
+    const q = d.game.pieces.find(q => q.id === id);
+    return q && q.cell[0] === q.target[0] && q.cell[1] === q.target[1];
+  }, 5000);
+}
+
+async function turnMidLevel() {
+  step = 'a level turned mid-play';
+  const scale = PHONE.deviceScaleFactor;
+  let d = await waitStill(d => d.menus.levels[0].rect, 'the level grid to settle');
+  await tapAt(centre(d.menus.levels[0].rect));
+  await waitFor('level 1 again', d => d.menus.frontScreen === 'game' && !d.menus.isLock && d.game.pieces.length > 2 &&
+                d.game.pieces.every(p => p.pickable));
+  d = await waitStill('chessboard', 'the game screen to slide in');
+  const [first, second] = d.game.pieces.map(p => p.id);
+  await dragToTarget(first);
+  // The second piece is lifted and held over the board when the phone turns.
+  const p = (await dump()).game.pieces.find(p => p.id === second);
+  const from = await toPage(p.grab);
+  await page.touchscreen.touchStart(from.x, from.y);
+  await nextFrame();
+  const mid = [p.grab[0], d.game.board.y + d.game.board.h / 2];
+  const midPage = await toPage(mid);
+  await page.touchscreen.touchMove(midPage.x, midPage.y);
+  await nextFrame();
+  await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width});
+  d = await waitFor('the canvas to turn', d => d.window.width === PHONE.height * scale);
+  await sleep(300);
+  d = await dump();
+  await shot('22-turned-holding-a-piece.png');
+  const heldNow = d.game.pieces.find(q => q.id === second);
+  const placed = d.game.pieces.find(q => q.id === first);
+  if (placed.cell[0] !== placed.target[0] || placed.cell[1] !== placed.target[1])
+    fail(`the placed piece left its cell when the phone turned: ${placed.cell}`);
+  // The held piece follows the finger on: moved by what its origin still lacks, it lands on its cell.
+  const end = [mid[0] + heldNow.targetOrigin[0] - heldNow.origin[0], mid[1] + heldNow.targetOrigin[1] - heldNow.origin[1]];
+  for (let k = 1; k <= 8; ++k) {
+    const at = await toPage([mid[0] + (end[0] - mid[0]) * k / 8, mid[1] + (end[1] - mid[1]) * k / 8]);
+    await page.touchscreen.touchMove(at.x, at.y);
+    await nextFrame();
+  }
+  await page.touchscreen.touchEnd();
+  await nextFrame();
+  await waitFor('the held piece on its cell after the turn', d => {
+    const q = d.game.pieces.find(q => q.id === second);
+    return q && q.cell[0] === q.target[0] && q.cell[1] === q.target[1];
+  }, 5000);
+  // The rest come from the tray's new slots, and the level is won sideways.
+  for (const id of d.game.pieces.map(p => p.id)) await dragToTarget(id);
+  await waitFor('the level-complete panel after the turn', d => d.game.isWin && d.panels.includes('panelWin'));
+  await sleep(1500);
+  await shot('23-won-after-the-turn.png');
+  await page.setViewport(PHONE);
+  await waitFor('the canvas back to the phone', d => d.window.width === PHONE.width * scale);
+}
+
 async function run(url, served) {
   // ---- main menu: mute the music ----
   step = 'main menu';
@@ -492,7 +599,7 @@ async function run(url, served) {
   await sleep(800);  // the Continue button's pop-up
   await shot('09-level-grid-after-reload.png');
 
-  // ---- landscape: the portrait layout letterboxed ----
+  // ---- landscape: the screen arranged side by side ----
   step = 'landscape';
   await page.setViewport({...PHONE, width: PHONE.height, height: PHONE.width});
   d = await waitFor('the canvas to follow the rotation', d => d.window.width === PHONE.height * PHONE.deviceScaleFactor &&
@@ -501,6 +608,12 @@ async function run(url, served) {
   await shot('10-landscape.png');
   await page.setViewport(PHONE);
   await waitFor('the canvas to follow back to portrait', d => d.window.width === PHONE.width * PHONE.deviceScaleFactor);
+
+  // ---- every screen shape, with a phone's safe-area insets faked: no control under them ----
+  await everyShape();
+
+  // ---- a level begun upright, turned with pieces on the board, in the tray and one in the hand ----
+  await turnMidLevel();
 
   // ---- a damaged saved database: kept aside with one log line, play goes on with defaults ----
   step = 'the damaged database';

@@ -27,9 +27,10 @@ TEST(Script, GoodLinesParseToTheirCommands) {
       "shot out/start.png\n"
       "dump state dir/a.JSON\r\n"
       "solve\n"
+      "size 780 360\n"
       "live\n");
   ASSERT_TRUE(s.ok()) << s.error;
-  ASSERT_EQ(s.commands.size(), 14u);
+  ASSERT_EQ(s.commands.size(), 15u);
   const auto& c = s.commands;
   EXPECT_EQ(c[0].kind, K::Frames);
   EXPECT_EQ(c[0].frames, 3);
@@ -60,7 +61,10 @@ TEST(Script, GoodLinesParseToTheirCommands) {
   EXPECT_EQ(c[11].kind, K::Dump);
   EXPECT_EQ(c[11].text, "state dir/a.JSON");
   EXPECT_EQ(c[12].kind, K::Solve);
-  EXPECT_EQ(c[13].kind, K::Live);
+  EXPECT_EQ(c[13].kind, K::Size);
+  EXPECT_FLOAT_EQ(c[13].x, 780);
+  EXPECT_FLOAT_EQ(c[13].y, 360);
+  EXPECT_EQ(c[14].kind, K::Live);
 }
 
 TEST(Script, BadLinesStopTheParseAndNameTheLine) {
@@ -72,6 +76,11 @@ TEST(Script, BadLinesStopTheParseAndNameTheLine) {
       {"jump 3", "unknown command \"jump\""},
       {"Frames 3", "unknown command"},
       {"frames", "frames takes one count"},
+      {"size 780", "width and a height"},
+      {"size 0 360", "width and a height"},
+      {"size 780.5 360", "width and a height"},
+      {"size 9000 360", "width and a height"},
+      {"size -1 2", "width and a height"},
       {"frames 2 3", "frames takes one count"},
       {"frames -1", "whole number"},
       {"frames 1.5", "whole number"},

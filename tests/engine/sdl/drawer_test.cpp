@@ -228,15 +228,26 @@ TEST_F(DrawerTest, TextIsDrawnInsideItsRectangleInItsColour) {
   EXPECT_EQ(drawer->lastStats().texts, 1u);
 }
 
-TEST_F(DrawerTest, WideWindowIsLetterboxedWithBlackBars) {
+TEST_F(DrawerTest, TheBackgroundReachesEveryEdgeOfAWideOrTallWindow) {
   scene([](engine::Scene&) { square("sq", -1, -1, 1, 1, 0, Color::red()); });
-  ASSERT_TRUE(display->resize(300, 192));
-  auto img = frame();
-  EXPECT_EQ(eng->windowWidth(), 300) << "the drawer tells the engine the display size";
-  EXPECT_EQ(img.at(10, 96), kBlack);
-  EXPECT_EQ(img.at(290, 96), kBlack);
-  EXPECT_EQ(img.at(100, 10), kBlue);
-  EXPECT_EQ(img.at(150, 96), kRed);
+  // A wide window holds the frame turned (1920 x 1080 fits 300 x 192 at 30 px a unit); a tall one shows
+  // more world above and below. Neither leaves a black band.
+  struct Case {
+    int w, h;
+    float ppu;
+  };
+  for (const Case c : {Case{300, 192, 30}, Case{100, 400, 100.0f / 1080 * 192}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    ASSERT_TRUE(display->resize(c.w, c.h));
+    auto img = frame();
+    EXPECT_EQ(eng->windowWidth(), c.w) << "the drawer tells the engine the display size";
+    for (auto [x, y] : {std::pair{0, 0}, {c.w - 1, 0}, {0, c.h - 1}, {c.w - 1, c.h - 1}, {2, c.h / 2}, {c.w / 2, 2}})
+      EXPECT_EQ(img.at(x, y), kBlue) << x << "," << y;
+    EXPECT_EQ(img.at(c.w / 2, c.h / 2), kRed);
+    const int half = static_cast<int>(c.ppu);  // the square spans one unit each side of the centre
+    EXPECT_EQ(img.at(c.w / 2 + half - 2, c.h / 2), kRed);
+    EXPECT_EQ(img.at(c.w / 2 + half + 2, c.h / 2), kBlue);
+  }
 }
 
 TEST_F(DrawerTest, RedrawsOnlyAfterAVisibleChange) {
