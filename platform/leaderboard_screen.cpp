@@ -4,14 +4,13 @@
 #include "engine/input.h"
 #include "engine/object.h"
 #include "engine/rect_transform.h"
+#include "engine/screen_layout.h"
 #include "engine/widgets.h"
 
 namespace platform {
 
 namespace {
 
-constexpr float kWidth = 1080.0f;
-constexpr float kHeight = 1920.0f;
 constexpr float kLineHeight = 90.0f;
 constexpr float kPanelWidth = 920.0f;
 // Drawn after every canvas of the game.
@@ -56,7 +55,8 @@ engine::Object* buildServiceScreen(const std::string& name, const std::string& t
   auto* canvas = root->addComponent<engine::Canvas>();
   canvas->mode = engine::Canvas::Mode::Overlay;
   canvas->sortingOrder = kSortingOrder;
-  root->addComponent<engine::RectTransform>(engine::Vec2{kWidth, kHeight});
+  // The window's whole shape from the first frame (a canvas root follows later changes of it).
+  root->addComponent<engine::RectTransform>(engine::currentCanvasSize());
   root->transform().setLocalScale({1.0f / 192.0f, 1.0f / 192.0f, 1.0f});
   root->addComponent<engine::Image>()->setColor(kGround);
   // The whole screen is one button, so a tap anywhere (panel and labels included) closes it and

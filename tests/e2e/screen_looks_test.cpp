@@ -19,10 +19,10 @@ const engine::Image* imageOf(const std::string& name) {
   return o ? o->getComponent<engine::Image>() : nullptr;
 }
 
-bool coversWindow(const std::string& name) {
+bool coversWindow(const std::string& name, int width = kWidth, int height = kHeight) {
   engine::Object* o = engine::find(name);
   auto r = o ? rectOnScreen(*o) : std::nullopt;
-  return r && r->x <= 0 && r->y <= 0 && r->x + r->width >= kWidth && r->y + r->height >= kHeight;
+  return r && r->x <= 0 && r->y <= 0 && r->x + r->width >= width && r->y + r->height >= height;
 }
 
 TEST(ScreenLooks, TheHintDialogDimsTheScreenAsTheQuitQuestionDoesAndNothingUnderItTakesAPress) {
@@ -177,42 +177,54 @@ TEST(ScreenLooks, TheLevelGridTellsOpenFromLockedAndSolvedAndItsArrowsSleepAtThe
   EXPECT_EQ(shownColorOf("level3"), locked);
 }
 
-TEST(ScreenLooks, TheLeaderboardCoversTheMenuInTheGamesDarkLook) {
-  ScratchDir dir("looks");
-  Session s(dir.path);
-  auto display = engine::sdl::Display::createHeadless(kWidth, kHeight);
-  ASSERT_NE(display, nullptr);
-  engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
-  s.seconds(1.2);
-  const engine::Vec2 music = Session::centreOf("ToggleMusic"), sfx = Session::centreOf("ToggleSfx");
-  // In French, so that the screen's words are seen to come from the player's table.
-  ASSERT_NE(Quorvel_tangram::Localization::Instance(), nullptr);
-  Quorvel_tangram::Localization::Instance()->SetLanguage(1);
-  s.tap("btnGC");
-  s.frame();
-  ASSERT_NE(engine::find("LeaderboardScreen"), nullptr) << "the leaderboard did not open";
-  engine::Object* panel = engine::find("LeaderboardScreen")->findChild("Panel");
-  ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->findChild("Title")->getComponent<engine::Text>()->text(), "Classement");
-  EXPECT_EQ(textOf("Hint"), "Touchez pour fermer");
-  const engine::Image* ground = imageOf("LeaderboardScreen");
-  ASSERT_NE(ground, nullptr);
-  EXPECT_EQ(ground->color(), Quorvel_tangram::scenes::palette::kBackground) << "not the game's ground";
-  EXPECT_TRUE(coversWindow("LeaderboardScreen"));
-  drawer.draw();
-  const engine::sdl::RgbaImage frame = display->readPixels();
-  // The sound switches below the menu's buttons no longer peek out: their places show the ground.
-  const engine::Color c = Quorvel_tangram::scenes::palette::kBackground;
-  const auto packed = [](engine::Color k) {
-    const auto ch = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
-    return ch(k.r) << 24 | ch(k.g) << 16 | ch(k.b) << 8 | 255u;
-  };
-  for (const engine::Vec2 at : {music, sfx})
-    EXPECT_EQ(frame.at(static_cast<int>(at.x), static_cast<int>(at.y)), packed(c))
-        << "something of the menu shows at " << at.x << ", " << at.y;
-  s.tap("LeaderboardScreen");
-  s.frame();
-  EXPECT_EQ(engine::find("LeaderboardScreen"), nullptr) << "a tap did not close it";
+TEST(ScreenLooks, TheLeaderboardCoversTheMenuInTheGamesDarkLookAtEveryShape) {
+  // Upright, turned (the menu's buttons beside the title) and a tablet: wider than the 1080-unit frame.
+  const struct { int width, height; } shapes[] = {{kWidth, kHeight}, {780, 360}, {820, 1180}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+    ScratchDir dir("looks");
+    Session s(dir.path, shape.width, shape.height);
+    auto display = engine::sdl::Display::createHeadless(shape.width, shape.height);
+    ASSERT_NE(display, nullptr);
+    engine::sdl::Drawer drawer(*display, TANGRAM_FONT);
+    s.seconds(1.2);
+    std::vector<engine::Vec2> menuControls;
+    for (const char* name : {"ToggleMusic", "ToggleSfx", "btnStart", "btnGC"})
+      menuControls.push_back(Session::centreOf(name));
+    // In French, so that the screen's words are seen to come from the player's table.
+    ASSERT_NE(Quorvel_tangram::Localization::Instance(), nullptr);
+    Quorvel_tangram::Localization::Instance()->SetLanguage(1);
+    s.tap("btnGC");
+    s.frame();
+    ASSERT_NE(engine::find("LeaderboardScreen"), nullptr) << "the leaderboard did not open";
+    engine::Object* panel = engine::find("LeaderboardScreen")->findChild("Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->findChild("Title")->getComponent<engine::Text>()->text(), "Classement");
+    EXPECT_EQ(textOf("Hint"), "Touchez pour fermer");
+    const engine::Image* ground = imageOf("LeaderboardScreen");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(ground->color(), Quorvel_tangram::scenes::palette::kBackground) << "not the game's ground";
+    EXPECT_TRUE(coversWindow("LeaderboardScreen", shape.width, shape.height));
+    drawer.draw();
+    const engine::sdl::RgbaImage frame = display->readPixels();
+    // Nothing of the menu peeks out: where its switches and buttons were, the ground or the panel shows.
+    const auto packed = [](engine::Color k) {
+      const auto ch = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
+      return ch(k.r) << 24 | ch(k.g) << 16 | ch(k.b) << 8 | 255u;
+    };
+    const engine::Rect panelRect = rectOnScreen(*panel).value_or(engine::Rect{});
+    for (const engine::Vec2 at : menuControls) {
+      const bool onPanel = at.x >= panelRect.x && at.x <= panelRect.x + panelRect.width && at.y >= panelRect.y &&
+                           at.y <= panelRect.y + panelRect.height;
+      if (onPanel) continue;
+      EXPECT_EQ(frame.at(static_cast<int>(at.x), static_cast<int>(at.y)),
+                packed(Quorvel_tangram::scenes::palette::kBackground))
+          << "something of the menu shows at " << at.x << ", " << at.y;
+    }
+    s.tap("LeaderboardScreen");
+    s.frame();
+    EXPECT_EQ(engine::find("LeaderboardScreen"), nullptr) << "a tap did not close it";
+  }
 }
 
 }  // namespace
