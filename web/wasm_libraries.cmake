@@ -1,3 +1,10 @@
+# The page is built for size: a phone pays for every byte before the first frame, and -Os costs the drag
+# frame nothing measurable (web/test/load_perf.mjs times both). The link step gets the same level, which also
+# runs binaryen's wasm-opt over the whole module and minifies the script.
+set(TANGRAM_WEB_OPT "-Os" CACHE STRING "Optimisation level of the page's compile and link steps")
+set(CMAKE_C_FLAGS_RELEASE "${TANGRAM_WEB_OPT} -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "${TANGRAM_WEB_OPT} -DNDEBUG")
+
 # The web build's libraries under the names the desktop build finds: SDL2, SDL2_mixer, SDL2_ttf with
 # freetype and SQLite as static wasm archives from TANGRAM_WASM_PREFIX (tools/setup/build-wasm-libs.sh
 # prints it), nlohmann/json and stb from the host's header packages.
