@@ -44,7 +44,7 @@ play: configure
 # for wasm once per machine (make web-deps; the script prints their prefix last). The host build makes the
 # pictures and sounds the page is given.
 web-build: configure
-	@bash tools/setup/install-deps.sh emscripten vorbis-tools
+	@bash tools/setup/install-deps.sh emscripten vorbis-tools brotli
 	@command -v node >/dev/null || bash tools/setup/install-deps.sh nodejs
 	@cmake --build $(BUILD) -j $(JOBS) --target tangram_pictures_generated tangram_sounds_generated
 	@prefix="$$(JOBS=$(JOBS) bash tools/setup/build-wasm-libs.sh | tail -n 1)" && test -d "$$prefix" && \

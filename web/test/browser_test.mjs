@@ -399,6 +399,9 @@ async function run(url, served) {
   await shot('08-level-complete.png');
 
   if (!logLines.includes('web: the music arrived')) fail('the music never arrived');
+  // The effects played so far (the click, the win: the preloaded Ogg) decoded.
+  const undecoded = logLines.filter(l => l.includes('cannot decode clip'));
+  if (undecoded.length) fail(`a sound did not decode: ${undecoded.join('; ')}`);
 
   // ---- reload: level 1 solved, level 2 open, the music still muted ----
   step = 'the reload';
