@@ -61,6 +61,7 @@ test-web: web-build
 	@cd web/test && { cmp -s package-lock.json node_modules/.installed-lock.json || \
 	   { PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null && \
 	     cp package-lock.json node_modules/.installed-lock.json; }; }
+	@node --test web/test/serve_test.mjs
 	@node web/test/browser_test.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
 
 # The Debian packages tangram_<version>_<arch>.deb and tangram-data_<version>_all.deb, into $(BUILD)/package/

@@ -42,6 +42,8 @@ foreach(f ${files})
     endif()
     file(SIZE "${copy}.tmp" copy_size)
     if(copy_size LESS size)
+      # Readable by the web server's user, as the file itself is (brotli makes its output private).
+      file(CHMOD "${copy}.tmp" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
       file(RENAME "${copy}.tmp" "${copy}")
       math(EXPR made "${made} + 1")
     else()

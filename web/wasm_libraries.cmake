@@ -1,7 +1,8 @@
-# The page is built for size: a phone pays for every byte before the first frame, and -Os costs the drag
-# frame nothing measurable (web/test/load_perf.mjs times both). The link step gets the same level, which also
-# runs binaryen's wasm-opt over the whole module and minifies the script.
-set(TANGRAM_WEB_OPT "-Os" CACHE STRING "Optimisation level of the page's compile and link steps")
+# The page's optimisation level, for its compile steps and its link (which runs binaryen's wasm-opt over the
+# whole module and minifies the script). -O2 is the smallest level that costs the drag frame nothing: over the
+# wire (brotli) -O3 is 2 KB larger, while -Os, 38 KB smaller, makes the drag frame 30 to 60 % slower, and -Oz
+# at the link saves 8 KB more for a frame no faster (web/test/load_perf.mjs measures both).
+set(TANGRAM_WEB_OPT "-O2" CACHE STRING "Optimisation level of the page's compile and link steps")
 set(CMAKE_C_FLAGS_RELEASE "${TANGRAM_WEB_OPT} -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "${TANGRAM_WEB_OPT} -DNDEBUG")
 

@@ -241,7 +241,9 @@ async function main() {
         const xs = byRate[r];
         if (xs.length === 0) throw new Error(`no frame drawn during the drag at ${r}x`);
         if (process.env.PERF_FRAMES) console.log(xs.map(x => x.toFixed(1)).join(' '));
-        console.log(`drag frame at cpu ${r}x: median ${median(xs).toFixed(2)} ms, 90th percentile ` +
+        const mean = xs.reduce((a, b) => a + b, 0) / xs.length;
+        // The page's clock ticks in steps of about 0.1 ms: the mean shows what the median rounds away.
+        console.log(`drag frame at cpu ${r}x: median ${median(xs).toFixed(2)} ms, mean ${mean.toFixed(2)} ms, 90th percentile ` +
                     `${quantile(xs, 0.9).toFixed(2)} ms, max ${Math.max(...xs).toFixed(2)} ms (${xs.length} frames)`);
       }
     }
