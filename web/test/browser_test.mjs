@@ -545,7 +545,9 @@ async function main() {
   console.log(`audio: ${figures.audio}; "Rate this game" opened ${figures.reviewTab}`);
   console.log(`damaged database: ${figures.damaged}`);
   console.log(`a confirmed quit went back to ${figures.leftFor}`);
-  if (figures.firstFrameBytes > 6e6) throw new Error(`the first menu frame needs ${mb(figures.firstFrameBytes)}, over 6 MB`);
+  // Sent compressed (the build's .br copies): a phone on a slow link waits for every byte of it.
+  if (figures.firstFrameBytes > 1.5e6)
+    throw new Error(`the first menu frame needs ${mb(figures.firstFrameBytes)} over the wire, over 1.5 MB`);
 }
 
 main().catch(e => {
