@@ -5,6 +5,7 @@
 // then level 1's drag frame (input, engine step, draw: the page's own frame timings) at each CPU rate.
 // Not part of make test: the slow links take minutes. Medians of RUNS loads for each condition.
 //   node web/test/load_perf.mjs SITE_DIR [--runs N] [--only load|drag] [--condition NAME]
+// (PERF_FRAMES=1 also prints every drag frame's time.)
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
