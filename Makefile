@@ -44,7 +44,7 @@ play: configure
 # for wasm once per machine (make web-deps; the script prints their prefix last). The host build makes the
 # pictures and sounds the page is given.
 web-build: configure
-	@bash tools/setup/install-deps.sh emscripten vorbis-tools
+	@bash tools/setup/install-deps.sh emscripten vorbis-tools brotli
 	@command -v node >/dev/null || bash tools/setup/install-deps.sh nodejs
 	@cmake --build $(BUILD) -j $(JOBS) --target tangram_pictures_generated tangram_sounds_generated
 	@prefix="$$(JOBS=$(JOBS) bash tools/setup/build-wasm-libs.sh | tail -n 1)" && test -d "$$prefix" && \
@@ -61,6 +61,7 @@ test-web: web-build
 	@cd web/test && { cmp -s package-lock.json node_modules/.installed-lock.json || \
 	   { PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null && \
 	     cp package-lock.json node_modules/.installed-lock.json; }; }
+	@node --test web/test/serve_test.mjs
 	@node web/test/browser_test.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
 
 # The Debian packages tangram_<version>_<arch>.deb and tangram-data_<version>_all.deb, into $(BUILD)/package/

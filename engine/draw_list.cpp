@@ -2,6 +2,9 @@
 #include "engine/draw_list.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/internal/engine_state.h"
@@ -19,26 +22,55 @@ struct Collected {
   int sortingOrder;
 };
 
+// What the draw list needs to know of a component's class. dynamic_cast searches the type information on
+// each call, and the list asked up to six of them of every component of every object each drawn frame (a
+// seventh of a drag frame in the page); a component's class never changes, so the answers are kept by
+// class. Lookups compare type_info addresses: should a class have two, it only gets two entries.
+struct Kinds {
+  bool meshRenderer, sprite, image, text, canvas, meshFilter, rect;
+};
+
+const Kinds& kindsOf(const Component& c) {
+  static std::vector<std::pair<const std::type_info*, Kinds>> known;
+  const std::type_info* type = &typeid(c);
+  for (auto& [t, k] : known)
+    if (t == type) return k;
+  const Kinds k{dynamic_cast<const MeshRenderer*>(&c) != nullptr, dynamic_cast<const SpriteRenderer*>(&c) != nullptr,
+                dynamic_cast<const Image*>(&c) != nullptr,        dynamic_cast<const Text*>(&c) != nullptr,
+                dynamic_cast<const Canvas*>(&c) != nullptr,       dynamic_cast<const MeshFilter*>(&c) != nullptr,
+                dynamic_cast<const RectTransform*>(&c) != nullptr};
+  known.emplace_back(type, k);
+  return known.back().second;
+}
+
+// The object's first component of the kind `has` names, as getComponent gives it, or null.
+const Component* firstOf(const Object& obj, bool Kinds::*has) {
+  for (auto& cp : obj.components())
+    if (kindsOf(*cp).*has) return cp.get();
+  return nullptr;
+}
+
 void collect(const Object& obj, const Canvas* canvas, std::vector<Collected>& out) {
   if (!obj.activeSelf()) return;
-  if (const Canvas* own = obj.getComponent<Canvas>(); own && own->enabled()) canvas = own;
+  if (auto* own = static_cast<const Canvas*>(firstOf(obj, &Kinds::canvas)); own && own->enabled()) canvas = own;
   const bool overlay = canvas && canvas->mode == Canvas::Mode::Overlay;
   const int order = canvas ? canvas->sortingOrder : 0;
   for (auto& cp : obj.components()) {
     const Component* c = cp.get();
     if (!c->enabled() || c->destroying()) continue;
+    const Kinds& k = kindsOf(*c);
     DrawItem::Kind kind;
-    if (auto* mr = dynamic_cast<const MeshRenderer*>(c)) {
-      const MeshFilter* f = obj.getComponent<MeshFilter>();
-      if (!f || !f->sharedMesh() || f->sharedMesh()->triangles().empty() || !mr) continue;
+    if (k.meshRenderer) {
+      auto* f = static_cast<const MeshFilter*>(firstOf(obj, &Kinds::meshFilter));
+      if (!f || !f->sharedMesh() || f->sharedMesh()->triangles().empty()) continue;
       kind = DrawItem::Kind::Mesh;
-    } else if (dynamic_cast<const SpriteRenderer*>(c)) {
+    } else if (k.sprite) {
       kind = DrawItem::Kind::Sprite;
-    } else if (dynamic_cast<const Image*>(c)) {
-      if (!obj.getComponent<RectTransform>()) continue;
+    } else if (k.image) {
+      if (!firstOf(obj, &Kinds::rect)) continue;
       kind = DrawItem::Kind::Image;
-    } else if (auto* t = dynamic_cast<const Text*>(c)) {
-      if (!obj.getComponent<RectTransform>() || t->text().empty()) continue;
+    } else if (k.text) {
+      if (!firstOf(obj, &Kinds::rect) || static_cast<const Text*>(c)->text().empty()) continue;
       kind = DrawItem::Kind::Text;
     } else {
       continue;

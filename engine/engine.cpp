@@ -128,8 +128,14 @@ void Engine::step(float dt) {
   deliverInput();
   MainThreadQueue::instance().runPending();
 
+  // One snapshot serves every phase of the frame: taking it was a third of a drag frame's engine step when
+  // each phase walked the whole tree again. A component added later in the frame has not started, so no
+  // later phase would call it anyway, and each phase checks whether a component is active and enabled when
+  // it comes to it, so an object switched on or off during the frame is seen as it is then.
+  std::vector<Ref<Component>>& comps = st.frameComponents;
+  snapshotComponents(comps);
   st.phase = Phase::Start;
-  for (auto& ref : snapshotComponents()) {
+  for (auto& ref : comps) {
     Component* c = ref.get();
     if (c && c->awoken() && !c->started() && c->isActiveAndEnabled()) {
       c->setStarted();
@@ -144,14 +150,14 @@ void Engine::step(float dt) {
     while (st.fixedAccumulator + 1e-7 >= st.fixedDt) {
       st.fixedAccumulator -= st.fixedDt;
       st.inFixed = true;
-      walk(snapshotComponents(), [](Component& c) { c.fixedUpdate(); });
+      walk(comps, [](Component& c) { c.fixedUpdate(); });
       st.inFixed = false;
     }
     st.dt = frameDt;
   }
 
   st.phase = Phase::Update;
-  walk(snapshotComponents(), [](Component& c) { c.update(); });
+  walk(comps, [](Component& c) { c.update(); });
 
   st.phase = Phase::Routines;
   resumeFrameRoutines();
@@ -160,7 +166,8 @@ void Engine::step(float dt) {
   advanceTweens();
 
   st.phase = Phase::LateUpdate;
-  walk(snapshotComponents(), [](Component& c) { c.lateUpdate(); });
+  walk(comps, [](Component& c) { c.lateUpdate(); });
+  comps.clear();
 
   st.phase = Phase::EndOfFrame;
   resumeEndOfFrameRoutines();

@@ -1,9 +1,10 @@
 # Lays out the page's content (cmake -P): the preloaded tree (levels, string tables, settings, font, the two
 # short effects) and the fetched pictures beside the page. Shipped files win over generated ones, as they
 # do for the desktop's resource roots.
-#   CONTENT, GENERATED: the source trees; FONT: the font file; PRELOAD: the preloaded tree to (re)make;
+#   CONTENT, GENERATED: the source trees; FONT: the font file; WIN_OGG: the "win" effect as Ogg, preloaded
+#   in place of its WAV; PRELOAD: the preloaded tree to (re)make;
 #   SITE: the page's folder; STAMP: touched when done.
-foreach(var CONTENT GENERATED FONT PRELOAD SITE STAMP)
+foreach(var CONTENT GENERATED FONT WIN_OGG PRELOAD SITE STAMP)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "stage_content.cmake needs -D${var}=...")
   endif()
@@ -20,8 +21,12 @@ foreach(f ${shipped})
   get_filename_component(dir "${PRELOAD}/${f}" DIRECTORY)
   file(COPY "${CONTENT}/${f}" DESTINATION "${dir}")
 endforeach()
-foreach(effect click win)
-  if(NOT EXISTS "${PRELOAD}/sound/${effect}.wav")
+# An artist's "win" under content/sound wins over the encoded one; the loader takes .ogg before .wav.
+if(NOT EXISTS "${PRELOAD}/sound/win.wav" AND NOT EXISTS "${PRELOAD}/sound/win.ogg")
+  file(COPY "${WIN_OGG}" DESTINATION "${PRELOAD}/sound")
+endif()
+foreach(effect click)
+  if(NOT EXISTS "${PRELOAD}/sound/${effect}.wav" AND NOT EXISTS "${PRELOAD}/sound/${effect}.ogg")
     if(NOT EXISTS "${GENERATED}/sound/${effect}.wav")
       message(FATAL_ERROR "no sound \"${effect}\" in ${GENERATED}/sound: build the host generators first")
     endif()

@@ -1,3 +1,11 @@
+# The page's optimisation level, for its compile steps and its link (which runs binaryen's wasm-opt over the
+# whole module and minifies the script). -O2 is the smallest level that costs the drag frame nothing: over the
+# wire (brotli) -O3 is 2 KB larger, while -Os, 38 KB smaller, makes the drag frame 30 to 60 % slower, and -Oz
+# at the link saves 8 KB more for a frame no faster (web/test/load_perf.mjs measures both).
+set(TANGRAM_WEB_OPT "-O2" CACHE STRING "Optimisation level of the page's compile and link steps")
+set(CMAKE_C_FLAGS_RELEASE "${TANGRAM_WEB_OPT} -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "${TANGRAM_WEB_OPT} -DNDEBUG")
+
 # The web build's libraries under the names the desktop build finds: SDL2, SDL2_mixer, SDL2_ttf with
 # freetype and SQLite as static wasm archives from TANGRAM_WASM_PREFIX (tools/setup/build-wasm-libs.sh
 # prints it), nlohmann/json and stb from the host's header packages.

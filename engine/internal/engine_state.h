@@ -106,6 +106,7 @@ struct EngineState {
   bool inFrame = false;
   double idleAfterStep = 0;  // Engine::idleSeconds() as the last frame ended: how long the loop may sleep
   Phase phase = Phase::None;
+  std::vector<Ref<Component>> frameComponents;  // the step's snapshot, emptied after it (capacity kept)
 
   // Scenes.
   std::vector<std::unique_ptr<Scene>> scenes;  // load order; the first may be the untitled start scene

@@ -140,7 +140,6 @@ void destroySceneObjects(Scene& scene) {
 
 namespace {
 void collect(Object& obj, std::vector<Ref<Component>>& out) {
-  if (!obj.activeSelf()) return;
   for (auto& c : obj.components()) out.emplace_back(c.get());
   for (size_t i = 0; i < obj.childCount(); ++i) collect(*obj.child(i), out);
 }
@@ -167,16 +166,15 @@ bool componentsNeedFrames(const EngineState& st) {
   return st.persistent && sceneNeeds(*st.persistent);
 }
 
-std::vector<Ref<Component>> snapshotComponents() {
+void snapshotComponents(std::vector<Ref<Component>>& out) {
   EngineState& st = state();
-  std::vector<Ref<Component>> out;
+  out.clear();
   auto walk = [&](Scene& s) {
     if (s.building()) return;
     for (Object* r : s.roots()) collect(*r, out);
   };
   for (auto& s : st.scenes) walk(*s);
   if (st.persistent) walk(*st.persistent);
-  return out;
 }
 
 void stopRoutinesOf(Component& c) {

@@ -34,8 +34,10 @@ void destroySceneObjects(Scene& scene);
 /// Whether a component of st's loaded scenes needs the next frame: one awake but not yet started, or one
 /// that answers needsFrames() while active and enabled.
 bool componentsNeedFrames(const EngineState& st);
-/// Every component of every loaded scene (and the persistent one), in tree order, for a phase walk.
-std::vector<Ref<Component>> snapshotComponents();
+/// Every component of every loaded scene (and the persistent one), in tree order, those of inactive objects
+/// too, into out (emptied first, its capacity kept): the frame's phases walk it, each checking a component's
+/// state as it comes.
+void snapshotComponents(std::vector<Ref<Component>>& out);
 /// Stops every routine owned by c.
 void stopRoutinesOf(Component& c);
 

@@ -111,6 +111,44 @@ TEST_F(Lifecycle, DeactivationDisablesSubtreeChildrenFirstAndReactivationEnables
   EXPECT_EQ(take(), (V{"b.enable", "a.enable"}));
 }
 
+// The frame's phases each see an object as it is when they come to it: one switched on by an update gets its
+// late update in the same frame, one switched off gets none, and a started component moved under another
+// parent during the frame is still called, once.
+TEST_F(Lifecycle, ObjectSwitchedDuringUpdateIsSeenByTheLaterPhases) {
+  struct Switcher : engine::Component {
+    Object* on = nullptr;
+    Object* off = nullptr;
+    Object* moved = nullptr;
+    Object* newParent = nullptr;
+    void update() override {
+      if (on) on->setActive(true);
+      if (off) off->setActive(false);
+      if (moved) moved->setParent(newParent);
+      on = off = moved = nullptr;
+    }
+  };
+  Object* on = Object::create("on");
+  on->addComponent<Recorder>();
+  Object* off = Object::create("off");
+  off->addComponent<Recorder>();
+  Object* holder = Object::create("holder");
+  Object* moved = Object::create("moved", holder);
+  moved->addComponent<Recorder>();
+  Object* host = Object::create("host");
+  auto* sw = host->addComponent<Switcher>();
+  eng.step(0.005f);  // every one starts
+  on->setActive(false);
+  take();
+  sw->on = on;
+  sw->off = off;
+  sw->moved = moved;
+  sw->newParent = on;
+  eng.step(0.005f);
+  EXPECT_EQ(take(), (V{"off.update", "moved.update", "on.enable", "off.disable", "on.late", "moved.late"}));
+  eng.step(0.005f);
+  EXPECT_EQ(take(), (V{"on.update", "moved.update", "on.late", "moved.late"}));
+}
+
 TEST_F(Lifecycle, ComponentOnInactiveObjectAwakesWhenActivated) {
   Object* a = Object::create("a");
   a->setActive(false);

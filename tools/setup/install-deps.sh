@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing (vorbis-tools: oggenc encodes the
-# music; xvfb and libx11-dev: the window tests start their own X server and watch it); arguments name more
+# music; xvfb and libx11-dev: the window tests start their own X server and watch it; fonttools: the page's
+# font subset, made and checked by the tests too); arguments name more
 # packages (make fuzz asks for clang 14 this way).
 set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
           libstb-dev nlohmann-json3-dev libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-          desktop-file-utils appstream dpkg-dev clang-format-14 vorbis-tools xvfb libx11-dev "$@")
+          desktop-file-utils appstream dpkg-dev clang-format-14 vorbis-tools xvfb libx11-dev fonttools "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

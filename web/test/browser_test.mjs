@@ -576,6 +576,9 @@ async function run(url, served) {
   await shot('08-level-complete.png');
 
   if (!logLines.includes('web: the music arrived')) fail('the music never arrived');
+  // The effects played so far (the click, the win: the preloaded Ogg) decoded.
+  const undecoded = logLines.filter(l => l.includes('cannot decode clip'));
+  if (undecoded.length) fail(`a sound did not decode: ${undecoded.join('; ')}`);
 
   // ---- reload: level 1 solved, level 2 open, the music still muted ----
   step = 'the reload';
@@ -726,7 +729,9 @@ async function main() {
   console.log(`tray pieces taken by a press 20 CSS px beside their box: ${figures.besideTaken}`);
   console.log(`damaged database: ${figures.damaged}`);
   console.log(`a confirmed quit went back to ${figures.leftFor}`);
-  if (figures.firstFrameBytes > 6e6) throw new Error(`the first menu frame needs ${mb(figures.firstFrameBytes)}, over 6 MB`);
+  // Sent compressed (the build's .br copies): a phone on a slow link waits for every byte of it.
+  if (figures.firstFrameBytes > 1.5e6)
+    throw new Error(`the first menu frame needs ${mb(figures.firstFrameBytes)} over the wire, over 1.5 MB`);
 }
 
 main().catch(e => {
