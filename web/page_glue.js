@@ -1,5 +1,6 @@
-// The script side of the page's glue (joined to tangram.js): saved data on IndexedDB, the back button as
-// the game's back key, links in new tabs, leaving the page on a confirmed quit, waking an idle page.
+// The script side of the page's glue (joined to tangram.js): saved data on IndexedDB shared by every tab, a
+// hidden page that rests, the back button as the game's back key, links in new tabs, leaving the page on a
+// confirmed quit, waking an idle page.
 
 // An idle page asks for no animation frames. Whatever SDL listens to wakes it first: these listeners catch
 // the events on their way down (capture phase on the window), before SDL's own handlers queue them, so
@@ -12,38 +13,307 @@
   events.forEach(function (type) { window.addEventListener(type, wake, {capture: true, passive: true}); });
 })();
 
-// Saved data: the folder is mounted on IndexedDB and loaded before the game starts; every write of the
-// game's database copies the folder back. A write while a copy runs asks for one more copy after it.
-Module.tangramMountStorage = function (dir) {
-  FS.mkdir(dir);
-  FS.mount(IDBFS, {}, dir);
-  FS.syncfs(true, function (err) {
-    if (err) console.error('error: web: the saved data could not be read (' + err + '); playing with defaults');
-    Module._tangramStorageReady();
-  });
-};
-
+// Saved data: one IndexedDB store that every tab of the page shares, a record per key of the game's
+// preferences ({v: the integer or text, raise: true for progress, which only ever goes up}). The game's
+// SQLite file in /data is this tab's working copy in memory, filled from the store at the start. What the
+// game changes is put into the store in the task that changed it, one transaction for the task's changes;
+// the other tabs hear of it on a BroadcastChannel and read those keys back, and every tab reads the whole
+// store again when it is shown. The later write of a key wins, except that a raise never lowers a number.
 (function () {
-  var copying = false;
-  var again = false;
-  function copy() {
-    copying = true;
-    FS.syncfs(false, function (err) {
-      copying = false;
-      if (err) console.error('error: web: the saved data could not be stored (' + err + ')');
-      if (Module._tangramWake) Module._tangramWake();
-      if (again) {
-        again = false;
-        copy();
+  var NAME = 'tangram-saved-data';
+  var KEYS = 'prefs';
+  var META = 'meta';
+  // The page of earlier builds copied its whole /data folder to IndexedDB (emscripten's IDBFS): that
+  // database is read once, to carry its progress over, and left as it was.
+  var OLD_NAME = '/data';
+  var OLD_STORE = 'FILE_DATA';
+  var OLD_FILE = '/data/prefs.sqlite';
+  var LEGACY_FILE = '/legacy/prefs.sqlite';
+  var db = null;
+  var channel = null;
+  var batch = null;   // this task's changes, key -> {set: value} | {raise: n} | {gone: true}
+  var failed = {};    // changes of a transaction that failed, written again with the next ones
+  var writing = 0;    // transactions not complete yet
+  var failing = false;
+
+  function log(text) { console.log('web: ' + text); }
+  function logError(text) { console.error('error: web: ' + text); }
+
+  // Hands records to the game: it reads them from here (Module.tangramStorageInbox) when called.
+  function deliver(value, entry) {
+    Module.tangramStorageInbox = JSON.stringify(value);
+    entry();
+    Module.tangramStorageInbox = '';
+  }
+
+  // The records of the store as the game reads them: [key, value, raise] or [key] for a key that is gone.
+  function record(key, value) {
+    if (value === undefined) return [key];
+    return [key, value && typeof value === 'object' ? value.v : value, !!(value && value.raise)];
+  }
+
+  function readOldFile(done) {
+    var finished = false;
+    function finish(bytes) {
+      if (finished) return;
+      finished = true;
+      done(bytes);
+    }
+    var request;
+    try {
+      request = indexedDB.open(OLD_NAME);
+    } catch (e) {
+      finish(null);
+      return;
+    }
+    // No such database: create none.
+    request.onupgradeneeded = function () { request.transaction.abort(); };
+    request.onerror = function (e) {
+      e.preventDefault();
+      finish(null);
+    };
+    request.onsuccess = function () {
+      var old = request.result;
+      if (!old.objectStoreNames.contains(OLD_STORE)) {
+        old.close();
+        finish(null);
+        return;
+      }
+      var get = old.transaction(OLD_STORE, 'readonly').objectStore(OLD_STORE).get(OLD_FILE);
+      get.onsuccess = function () {
+        old.close();
+        var entry = get.result;
+        finish(entry && entry.contents ? new Uint8Array(entry.contents) : null);
+      };
+      get.onerror = function (e) {
+        e.preventDefault();
+        old.close();
+        logError('the saved data of the earlier page could not be read (' + get.error + ')');
+        finish(null);
+      };
+    };
+  }
+
+  function start(records, legacy) {
+    channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(NAME) : null;
+    if (channel) channel.onmessage = function (e) { if (e.data && Array.isArray(e.data.keys)) readKeys(e.data.keys); };
+    deliver({records: records, legacy: legacy}, function () { Module._tangramStorageReady(); });
+  }
+
+  // Opens the store, reads every key (and the earlier page's file, once), then starts the game.
+  Module.tangramOpenStorage = function (dir) {
+    FS.mkdir(dir);
+    var request;
+    try {
+      request = indexedDB.open(NAME, 1);
+    } catch (e) {
+      request = null;
+    }
+    if (!request) {
+      logError('the browser keeps no saved data here (no IndexedDB); progress lasts until the page closes');
+      start([], '');
+      return;
+    }
+    request.onupgradeneeded = function () {
+      request.result.createObjectStore(KEYS);
+      request.result.createObjectStore(META);
+    };
+    request.onerror = function (e) {
+      e.preventDefault();
+      logError('the saved data could not be opened (' + request.error + '); progress lasts until the page closes');
+      start([], '');
+    };
+    request.onsuccess = function () {
+      db = request.result;
+      // A newer build of the page asks for the store: let it have it (this tab stops saving).
+      db.onversionchange = function () {
+        db.close();
+        db = null;
+      };
+      var tx = db.transaction([KEYS, META], 'readonly');
+      var keys = tx.objectStore(KEYS).getAllKeys();
+      var values = tx.objectStore(KEYS).getAll();
+      var migrated = tx.objectStore(META).get('migrated');
+      tx.oncomplete = function () {
+        var records = keys.result.map(function (k, i) { return record(k, values.result[i]); });
+        if (migrated.result) {
+          start(records, '');
+          return;
+        }
+        readOldFile(function (bytes) {
+          if (!bytes) {
+            start(records, '');
+            return;
+          }
+          FS.mkdir('/legacy');
+          FS.writeFile(LEGACY_FILE, bytes);
+          start(records, LEGACY_FILE);
+        });
+      };
+      tx.onerror = function (e) {
+        e.preventDefault();
+        logError('the saved data could not be read (' + tx.error + '); playing with defaults');
+        start([], '');
+      };
+    };
+  };
+
+  // The earlier page's keys ([key, value, raise]), once: absent keys are added and raised ones raised, in
+  // one transaction that also marks the store as carried over (a second tab doing the same finds the mark).
+  Module.tangramMigrateStorage = function (json) {
+    if (!db) return;
+    var items = JSON.parse(json);
+    var tx = db.transaction([KEYS, META], 'readwrite');
+    var keys = tx.objectStore(KEYS);
+    var meta = tx.objectStore(META);
+    meta.get('migrated').onsuccess = function (e) {
+      if (e.target.result) return;
+      meta.put(Date.now(), 'migrated');
+      items.forEach(function (item) {
+        keys.get(item[0]).onsuccess = function (g) {
+          var had = g.target.result;
+          var raise = item[2] && had && typeof had.v === 'number' && item[1] > had.v;
+          if (had === undefined || raise) keys.put({v: item[1], raise: !!item[2]}, item[0]);
+        };
+      });
+    };
+    tx.oncomplete = function () { log('the saved data of the earlier page is carried over (' + items.length + ' keys)'); };
+    tx.onerror = function (e) {
+      e.preventDefault();
+      logError('the saved data of the earlier page could not be carried over (' + tx.error + '); tried next time');
+    };
+  };
+
+  // The later change of a key wins; a raise after a set or a raise keeps the higher number.
+  function merge(earlier, later) {
+    if (!later.raise || !earlier) return later;
+    if (earlier.raise !== undefined) return {raise: Math.max(earlier.raise, later.raise)};
+    if (typeof earlier.set === 'number') return {set: Math.max(earlier.set, later.raise)};
+    return {set: later.raise};
+  }
+
+  function writeBatch() {
+    var changes = batch;
+    batch = null;
+    for (var k in failed) changes[k] = k in changes ? merge(failed[k], changes[k]) : failed[k];
+    failed = {};
+    var keys = Object.keys(changes);
+    if (!keys.length) return;
+    if (!db) {
+      failed = changes;
+      return;
+    }
+    var tx;
+    try {
+      tx = db.transaction(KEYS, 'readwrite', {durability: 'strict'});
+    } catch (e) {
+      failed = changes;
+      logError('the saved data could not be stored (' + e + '); tried again with the next change');
+      return;
+    }
+    ++writing;
+    var store = tx.objectStore(KEYS);
+    keys.forEach(function (key) {
+      var c = changes[key];
+      if (c.gone) {
+        store.delete(key);
+      } else if (c.raise !== undefined) {
+        store.get(key).onsuccess = function (e) {
+          var had = e.target.result;
+          if (!(had && typeof had.v === 'number' && had.v >= c.raise)) store.put({v: c.raise, raise: true}, key);
+        };
+      } else {
+        store.put({v: c.set, raise: false}, key);
       }
     });
+    tx.oncomplete = function () {
+      --writing;
+      if (failing) log('the saved data is stored again');
+      failing = false;
+      if (channel) channel.postMessage({keys: keys});
+      if (Module._tangramWake) Module._tangramWake();
+    };
+    tx.onabort = function () {
+      --writing;
+      for (var k in changes) failed[k] = k in failed ? merge(changes[k], failed[k]) : changes[k];
+      if (!failing) logError('the saved data could not be stored (' + tx.error + '); tried again with the next change');
+      failing = true;
+    };
   }
-  Module.tangramSyncStorage = function () {
-    if (copying) again = true;
-    else copy();
+
+  // A change the game made (kind 0: set an integer, 1: raise one, 2: set a text, 3: delete): kept with the
+  // task's other changes, which go into the store when the task's script is done, still in the same task.
+  Module.tangramStoreChange = function (key, kind, number, text) {
+    var change = kind === 3 ? {gone: true} : kind === 1 ? {raise: number} : {set: kind === 2 ? text : number};
+    if (!batch) {
+      batch = {};
+      queueMicrotask(writeBatch);
+    }
+    batch[key] = key in batch ? merge(batch[key], change) : change;
   };
-  /// True while the last write is not on IndexedDB yet (the browser test waits for it before a reload).
-  Module.tangramStorageBusy = function () { return copying || again; };
+
+  // Reads keys back from the store (another tab changed them) and hands them to the game; all keys when
+  // keys is null.
+  function readKeys(keys) {
+    if (!db) return;
+    var tx = db.transaction(KEYS, 'readonly');
+    var store = tx.objectStore(KEYS);
+    var out = [];
+    if (keys) {
+      keys.forEach(function (key) { store.get(key).onsuccess = function (e) { out.push(record(key, e.target.result)); }; });
+    } else {
+      var all = store.getAllKeys();
+      var values = store.getAll();
+      values.onsuccess = function () { out = all.result.map(function (k, i) { return record(k, values.result[i]); }); };
+    }
+    tx.oncomplete = function () {
+      if (Module._tangramStorageOutside) deliver(out, function () { Module._tangramStorageOutside(); });
+    };
+  }
+
+  /// Writes what failed before, at once (the page is being hidden or left).
+  Module.tangramFlushStorage = function () {
+    if (batch) return;  // this task's changes are on their way already
+    if (Object.keys(failed).length) {
+      batch = {};
+      writeBatch();
+    }
+  };
+  /// Reads the whole store again (the tab is shown: a message may have been missed while it was frozen).
+  Module.tangramReloadStorage = function () { readKeys(null); };
+  /// True while a change is not on IndexedDB yet (the tests wait for it before a reload).
+  Module.tangramStorageBusy = function () { return writing > 0 || batch !== null || Object.keys(failed).length > 0; };
+})();
+
+// A hidden page (another app in front, the screen off, the tab in the background) rests: anything not saved
+// yet is written at once, the game's loop stops (no frames, no timers) and the music pauses with the audio
+// context. Shown again, the loop and the music (when it was playing) go on, and the saved data is read
+// again for what other tabs stored meanwhile (a message may have been missed while the tab was frozen).
+(function () {
+  var hidden = false;
+  function audio() { return Module.SDL2 && Module.SDL2.audioContext; }
+  function rest() {
+    Module.tangramFlushStorage();
+    if (hidden) return;
+    hidden = true;
+    if (Module._tangramHidden) Module._tangramHidden(1);
+    var ctx = audio();
+    if (ctx && ctx.state === 'running') ctx.suspend();
+  }
+  function show() {
+    if (!hidden) return;
+    hidden = false;
+    var ctx = audio();
+    if (ctx && Module.SDL2.tangramMixing && ctx.state === 'suspended') ctx.resume();
+    if (Module._tangramHidden) Module._tangramHidden(0);
+    Module.tangramReloadStorage();
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') rest();
+    else show();
+  });
+  window.addEventListener('pagehide', rest);
+  window.addEventListener('pageshow', function () { if (document.visibilityState !== 'hidden') show(); });
 })();
 
 // The back button: the page keeps one history entry of its own above the one it was opened on; going back
