@@ -291,6 +291,7 @@
 // again for what other tabs stored meanwhile (a message may have been missed while the tab was frozen).
 (function () {
   var hidden = false;
+  var audioWasRunning = false;  // the audio ran when the page was hidden: it runs again when shown
   function audio() { return Module.SDL2 && Module.SDL2.audioContext; }
   function rest() {
     Module.tangramFlushStorage();
@@ -298,13 +299,14 @@
     hidden = true;
     if (Module._tangramHidden) Module._tangramHidden(1);
     var ctx = audio();
-    if (ctx && ctx.state === 'running') ctx.suspend();
+    audioWasRunning = !!ctx && ctx.state === 'running';
+    if (audioWasRunning) ctx.suspend();
   }
   function show() {
     if (!hidden) return;
     hidden = false;
     var ctx = audio();
-    if (ctx && Module.SDL2.tangramMixing && ctx.state === 'suspended') ctx.resume();
+    if (ctx && audioWasRunning && ctx.state === 'suspended') ctx.resume();
     if (Module._tangramHidden) Module._tangramHidden(0);
     Module.tangramReloadStorage();
   }

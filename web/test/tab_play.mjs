@@ -133,6 +133,24 @@ export class Tab {
     await this.frame();
   }
 
+  /// Presses at a and moves the finger to b (drawable pixels), one browser frame a step, and keeps it down.
+  async hold(a, b, moves = 12) {
+    const from = await this.toPage(a);
+    const to = await this.toPage(b);
+    await this.page.touchscreen.touchStart(from.x, from.y);
+    await this.frame();
+    for (let k = 1; k <= moves; ++k) {
+      const t = k / moves;
+      await this.page.touchscreen.touchMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+      await this.frame();
+    }
+  }
+
+  /// Where the finger must go for piece p to land on its target (the press keeps the origin's offset).
+  static targetFor(p) {
+    return [Math.round(p.grab[0] + p.targetOrigin[0] - p.origin[0]), Math.round(p.grab[1] + p.targetOrigin[1] - p.origin[1])];
+  }
+
   /// From the main menu to the level grid of difficulty 0 (Easy).
   async toEasyGrid() {
     let d = await this.waitFor('the idle main menu', d => d.menus && d.menus.frontScreen === 'mainMenu' &&
@@ -172,9 +190,7 @@ export class Tab {
     for (let k = 0; k < ids.length; ++k) {
       const p = (await this.dump()).game.pieces.find(p => p.id === ids[k]);
       if (p.cell[0] === p.target[0] && p.cell[1] === p.target[1]) continue;
-      // The press keeps the origin's offset from the finger: the finger travels as far as the origin must.
-      const end = [Math.round(p.grab[0] + p.targetOrigin[0] - p.origin[0]),
-                   Math.round(p.grab[1] + p.targetOrigin[1] - p.origin[1])];
+      const end = Tab.targetFor(p);
       if (k === ids.length - 1 && lastRelease) return this.drag(p.grab, end, 16, lastRelease);
       await this.drag(p.grab, end, 16);
       await this.waitFor(`piece ${p.id} on its target`, d => {
