@@ -166,8 +166,10 @@
     var tx = db.transaction([KEYS, META], 'readwrite');
     var keys = tx.objectStore(KEYS);
     var meta = tx.objectStore(META);
+    var carried = false;
     meta.get('migrated').onsuccess = function (e) {
       if (e.target.result) return;
+      carried = true;
       meta.put(Date.now(), 'migrated');
       items.forEach(function (item) {
         keys.get(item[0]).onsuccess = function (g) {
@@ -177,7 +179,9 @@
         };
       });
     };
-    tx.oncomplete = function () { log('the saved data of the earlier page is carried over (' + items.length + ' keys)'); };
+    tx.oncomplete = function () {
+      if (carried && items.length) log('the saved data of the earlier page is carried over (' + items.length + ' keys)');
+    };
     tx.onerror = function (e) {
       e.preventDefault();
       logError('the saved data of the earlier page could not be carried over (' + tx.error + '); tried next time');

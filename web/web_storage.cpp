@@ -95,6 +95,8 @@ void carryOverEarlierFile(const std::string& file) {
   if (old.open(file, engine::SqliteDatabase::Access::ReadOnly) != SQLITE_OK) {
     engine::logError("web: the saved data of the earlier page is damaged (" + old.lastError() +
                      "); it stays in the browser as it was, and the game plays on without it");
+    // Marked as carried over with nothing: a damaged file does not mend, and is not read at every start.
+    EM_ASM({ Module.tangramMigrateStorage("[]"); });
     return;
   }
   engine::SqliteStatement rows = old.prepare("SELECT key, value FROM prefs");
@@ -119,6 +121,7 @@ void carryOverEarlierFile(const std::string& file) {
   if (!rows.ok()) {
     engine::logError("web: the saved data of the earlier page holds no settings (" + old.lastError() +
                      "); it stays in the browser as it was");
+    EM_ASM({ Module.tangramMigrateStorage("[]"); });
     return;
   }
   EM_ASM({ Module.tangramMigrateStorage(UTF8ToString($0)); }, items.dump().c_str());

@@ -100,8 +100,9 @@ async function hiddenDuringMusic(url) {
   }
 }
 
-// ROUNDS wins on one profile, each ended by `end(browser, tab)` right after the win; every start checks that
-// all earlier wins are there (level k solved means level k + 1 is open: the grid's letters say both).
+// ROUNDS wins on one profile, each ended by `end(browser, tab)` right after the win. Each start reads the grid:
+// the level won last time is to be solved and the next one open; a win that was lost is counted and the
+// level played again. Returns how many of the ROUNDS wins were there on the next start.
 async function winsThenEnd(url, what, end) {
   const profile = mkdtempSync(join(tmpdir(), 'tangram-closing-'));
   let kept = 0;
@@ -112,13 +113,13 @@ async function winsThenEnd(url, what, end) {
         const tab = await Tab.open(browser, url, `${what} ${round + 1}`);
         const d = await tab.toEasyGrid();
         const letters = Tab.gridLetters(d, ROUNDS + 1);
-        const want = 's'.repeat(round) + 'o' + 'l'.repeat(ROUNDS - round);
-        if (letters !== want)
-          tab.fail(`after ${round} wins each ended by ${what}, the grid shows ${letters} (s solved, o open, l locked), ` +
-                   `not ${want}: ${kept} of ${round} kept`);
-        kept = round;
+        const solved = letters.indexOf('o');
+        if (solved < 0 || letters !== 's'.repeat(solved) + 'o' + 'l'.repeat(ROUNDS - solved))
+          tab.fail(`the grid shows ${letters} (s solved, o open, l locked): not levels solved in order`);
+        if (round > 0 && solved === kept + 1) ++kept;
+        else if (round > 0) console.log(`  ${what}: the win of round ${round} was lost (grid ${letters})`);
         if (round === ROUNDS) break;
-        await tab.openLevel(round);
+        await tab.openLevel(solved);
         await tab.page.waitForFunction(() => !Module.tangramStorageBusy(), {timeout: 10000});
         await tab.solve(() => onWin(tab, () => end(browser, tab)));
       } finally {
@@ -132,25 +133,40 @@ async function winsThenEnd(url, what, end) {
   return kept;
 }
 
+// Each part runs whatever the others found, so that one run gives every figure.
 async function main() {
   const {server, url} = await serveSite(siteDir);
   const started = Date.now();
+  const failures = [];
+  const part = async (name, fn) => {
+    try {
+      await fn();
+    } catch (e) {
+      console.log(`${name} FAILED: ${e.message}`);
+      failures.push(name);
+    }
+  };
   try {
-    await hiddenDuringMusic(url);
-    const killed = await winsThenEnd(url, 'SIGKILL', async browser => {
-      await sleep(KILL_AFTER_MS);
-      browser.process().kill('SIGKILL');
-      await new Promise(done => (browser.process().exitCode !== null ? done() : browser.process().once('exit', done)));
+    await part('hidden during the music', () => hiddenDuringMusic(url));
+    await part('killed after a win', async () => {
+      const kept = await winsThenEnd(url, 'SIGKILL', async browser => {
+        await sleep(KILL_AFTER_MS);
+        browser.process().kill('SIGKILL');
+        await new Promise(done => (browser.process().exitCode !== null ? done() : browser.process().once('exit', done)));
+      });
+      console.log(`a win, then the browser killed ${KILL_AFTER_MS} ms later: kept on the next start ${kept} of ${ROUNDS} times`);
+      if (kept !== ROUNDS) throw new Error(`${ROUNDS - kept} wins lost`);
     });
-    console.log(`a win, then the browser killed ${KILL_AFTER_MS} ms later: kept on the next start ${killed} of ${ROUNDS} times`);
-    const closed = await winsThenEnd(url, 'closing the tab', async (browser, tab) => {
-      await tab.page.close();
+    await part('tab closed after a win', async () => {
+      const kept = await winsThenEnd(url, 'closing the tab', (browser, tab) => tab.page.close());
+      console.log(`a win, then its tab closed at once: kept on the next start ${kept} of ${ROUNDS} times`);
+      if (kept !== ROUNDS) throw new Error(`${ROUNDS - kept} wins lost`);
     });
-    console.log(`a win, then its tab closed at once: kept on the next start ${closed} of ${ROUNDS} times`);
-    console.log(`closing-tab test passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   } finally {
     server.close();
   }
+  if (failures.length) throw new Error(failures.join(', '));
+  console.log(`closing-tab test passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
 
 main().catch(e => {
