@@ -18,7 +18,7 @@
 // SQLite file in /data is this tab's working copy in memory, filled from the store at the start. What the
 // game changes is put into the store in the task that changed it, one transaction for the task's changes;
 // the other tabs hear of it on a BroadcastChannel and read those keys back, and every tab reads the whole
-// store again when it is shown. The later write of a key wins, except that a raise never lowers a number.
+// store again when it is shown. The later write of a key wins; progress is raised, never lowered.
 (function () {
   var NAME = 'tangram-saved-data';
   var KEYS = 'prefs';
@@ -31,10 +31,11 @@
   var LEGACY_FILE = '/legacy/prefs.sqlite';
   var db = null;
   var channel = null;
-  var batch = null;   // this task's changes, key -> {set: value} | {raise: n} | {gone: true}
+  var batch = null;   // this task's changes, key -> {v: value, raise: bool} | {gone: true}
   var failed = {};    // changes of a transaction that failed, written again with the next ones
   var writing = 0;    // transactions not complete yet
   var failing = false;
+  var heardEarly = null;  // keys other tabs stored while this one was still reading the store
 
   function log(text) { console.log('web: ' + text); }
   function logError(text) { console.error('error: web: ' + text); }
@@ -94,15 +95,29 @@
     };
   }
 
-  function start(records, legacy) {
+  // Heard from the start, so that a write another tab makes while this one reads the store is not missed.
+  function listen() {
     channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(NAME) : null;
-    if (channel) channel.onmessage = function (e) { if (e.data && Array.isArray(e.data.keys)) readKeys(e.data.keys); };
+    if (!channel) return;
+    heardEarly = [];
+    channel.onmessage = function (e) {
+      if (!e.data || !Array.isArray(e.data.keys)) return;
+      if (heardEarly) heardEarly = heardEarly.concat(e.data.keys);
+      else readKeys(e.data.keys);
+    };
+  }
+
+  function start(records, legacy) {
     deliver({records: records, legacy: legacy}, function () { Module._tangramStorageReady(); });
+    var early = heardEarly;
+    heardEarly = null;
+    if (early && early.length) readKeys(early);
   }
 
   // Opens the store, reads every key (and the earlier page's file, once), then starts the game.
   Module.tangramOpenStorage = function (dir) {
     FS.mkdir(dir);
+    listen();
     var request;
     try {
       request = indexedDB.open(NAME, 1);
@@ -188,18 +203,16 @@
     };
   };
 
-  // The later change of a key wins; a raise after a set or a raise keeps the higher number.
-  function merge(earlier, later) {
-    if (!later.raise || !earlier) return later;
-    if (earlier.raise !== undefined) return {raise: Math.max(earlier.raise, later.raise)};
-    if (typeof earlier.set === 'number') return {set: Math.max(earlier.set, later.raise)};
-    return {set: later.raise};
-  }
-
+  // One transaction of puts and deletes only, committed at once: the browser commits it without waiting on
+  // this page again, so a tab closed or killed right after a win keeps it. A raise is put as the tab's own
+  // value after it (the higher of what it had and the raise); a tab whose value is higher still puts its
+  // own back when it hears of the write (see web_storage.cpp), so progress is never lowered for long.
+  // Relaxed durability: the commit is in the operating system's hands when it completes, which survives
+  // the browser being killed; only a power cut in that instant could lose it.
   function writeBatch() {
     var changes = batch;
     batch = null;
-    for (var k in failed) changes[k] = k in changes ? merge(failed[k], changes[k]) : failed[k];
+    for (var k in failed) if (!(k in changes)) changes[k] = failed[k];
     failed = {};
     var keys = Object.keys(changes);
     if (!keys.length) return;
@@ -209,27 +222,20 @@
     }
     var tx;
     try {
-      tx = db.transaction(KEYS, 'readwrite', {durability: 'strict'});
+      tx = db.transaction(KEYS, 'readwrite', {durability: 'relaxed'});
+      var store = tx.objectStore(KEYS);
+      keys.forEach(function (key) {
+        var c = changes[key];
+        if (c.gone) store.delete(key);
+        else store.put({v: c.v, raise: !!c.raise}, key);
+      });
+      if (tx.commit) tx.commit();
     } catch (e) {
       failed = changes;
       logError('the saved data could not be stored (' + e + '); tried again with the next change');
       return;
     }
     ++writing;
-    var store = tx.objectStore(KEYS);
-    keys.forEach(function (key) {
-      var c = changes[key];
-      if (c.gone) {
-        store.delete(key);
-      } else if (c.raise !== undefined) {
-        store.get(key).onsuccess = function (e) {
-          var had = e.target.result;
-          if (!(had && typeof had.v === 'number' && had.v >= c.raise)) store.put({v: c.raise, raise: true}, key);
-        };
-      } else {
-        store.put({v: c.set, raise: false}, key);
-      }
-    });
     tx.oncomplete = function () {
       --writing;
       if (failing) log('the saved data is stored again');
@@ -239,21 +245,21 @@
     };
     tx.onabort = function () {
       --writing;
-      for (var k in changes) failed[k] = k in failed ? merge(changes[k], failed[k]) : changes[k];
+      for (var k in changes) if (!(k in failed)) failed[k] = changes[k];
       if (!failing) logError('the saved data could not be stored (' + tx.error + '); tried again with the next change');
       failing = true;
     };
   }
 
-  // A change the game made (kind 0: set an integer, 1: raise one, 2: set a text, 3: delete): kept with the
-  // task's other changes, which go into the store when the task's script is done, still in the same task.
+  // A change the game made (kind 0: set an integer, 1: raise one, with number the tab's value after it, 2: set
+  // a text, 3: delete): kept with the task's other changes, the later one of a key replacing the earlier,
+  // which go into the store when the task's script is done, still in the same task.
   Module.tangramStoreChange = function (key, kind, number, text) {
-    var change = kind === 3 ? {gone: true} : kind === 1 ? {raise: number} : {set: kind === 2 ? text : number};
     if (!batch) {
       batch = {};
       queueMicrotask(writeBatch);
     }
-    batch[key] = key in batch ? merge(batch[key], change) : change;
+    batch[key] = kind === 3 ? {gone: true} : {v: kind === 2 ? text : number, raise: kind === 1};
   };
 
   // Reads keys back from the store (another tab changed them) and hands them to the game; all keys when

@@ -74,15 +74,23 @@ std::optional<std::pair<std::string, PrefsChange>> changeOf(const nlohmann::json
   return std::nullopt;
 }
 
-// Adopts records into the game's database; returns how many were taken.
+void storeChange(std::string_view key, const PrefsChange& c);
+
+// Adopts records into the game's database; returns how many were taken. A raised number lower than this
+// tab's own (another tab raised it from an older view, before it heard of this one's) is raised back in
+// the shared store.
 int adoptRecords(const nlohmann::json& records) {
   if (!records.is_array()) return 0;
   engine::Prefs& prefs = engine::Prefs::instance();
   int taken = 0;
   for (const nlohmann::json& r : records) {
-    if (auto c = changeOf(r)) {
-      prefs.adopt(c->first, c->second);
-      ++taken;
+    auto c = changeOf(r);
+    if (!c) continue;
+    prefs.adopt(c->first, c->second);
+    ++taken;
+    if (c->second.kind == PrefsChange::Kind::RaiseInt && prefs.getInt(c->first, 0) > c->second.number) {
+      engine::log("web: \"" + c->first + "\" is higher here than another tab stored; stored again");
+      storeChange(c->first, c->second);
     }
   }
   return taken;
@@ -127,11 +135,14 @@ void carryOverEarlierFile(const std::string& file) {
   EM_ASM({ Module.tangramMigrateStorage(UTF8ToString($0)); }, items.dump().c_str());
 }
 
-// Sends one change of the game to the shared store (the prefs' change listener).
+// Sends one change of the game to the shared store (the prefs' change listener). A raise goes as the value
+// this tab holds after it: the store then needs no read before the write.
 void storeChange(std::string_view key, const PrefsChange& c) {
   const std::string k(key);
-  EM_ASM({ Module.tangramStoreChange(UTF8ToString($0), $1, $2, UTF8ToString($3)); }, k.c_str(), int(c.kind),
-         double(c.number), c.text.c_str());
+  const double number =
+      c.kind == PrefsChange::Kind::RaiseInt ? double(engine::Prefs::instance().getInt(key, 0)) : double(c.number);
+  EM_ASM({ Module.tangramStoreChange(UTF8ToString($0), $1, $2, UTF8ToString($3)); }, k.c_str(), int(c.kind), number,
+         c.text.c_str());
 }
 
 // Progress another tab stored: solved levels and open levels only go up, so this tab's view is raised to

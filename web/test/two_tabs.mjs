@@ -3,15 +3,16 @@
 // the one before it is solved, so every turn needs the other tab's win shown on its own grid when it comes
 // to the front again, without the player going anywhere. Then a third tab shows the six levels solved, and
 // so do A and B once shown again: no tab's save erased another's.
-//   node web/test/two_tabs.mjs SITE_DIR
-import {mkdtempSync, rmSync} from 'node:fs';
+// With SHOT_DIR, B's grid as it shows A's first win goes there.
+//   node web/test/two_tabs.mjs SITE_DIR [SHOT_DIR]
+import {mkdirSync, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {Tab, launch, serveSite, sleep} from './tab_play.mjs';
 
-const [siteDir] = process.argv.slice(2);
+const [siteDir, shotDir] = process.argv.slice(2);
 if (!siteDir) {
-  console.error('usage: node two_tabs.mjs SITE_DIR');
+  console.error('usage: node two_tabs.mjs SITE_DIR [SHOT_DIR]');
   process.exit(2);
 }
 const ROUNDS = 3;
@@ -55,6 +56,11 @@ async function main() {
       for (const [tab, other] of [[a, b], [b, a]]) {
         await frontGrid(tab, expected(solved),
                         solved ? `tab ${other.name} solved level ${solved}, shown again` : 'before any play');
+        if (shotDir && solved === 1) {
+          mkdirSync(shotDir, {recursive: true});
+          await sleep(500);
+          await tab.page.screenshot({path: join(shotDir, 'two-tabs-b-shows-a-win.png')});
+        }
         await tab.openLevel(solved);
         await tab.solve();
         await tab.page.waitForFunction(() => !Module.tangramStorageBusy(), {timeout: 10000})
@@ -80,6 +86,33 @@ async function main() {
       if (!theirs.every(l => seen.menus.levels[l].solved)) tab.fail('the other tab\'s levels are not solved here');
       if (seen.game && seen.game.levelPass[0] !== solved) tab.fail(`levelPass of Easy is ${seen.game.levelPass[0]}, not ${solved}`);
     }
+    // A tab that raised progress from an older view (before it heard of the others' wins) stores less
+    // than the open tabs hold: they put theirs back, and the store never stays lowered.
+    const storedPassed = tab => tab.page.evaluate(() => new Promise(done => {
+      const open = indexedDB.open('tangram-saved-data');
+      open.onsuccess = () => {
+        const get = open.result.transaction('prefs').objectStore('prefs').get('levelPassed0');
+        get.onsuccess = () => done(open.result.close() || get.result.v);
+      };
+    }));
+    await c.page.evaluate(() => new Promise(done => {
+      const open = indexedDB.open('tangram-saved-data');
+      open.onsuccess = () => {
+        const tx = open.result.transaction('prefs', 'readwrite');
+        tx.objectStore('prefs').put({v: 1, raise: true}, 'levelPassed0');
+        tx.oncomplete = () => {
+          open.result.close();
+          new BroadcastChannel('tangram-saved-data').postMessage({keys: ['levelPassed0']});
+          done();
+        };
+      };
+    }));
+    const end = Date.now() + 5000;
+    while ((await storedPassed(c)) !== solved) {
+      if (Date.now() > end) c.fail(`the lowered progress stayed at ${await storedPassed(c)}`);
+      await sleep(100);
+    }
+    console.log(`progress lowered in the store by an older view went back to ${solved} at once`);
     for (const tab of tabs) if (tab.problems.length) tab.fail('the page reported errors');
     console.log(`two-tab test passed in ${((Date.now() - started) / 1000).toFixed(1)} s: ${ROUNDS} rounds, ` +
                 `${solved} levels solved in turn by two tabs, all shown in both and in a third`);
