@@ -2,6 +2,10 @@
 // hidden page that rests, the back button as the game's back key, links in new tabs, leaving the page on a
 // confirmed quit, waking an idle page.
 
+// The game's exports exist as names from the first line of the script, but may be called only once its
+// program runs (Module.tangramRunning, set when main opens the saved data): an event that comes while the
+// WebAssembly is still on its way is not the game's yet.
+
 // An idle page asks for no animation frames. Whatever SDL listens to wakes it first: these listeners catch
 // the events on their way down (capture phase on the window), before SDL's own handlers queue them, so
 // the page's next animation frame takes them.
@@ -9,7 +13,7 @@
   var events = ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'mousedown', 'mouseup', 'mousemove',
                 'wheel', 'mouseenter', 'mouseleave', 'keydown', 'keyup', 'keypress', 'resize', 'focus', 'blur',
                 'visibilitychange', 'fullscreenchange', 'orientationchange'];
-  function wake() { if (Module._tangramWake) Module._tangramWake(); }
+  function wake() { if (Module.tangramRunning) Module._tangramWake(); }
   events.forEach(function (type) { window.addEventListener(type, wake, {capture: true, passive: true}); });
 })();
 
@@ -109,6 +113,7 @@
 
   function start(records, legacy) {
     deliver({records: records, legacy: legacy}, function () { Module._tangramStorageReady(); });
+    Module.tangramRestIfHidden();
     var early = heardEarly;
     heardEarly = null;
     if (early && early.length) readKeys(early);
@@ -116,6 +121,7 @@
 
   // Opens the store, reads every key (and the earlier page's file, once), then starts the game.
   Module.tangramOpenStorage = function (dir) {
+    Module.tangramRunning = true;
     FS.mkdir(dir);
     listen();
     var request;
@@ -241,7 +247,7 @@
       if (failing) log('the saved data is stored again');
       failing = false;
       if (channel) channel.postMessage({keys: keys});
-      if (Module._tangramWake) Module._tangramWake();
+      if (Module.tangramRunning) Module._tangramWake();
     };
     tx.onabort = function () {
       --writing;
@@ -277,7 +283,7 @@
       values.onsuccess = function () { out = all.result.map(function (k, i) { return record(k, values.result[i]); }); };
     }
     tx.oncomplete = function () {
-      if (Module._tangramStorageOutside) deliver(out, function () { Module._tangramStorageOutside(); });
+      if (Module.tangramRunning) deliver(out, function () { Module._tangramStorageOutside(); });
     };
   }
 
@@ -307,17 +313,24 @@
     Module.tangramFlushStorage();
     if (hidden) return;
     hidden = true;
-    if (Module._tangramHidden) Module._tangramHidden(1);
+    if (Module.tangramRunning) Module._tangramHidden(1);
+    // Nothing starts it again while hidden: sounds start in the game's frames, and there are none.
     var ctx = audio();
     audioWasRunning = !!ctx && ctx.state === 'running';
     if (audioWasRunning) ctx.suspend();
   }
+  /// The game has started: a page that is hidden already rests at once.
+  Module.tangramRestIfHidden = function () {
+    if (document.visibilityState !== 'hidden') return;
+    hidden = false;
+    rest();
+  };
   function show() {
     if (!hidden) return;
     hidden = false;
     var ctx = audio();
     if (ctx && audioWasRunning && ctx.state === 'suspended') ctx.resume();
-    if (Module._tangramHidden) Module._tangramHidden(0);
+    if (Module.tangramRunning) Module._tangramHidden(0);
     Module.tangramReloadStorage();
   }
   document.addEventListener('visibilitychange', function () {
@@ -345,7 +358,7 @@
   window.addEventListener('popstate', function () {
     if (leaving) return;
     history.pushState({tangram: true}, '');
-    if (Module._tangramBack) Module._tangramBack();
+    if (Module.tangramRunning) Module._tangramBack();
   });
   Module.tangramLeave = function () {
     if (!hadPageBefore) return false;
