@@ -1,7 +1,7 @@
 // The page in the background and on a closing tab, as a phone treats it:
 // - hidden for 10 s while the music plays and the game draws every frame (a piece held over its target, where
 //   the placement highlight pulses): no frame stepped or drawn, the audio clock stopped (the music paused),
-//   then both back once shown;
+//   then both back once shown; and the music arriving while the page is hidden waits until it is shown;
 // - a win, then the whole browser killed (SIGKILL) 50 ms after the game shows it, ROUNDS times on one
 //   profile: each win is there on the next start;
 // - a win, then its tab closed at once, ROUNDS times: each win is there on the next start.
@@ -10,7 +10,7 @@ import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {cpuMeter} from './idle_probe.mjs';
-import {Tab, launch, serveSite, sleep} from './tab_play.mjs';
+import {PHONE, Tab, launch, serveSite, sleep} from './tab_play.mjs';
 
 const [siteDir, roundsArg] = process.argv.slice(2);
 if (!siteDir) {
@@ -100,6 +100,51 @@ async function hiddenDuringMusic(url) {
   }
 }
 
+// The music arrives while the page is hidden (the player switched away during the load): it waits, silent,
+// until the page is shown.
+async function musicArrivingHidden(url) {
+  const profile = mkdtempSync(join(tmpdir(), 'tangram-hidden-music-'));
+  const browser = await launch(profile);
+  try {
+    const page = await browser.newPage();
+    let music = null;
+    let held = true;
+    await page.setRequestInterception(true);
+    page.on('request', r => (held && /sound\/bgmusic\.ogg$/.test(r.url()) ? (music = r) : r.continue()));
+    const tab = new Tab(page, 'music while hidden');
+    await page.emulate({viewport: PHONE, userAgent: await browser.userAgent()});
+    await page.goto(url);
+    await tab.menuDrawn();
+    await tab.waitFor('the page asking for the music', () => music !== null, 10000);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => document.visibilityState === 'hidden', {timeout: 5000});
+    held = false;
+    music.continue();
+    const end = Date.now() + 10000;
+    while (!tab.lines.includes('web: the music arrived')) {
+      if (Date.now() > end) tab.fail('the music never arrived');
+      await sleep(50);
+    }
+    const t0 = await audioClock(tab);
+    await sleep(2000);
+    const t1 = await audioClock(tab);
+    if (t1.state === 'running' || t1.time - t0.time > 0.05)
+      tab.fail(`the music that arrived while hidden plays: audio ${t1.state}, clock moved ${t1.time - t0.time} s`);
+    await page.bringToFront();
+    await tab.waitFor('the music playing once shown', d => d.menus.musicPlaying, 5000);
+    await page.waitForFunction(t => Module.SDL2.audioContext.state === 'running' &&
+                               Module.SDL2.audioContext.currentTime > t + 0.2, {timeout: 5000}, t1.time)
+      .catch(() => tab.fail('the music did not start once shown'));
+    if (tab.problems.length) tab.fail('the page reported errors');
+    console.log(`the music arriving while hidden: audio ${t1.state}, its clock moved ` +
+                `${(t1.time - t0.time).toFixed(3)} s in 2 s; playing once shown`);
+  } finally {
+    await browser.close();
+    rmSync(profile, {recursive: true, force: true});
+  }
+}
+
 // ROUNDS wins on one profile, each ended by `end(browser, tab)` right after the win. Each start reads the grid:
 // the level won last time is to be solved and the next one open; a win that was lost is counted and the
 // level played again. Returns how many of the ROUNDS wins were there on the next start.
@@ -148,6 +193,7 @@ async function main() {
   };
   try {
     await part('hidden during the music', () => hiddenDuringMusic(url));
+    await part('the music arriving while hidden', () => musicArrivingHidden(url));
     await part('killed after a win', async () => {
       const kept = await winsThenEnd(url, 'SIGKILL', async browser => {
         await sleep(KILL_AFTER_MS);

@@ -36,7 +36,7 @@ export class Tab {
       this.lines.push(m.text());
       if (m.type() === 'error') this.problems.push(`console error: ${m.text()}`);
     });
-    page.on('pageerror', e => this.problems.push(`uncaught: ${e.message}`));
+    page.on('pageerror', e => this.problems.push(`uncaught: ${(e.stack || e.message).split('\n').slice(0, 4).join(' / ')}`));
   }
 
   /// Opens a new tab of browser on url and waits for the main menu's first frame.

@@ -2,7 +2,8 @@
 // on Easy: A solves level 1, B level 2, A level 3, and so on for three rounds. Each level opens only once
 // the one before it is solved, so every turn needs the other tab's win shown on its own grid when it comes
 // to the front again, without the player going anywhere. Then a third tab shows the six levels solved, and
-// so do A and B once shown again: no tab's save erased another's.
+// so do A and B once shown again: no tab's save erased another's. Progress lowered in the store (as a tab
+// with an older view would write it) is raised back, and of two tabs' music switches the later one wins.
 // With SHOT_DIR, B's grid as it shows A's first win goes there.
 //   node web/test/two_tabs.mjs SITE_DIR [SHOT_DIR]
 import {mkdirSync, mkdtempSync, rmSync} from 'node:fs';
@@ -113,6 +114,28 @@ async function main() {
       await sleep(100);
     }
     console.log(`progress lowered in the store by an older view went back to ${solved} at once`);
+    // For a setting, the later write wins whichever tab made it: A mutes the music, then B (which still
+    // shows it on) mutes and unmutes it; a new tab plays it.
+    const toMenu = async tab => {
+      await tab.page.bringToFront();
+      await tab.page.evaluate(() => history.back());
+      await tab.waitFor('the main menu', d => d.menus.frontScreen === 'mainMenu' && !d.menus.isLock);
+      return tab.waitStill(d => d.objects.ToggleMusic, 'the main menu to slide in');
+    };
+    await a.tapObject(await toMenu(a), 'ToggleMusic');
+    await a.waitFor('the music muted in A', d => d.menus.musicMuted);
+    const menuB = await toMenu(b);
+    if (menuB.menus.musicMuted) b.fail('A\'s switch changed the music of the tab already open');
+    await b.tapObject(menuB, 'ToggleMusic');
+    await b.waitFor('the music muted in B', d => d.menus.musicMuted);
+    await b.tapObject(menuB, 'ToggleMusic');
+    await b.waitFor('the music on again in B', d => !d.menus.musicMuted);
+    await b.page.waitForFunction(() => !Module.tangramStorageBusy(), {timeout: 10000});
+    const e = await Tab.open(browser, url, 'D');
+    tabs.push(e);
+    const menuD = await e.waitFor('the main menu', d => d.menus && d.menus.frontScreen === 'mainMenu');
+    if (menuD.menus.musicMuted) e.fail('a new tab has the music muted: A\'s earlier switch won over B\'s later one');
+    console.log('the music switch: A muted it, then B muted and unmuted it; a new tab plays it');
     for (const tab of tabs) if (tab.problems.length) tab.fail('the page reported errors');
     console.log(`two-tab test passed in ${((Date.now() - started) / 1000).toFixed(1)} s: ${ROUNDS} rounds, ` +
                 `${solved} levels solved in turn by two tabs, all shown in both and in a third`);
