@@ -22,6 +22,7 @@ FUZZERS := level_line string_table ad_settings play_script prefs_file picture so
 WEB_BUILD := build/web
 HOST ?= 127.0.0.1
 PORT ?= 8080
+CLOSING_ROUNDS ?= 10
 
 .PHONY: deps configure build play package fuzz clean
 .PHONY: test test-format test-layers test-dev test-asan test-tsan test-web web web-build web-deps
@@ -54,7 +55,9 @@ web-build: configure
 web: web-build
 	@node web/serve.mjs $(WEB_BUILD)/site $(HOST) $(PORT)
 
-# The page in headless Chromium by touch (puppeteer-core from web/test/package-lock.json; no browser download).
+# The page in headless Chromium by touch (puppeteer-core from web/test/package-lock.json; no browser download),
+# then its saved data across tabs, from the earlier page's copy, and on a hidden, killed or closed tab
+# (CLOSING_ROUNDS wins each killed and closed).
 test-web: web-build
 	@bash tools/setup/install-deps.sh chromium
 	@command -v npm >/dev/null || bash tools/setup/install-deps.sh npm
@@ -63,6 +66,9 @@ test-web: web-build
 	     cp package-lock.json node_modules/.installed-lock.json; }; }
 	@node --test web/test/serve_test.mjs
 	@node web/test/browser_test.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
+	@node web/test/two_tabs.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
+	@node web/test/earlier_save.mjs $(WEB_BUILD)/site
+	@node web/test/closing_tab.mjs $(WEB_BUILD)/site $(CLOSING_ROUNDS)
 
 # The Debian packages tangram_<version>_<arch>.deb and tangram-data_<version>_all.deb, into $(BUILD)/package/
 # (emptied first, so that only this build's packages are listed).

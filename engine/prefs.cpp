@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -66,6 +67,11 @@ std::unique_ptr<Prefs>& globalPrefs() {
 
 std::function<void()>& writeListener() {
   static std::function<void()> listener;
+  return listener;
+}
+
+Prefs::ChangeListener& changeListener() {
+  static Prefs::ChangeListener listener;
   return listener;
 }
 
@@ -189,6 +195,8 @@ bool Prefs::takeStorageNotice() {
 }
 
 void Prefs::setWriteListener(std::function<void()> listener) { writeListener() = std::move(listener); }
+
+void Prefs::setChangeListener(ChangeListener listener) { changeListener() = std::move(listener); }
 
 void Prefs::wrote() {
   if (writeListener()) writeListener()();
@@ -356,20 +364,41 @@ void Prefs::setString(std::string_view key, std::string_view value) {
 void Prefs::deleteKey(std::string_view key) { change(key, {PrefsChange::Kind::Delete, 0, {}}); }
 
 void Prefs::deleteAll() {
+  // Whoever hears of changes hears of each key that goes, including those still waiting for the file.
+  const std::vector<std::string> gone = changeListener() ? storedKeys() : std::vector<std::string>();
   pending_.clear();
   int rc = withDatabase([](SqliteDatabase& db) { return db.exec("DELETE FROM prefs"); });
   if (rc != SQLITE_OK) logError("Prefs: cannot delete all keys: " + lastError());
+  const PrefsChange removed{PrefsChange::Kind::Delete, 0, {}};
+  for (const std::string& key : gone)
+    if (changeListener()) changeListener()(key, removed);
+}
+
+void Prefs::adopt(std::string_view key, const PrefsChange& change) { this->change(key, change, false); }
+
+// The keys of the file and those waiting for it, each once.
+std::vector<std::string> Prefs::storedKeys() {
+  std::vector<std::string> keys = pending_.keyList();
+  std::lock_guard lock(mutex_);
+  SqliteStatement s = db_.prepare("SELECT key FROM prefs");
+  while (s.step() == SQLITE_ROW) {
+    std::string key = s.columnText(0);
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+  }
+  return keys;
 }
 
 // Every change waits in memory first and is written with whatever else still waits (an earlier change
-// that failed is tried again now).
-void Prefs::change(std::string_view key, const PrefsChange& c) {
+// that failed is tried again now). The change is reported even when the file refused it: it is what this
+// store reads back from now on.
+void Prefs::change(std::string_view key, const PrefsChange& c, bool report) {
   pending_.add(key, c);
   {
     std::lock_guard lock(mutex_);
     flushLocked();
   }
   wrote();
+  if (report && changeListener()) changeListener()(key, c);
 }
 
 bool Prefs::flushLocked() {

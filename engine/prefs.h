@@ -92,6 +92,16 @@ class Prefs {
   /// storage then. Empty: nothing is called.
   static void setWriteListener(std::function<void()> listener);
 
+  /// Hears a change the game made to one key.
+  using ChangeListener = std::function<void(std::string_view key, const PrefsChange& change)>;
+  /// Called with each change the game makes (a set, a raise, a delete; deleteAll reports every key it
+  /// removes), once this store holds it, outside the store's lock and in the order they were made: the web
+  /// page puts the changes into the browser's store that all of its tabs share. Empty: nothing is called.
+  static void setChangeListener(ChangeListener listener);
+  /// Applies a change that was made and stored elsewhere (by another tab of the page): read back as the same
+  /// change made here, merged the same way, but not reported to the change listener.
+  void adopt(std::string_view key, const PrefsChange& change);
+
  private:
   void openLocked();
   bool openReadOnlyLocked(const std::string& why);
@@ -100,7 +110,8 @@ class Prefs {
   void setAsideLocked(const std::string& reason);
   int guardedLocked(const std::function<int(SqliteDatabase&)>& fn);
   PrefsValue readLocked(std::string_view key);
-  void change(std::string_view key, const PrefsChange& c);
+  void change(std::string_view key, const PrefsChange& c, bool report = true);
+  std::vector<std::string> storedKeys();
   bool flushLocked();
   static int writeOnFreshConnection(const std::filesystem::path& file, const PrefsPending::Batch& batch, int busyMs,
                                     std::string& error);

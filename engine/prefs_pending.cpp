@@ -72,6 +72,13 @@ std::string PrefsPending::keys() const {
   return out;
 }
 
+std::vector<std::string> PrefsPending::keyList() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& [key, entry] : entries_) out.push_back(key);
+  return out;
+}
+
 PrefsValue PrefsPending::apply(std::string_view key, PrefsValue stored) const {
   std::lock_guard lock(mutex_);
   auto it = entries_.find(key);

@@ -55,6 +55,8 @@ class PrefsPending {
   std::size_t size() const;
   /// The keys with a change waiting, for a log line.
   std::string keys() const;
+  /// The keys with a change waiting.
+  std::vector<std::string> keyList() const;
 
   /// What key reads as once its waiting change (if any) is applied to the stored value.
   PrefsValue apply(std::string_view key, PrefsValue stored) const;

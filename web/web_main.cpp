@@ -21,6 +21,7 @@
 #include "platform/ad_network.h"
 #include "web/web_content.h"
 #include "web/web_page.h"
+#include "web/web_storage.h"
 
 namespace app = Quorvel_tangram::app;
 namespace web = Quorvel_tangram::web;
@@ -35,6 +36,7 @@ struct Page {
   double wakeAt = 0;        // when idle: the time of the engine's next timed wake-up (infinity: none)
   bool musicAsked = false;  // the music's fetch starts after the first frame
   bool asleep = false;      // the main loop is paused: no animation frames are asked for
+  bool hidden = false;      // the page is hidden: asleep, and nothing wakes it until it is shown
   long timer = 0;           // while asleep, the timer of the next timed wake-up (0: none)
   // For the browser test's figures: frames stepped and drawn, and how long each drawn one took.
   int stepped = 0;
@@ -90,7 +92,7 @@ void step(Page& p, double now) {
 // Wakes a sleeping page: the main loop asks for an animation frame at once, so the frame that takes what
 // woke it (input, a timer, a fetched file) is the browser's next one.
 void wake() {
-  if (!page || !page->asleep) return;
+  if (!page || !page->asleep || page->hidden) return;
   page->asleep = false;
   if (page->timer) emscripten_clear_timeout(page->timer);
   page->timer = 0;
@@ -139,8 +141,8 @@ void leavePage() {
 }
 
 // The page's size in CSS pixels; the window is made at this size and follows it (SDL resizes the canvas's
-// backing store to CSS size times the device pixel ratio). The page has no threads, and its saved files are
-// copied whole to the browser's storage after each write.
+// backing store to CSS size times the device pixel ratio). The page has no threads; its database is the
+// tab's working copy in memory, filled from the store that every tab shares, and each change goes there.
 void startGame() {
   app::SessionOptions so;
   web::viewportSize(so.width, so.height);
@@ -158,6 +160,7 @@ void startGame() {
     return;
   }
   page->session->setQuitAction(leavePage);
+  web::joinSharedStorage();
   web::setNewsListener(wake);
   emscripten_set_main_loop(browserFrame, 0, 0);
 }
@@ -170,7 +173,6 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void tangramStorageReady() {
   engine::setLogFile({});
   engine::Resources::instance().decodeOnMainLoop(web::fetchPicture);
-  engine::Prefs::setWriteListener(web::syncStorage);
   startGame();
 }
 
@@ -198,9 +200,27 @@ EMSCRIPTEN_KEEPALIVE const char* tangramFrameStats() {
   return text.c_str();
 }
 
-/// Input reached the page (its listeners run before SDL's) or a storage copy finished: a sleeping page
+/// Input reached the page (its listeners run before SDL's) or the saved data was stored: a sleeping page
 /// asks for the next animation frame, which takes it.
 EMSCRIPTEN_KEEPALIVE void tangramWake() { wake(); }
+
+/// The page was hidden (hidden != 0): the loop stops, no timer wakes it, nothing is stepped or drawn; or it
+/// was shown again: the next browser frame steps the game, whatever came meanwhile.
+EMSCRIPTEN_KEEPALIVE void tangramHidden(int hidden) {
+  if (!page || !page->session || page->hidden == (hidden != 0)) return;
+  if (hidden) {
+    if (!page->asleep) emscripten_pause_main_loop();
+    page->asleep = true;
+    if (page->timer) emscripten_clear_timeout(page->timer);
+    page->timer = 0;
+    page->hidden = true;
+    engine::log("web: the page is hidden; the game rests");
+    return;
+  }
+  page->hidden = false;
+  engine::log("web: the page is shown again");
+  web::notePageNews();
+}
 
 /// Whether the page asks for no animation frames now (the browser test's check of an idle page).
 EMSCRIPTEN_KEEPALIVE int tangramAsleep() { return page && page->asleep ? 1 : 0; }
@@ -221,6 +241,6 @@ EMSCRIPTEN_KEEPALIVE void tangramBack() {
 }
 
 int main() {
-  web::mountStorage();  // calls tangramStorageReady when the data is loaded
+  web::openStorage();  // calls tangramStorageReady when the saved data is read
   return 0;
 }

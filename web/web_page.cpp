@@ -1,4 +1,4 @@
-// The page's side of saved data, links, the back button and leaving; the script part is in page_glue.js.
+// The page's side of links, the back button and leaving; the script part is in page_glue.js.
 #include "web/web_page.h"
 
 #include <emscripten.h>
@@ -11,14 +11,6 @@ namespace {
 bool news = false;
 void (*newsListener)() = nullptr;
 }  // namespace
-
-void mountStorage() {
-  EM_ASM({ Module.tangramMountStorage(UTF8ToString($0)); }, kDataDir);
-}
-
-void syncStorage() {
-  EM_ASM({ Module.tangramSyncStorage(); });
-}
 
 void viewportSize(int& width, int& height) {
   width = EM_ASM_INT({ return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().width)); });

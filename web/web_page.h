@@ -1,17 +1,9 @@
-// The page around the game: saved data on the browser's storage, links, the back button, leaving.
+// The page around the game: links, the back button, leaving, news from outside the frames.
 #pragma once
 
 #include <string>
 
 namespace Quorvel_tangram::web {
-
-/// Where the saved data lives in the page's file system (kept on IndexedDB).
-inline constexpr const char* kDataDir = "/data";
-
-/// Mounts kDataDir on IndexedDB and loads what the browser kept; calls tangramStorageReady when done.
-void mountStorage();
-/// Copies kDataDir to IndexedDB (the prefs' write listener). Writes during a copy are copied right after.
-void syncStorage();
 
 /// CSS pixels per millimetre on a phone's screen: 24 CSS px, the reach of a finger, make 4 mm.
 inline constexpr float kCssPixelsPerMillimetre = 6;

@@ -9,6 +9,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -550,4 +551,42 @@ TEST_F(PrefsTest, TheWriteAheadLogStaysSmallOverManyWrites) {
   }
   EXPECT_LE(largest, 32u * 1024) << "bytes of write-ahead log";
   EXPECT_EQ(prefs.getInt("Tessivo_0_199"), 1);
+}
+
+// The web page keeps every tab's changes in one store of the browser's: it hears each change the game makes,
+// and hands other tabs' changes back through adopt, which must read back the same and never echo.
+TEST_F(PrefsTest, TheChangeListenerHearsTheGamesChangesAndNotAdoptedOnes) {
+  std::vector<std::string> heard;
+  engine::Prefs::setChangeListener([&](std::string_view key, const engine::PrefsChange& c) {
+    const char* kinds[] = {"set", "raise", "text", "delete"};
+    heard.push_back(std::string(key) + " " + kinds[int(c.kind)] + " " +
+                    (c.kind == engine::PrefsChange::Kind::SetText ? c.text : std::to_string(c.number)));
+  });
+  struct Reset {
+    ~Reset() { engine::Prefs::setChangeListener({}); }
+  } reset;
+  engine::Prefs prefs(dir_);
+  prefs.setInt("sound", 1);
+  prefs.raiseInt("Tessivo_0_3", 1);
+  prefs.setString("tipStart", "12");
+  prefs.deleteKey("tipStart");
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"sound set 1", "Tessivo_0_3 raise 1", "tipStart text 12", "tipStart delete 0"}));
+
+  heard.clear();
+  // Another tab solved more: adopted, read back, not reported; an older, lower raise changes nothing.
+  prefs.adopt("levelPassed0", {engine::PrefsChange::Kind::RaiseInt, 6, {}});
+  prefs.adopt("levelPassed0", {engine::PrefsChange::Kind::RaiseInt, 2, {}});
+  prefs.adopt("sfx", {engine::PrefsChange::Kind::SetInt, 1, {}});
+  prefs.adopt("sound", {engine::PrefsChange::Kind::Delete, 0, {}});
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(prefs.getInt("levelPassed0"), 6);
+  EXPECT_EQ(prefs.getInt("sfx"), 1);
+  EXPECT_FALSE(prefs.hasKey("sound"));
+  EXPECT_EQ(inFile(dbFile(), "levelPassed0"), 6) << "adopted changes are in the file";
+
+  // deleteAll names every key it removes, adopted ones included, so the shared store drops them too.
+  prefs.deleteAll();
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"Tessivo_0_3 delete 0", "levelPassed0 delete 0", "sfx delete 0"}));
 }

@@ -8,7 +8,7 @@
 // game stays, a video watched to its end (its countdown drawn each second, its close and reward on time),
 // the 8 s time-out of an unanswered hint request asked for after the page slept, the level solved with
 // touch drags from the page's state dump, then a reload keeps the progress and the muted switch; last, a damaged
-// saved database is set aside and play goes on with defaults; the back button and Escape are the back key,
+// saved record is logged and read as its default; the back button and Escape are the back key,
 // Escape on the quit question answers no, and a confirmed quit stays on the menu (no page before) or goes back to the page before. A screenshot of each screen
 // goes to the screenshot folder; the figures (load to the first menu frame, drag frame, first-frame bytes,
 // wasm size) are printed at the end.
@@ -618,23 +618,46 @@ async function run(url, served) {
   // ---- a level begun upright, turned with pieces on the board, in the tray and one in the hand ----
   await turnMidLevel();
 
-  // ---- a damaged saved database: kept aside with one log line, play goes on with defaults ----
-  step = 'the damaged database';
-  await page.evaluate(() => {
-    FS.writeFile('/data/prefs.sqlite', 'not a database at all, just bytes '.repeat(200));
-    Module.tangramSyncStorage();
-  });
-  await page.waitForFunction(() => !Module.tangramStorageBusy(), {timeout: 10000});
+  // ---- a damaged saved record: one log line, the key's default, the record left as it was ----
+  step = 'the damaged record';
+  await page.evaluate(() => new Promise((done, failed) => {
+    const open = indexedDB.open('tangram-saved-data');
+    open.onsuccess = () => {
+      const tx = open.result.transaction('prefs', 'readwrite');
+      tx.objectStore('prefs').put({v: {not: 'a number'}, raise: false}, 'sound');
+      tx.oncomplete = () => done(open.result.close());
+      tx.onerror = () => failed(tx.error);
+    };
+  }));
   const linesBefore = logLines.length;
   await load(() => page.reload());
-  d = await waitFor('the main menu on a damaged database', d => d.menus && d.menus.frontScreen === 'mainMenu');
-  const damaged = logLines.slice(linesBefore).filter(l => l.includes('is damaged'));
-  if (damaged.length !== 1) fail(`a damaged database gave ${damaged.length} log lines, not one`);
-  const expected = problems.findIndex(p => p.includes('is damaged'));
+  d = await waitFor('the main menu on a damaged record', d => d.menus && d.menus.frontScreen === 'mainMenu');
+  const damaged = logLines.slice(linesBefore).filter(l => l.includes('cannot read'));
+  if (damaged.length !== 1) fail(`a damaged record gave ${damaged.length} log lines, not one`);
+  const expected = problems.findIndex(p => p.includes('cannot read'));
   if (expected >= 0) problems.splice(expected, 1);  // the one error line this step asks for
-  if (d.menus.musicMuted) fail('the defaults did not come back after the damaged database');
-  const aside = await page.evaluate(() => FS.readdir('/data').filter(f => f.includes('.damaged-')));
-  if (aside.length !== 1) fail(`the damaged database was not kept aside (${JSON.stringify(aside)})`);
+  if (d.menus.musicMuted) fail('the default did not come back for the damaged record');
+  // Nothing was lost: the damaged record is as it was, and level 1 is still solved.
+  const kept = await page.evaluate(() => new Promise(done => {
+    const open = indexedDB.open('tangram-saved-data');
+    open.onsuccess = () => {
+      const store = open.result.transaction('prefs').objectStore('prefs');
+      const sound = store.get('sound');
+      const solved = store.get('Tessivo_0_0');
+      solved.onsuccess = () => done(open.result.close() || [JSON.stringify(sound.result), solved.result.v]);
+    };
+  }));
+  if (kept[0] !== '{"v":{"not":"a number"},"raise":false}' || kept[1] !== 1)
+    fail(`the damaged record or the progress beside it changed: ${JSON.stringify(kept)}`);
+  // The record goes (as a write of the switch would replace it), so that the reloads below start clean.
+  await page.evaluate(() => new Promise(done => {
+    const open = indexedDB.open('tangram-saved-data');
+    open.onsuccess = () => {
+      const tx = open.result.transaction('prefs', 'readwrite');
+      tx.objectStore('prefs').delete('sound');
+      tx.oncomplete = () => done(open.result.close());
+    };
+  }));
   figures.damaged = damaged[0];
 
   // ---- the browser's back button and Escape are the back key; a confirmed quit leaves the page ----
@@ -727,7 +750,7 @@ async function main() {
               `the unanswered hint request gave up after ${figures.hintTimeoutMs} ms`);
   console.log(`audio: ${figures.audio}; "Rate this game" opened ${figures.reviewTab}`);
   console.log(`tray pieces taken by a press 20 CSS px beside their box: ${figures.besideTaken}`);
-  console.log(`damaged database: ${figures.damaged}`);
+  console.log(`damaged record: ${figures.damaged}`);
   console.log(`a confirmed quit went back to ${figures.leftFor}`);
   // Sent compressed (the build's .br copies): a phone on a slow link waits for every byte of it.
   if (figures.firstFrameBytes > 1.5e6)
