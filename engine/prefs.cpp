@@ -189,6 +189,8 @@ void Prefs::setRetryThreadAvailable(bool available) { retryThreadAvailable() = a
 
 bool Prefs::storageNoticeDue() { return storageNotice() == 1; }
 
+void Prefs::reportStorageTrouble() { raiseStorageNotice(); }
+
 bool Prefs::takeStorageNotice() {
   int due = 1;
   return storageNotice().compare_exchange_strong(due, 2);

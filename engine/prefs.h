@@ -51,6 +51,9 @@ class Prefs {
   static bool takeStorageNotice();
   /// Whether takeStorageNotice() would answer true now (a caller that cannot show the notice yet waits).
   static bool storageNoticeDue();
+  /// The host's own storage behind the store failed (the page's IndexedDB will not open or refuses a
+  /// write): new progress is not kept, and the player is told as for the store's own failures.
+  static void reportStorageTrouble();
   /// $XDG_DATA_HOME/quorvel-tangram, or ~/.local/share/quorvel-tangram when XDG_DATA_HOME is unset or empty.
   static std::filesystem::path defaultDataDir();
 

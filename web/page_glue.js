@@ -39,6 +39,7 @@
   var failed = {};    // changes of a transaction that failed, written again with the next ones
   var writing = 0;    // transactions not complete yet
   var failing = false;
+  var unavailable = false;  // IndexedDB did not open: nothing of this visit is kept
   var heardEarly = null;  // keys other tabs stored while this one was still reading the store
 
   function log(text) { console.log('web: ' + text); }
@@ -112,7 +113,10 @@
   }
 
   function start(records, legacy) {
-    deliver({records: records, legacy: legacy}, function () { Module._tangramStorageReady(); });
+    deliver({records: records, legacy: legacy}, function () {
+      Module._tangramStorageReady();
+      if (unavailable) Module._tangramStorageTrouble();
+    });
     Module.tangramRestIfHidden();
     var early = heardEarly;
     heardEarly = null;
@@ -132,6 +136,7 @@
     }
     if (!request) {
       logError('the browser keeps no saved data here (no IndexedDB); progress lasts until the page closes');
+      unavailable = true;
       start([], '');
       return;
     }
@@ -142,6 +147,7 @@
     request.onerror = function (e) {
       e.preventDefault();
       logError('the saved data could not be opened (' + request.error + '); progress lasts until the page closes');
+      unavailable = true;
       start([], '');
     };
     request.onsuccess = function () {
@@ -252,7 +258,10 @@
     tx.onabort = function () {
       --writing;
       for (var k in changes) if (!(k in failed)) failed[k] = changes[k];
-      if (!failing) logError('the saved data could not be stored (' + tx.error + '); tried again with the next change');
+      if (!failing) {
+        logError('the saved data could not be stored (' + tx.error + '); tried again with the next change');
+        if (Module.tangramRunning) Module._tangramStorageTrouble();
+      }
       failing = true;
     };
   }

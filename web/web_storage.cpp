@@ -203,4 +203,11 @@ extern "C" {
 /// Keys another tab stored, or the whole store read again when the tab is shown: the records wait in the
 /// page's inbox.
 EMSCRIPTEN_KEEPALIVE void tangramStorageOutside() { Quorvel_tangram::web::adoptOutsideRecords(); }
+
+/// The browser will not keep the saved data (IndexedDB does not open, or refuses a write): the player is told
+/// that new progress lasts only as long as the page. Called once the game runs, so its store is open.
+EMSCRIPTEN_KEEPALIVE void tangramStorageTrouble() {
+  engine::Prefs::reportStorageTrouble();
+  Quorvel_tangram::web::notePageNews();  // the notice shows on a frame, and the page may be resting
+}
 }

@@ -2,12 +2,13 @@
 // layout: database "/data", store "FILE_DATA", the file under "/data/prefs.sqlite"), opens this one: the
 // progress and the muted music are carried over once, the earlier copy is left as it was, and a second start
 // carries nothing again. An earlier copy that is damaged gives one log line, defaults, and stays untouched.
+// A browser that refuses IndexedDB altogether: the player is told on screen that progress is not kept.
 // The earlier file is a real one: the game's own database after a level is solved and the music muted.
 //   node web/test/earlier_save.mjs SITE_DIR
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {Tab, launch, serveSite, sleep} from './tab_play.mjs';
+import {PHONE, Tab, launch, serveSite, sleep} from './tab_play.mjs';
 
 const [siteDir] = process.argv.slice(2);
 if (!siteDir) {
@@ -108,6 +109,25 @@ async function main() {
       const others = tab.problems.filter(p => !p.includes('earlier page is damaged'));
       if (others.length) tab.fail(`the page reported errors: ${others.join('; ')}`);
       console.log(`a damaged earlier copy: ${lines[0]}`);
+    });
+    await withProfile(async browser => {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => {
+        indexedDB.open = () => {
+          throw new DOMException('refused by the test', 'SecurityError');
+        };
+      });
+      const tab = new Tab(page, 'no IndexedDB');
+      await page.emulate({viewport: PHONE, userAgent: await browser.userAgent()});
+      await page.goto(url);
+      await tab.menuDrawn();
+      const d = await tab.waitFor('the storage notice on screen', d => typeof d.storageNotice === 'string' && d.storageNotice);
+      const lines = tab.lines.filter(l => l.includes('keeps no saved data'));
+      if (lines.length !== 1) tab.fail(`a refused IndexedDB gave ${lines.length} log lines, not one`);
+      const others = tab.problems.filter(p => !p.includes('keeps no saved data'));
+      if (others.length) tab.fail(`the page reported errors: ${others.join('; ')}`);
+      await tab.toEasyGrid();  // and play goes on
+      console.log(`no IndexedDB: "${d.storageNotice}" on screen; ${lines[0]}`);
     });
     console.log(`earlier-save test passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   } finally {
