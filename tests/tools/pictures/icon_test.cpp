@@ -26,3 +26,30 @@ TEST(PictureIcon, PiecesAreOpaqueAndTheGapsAndCornersClear) {
   EXPECT_EQ(renderIcon(48).rgba, renderIcon(48).rgba);
   EXPECT_TRUE(renderIcon(0).rgba.empty());
 }
+
+// A launcher cuts the maskable icon to a circle, a squircle or a rounded square: the background must reach
+// every edge, and the pieces must stay inside the central circle of 80 % of the side that all of them keep.
+TEST(PictureIcon, MaskableIsOpaqueWithThePiecesInsideTheSafeCircle) {
+  constexpr Rgb kBack = 0x212633;
+  for (int size : {180, 192, 512}) {
+    Icon icon = renderMaskableIcon(size, kBack);
+    ASSERT_EQ(icon.size, size);
+    ASSERT_EQ(icon.rgba.size(), size_t(size) * size_t(size) * 4);
+    int piecePixels = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        const uint8_t* p = &icon.rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
+        ASSERT_EQ(p[3], 255) << size << " at " << x << "," << y;
+        const bool background = p[0] == 0x21 && p[1] == 0x26 && p[2] == 0x33;
+        const float dx = float(x) + 0.5f - float(size) / 2, dy = float(y) + 0.5f - float(size) / 2;
+        if (dx * dx + dy * dy > 0.16f * float(size) * float(size)) {
+          ASSERT_TRUE(background) << size << ": a piece outside the safe circle at " << x << "," << y;
+        }
+        if (!background) ++piecePixels;
+      }
+    }
+    // The pieces fill a good part of the safe zone, not a speck in its middle.
+    EXPECT_GT(piecePixels, size * size / 8) << size;
+  }
+  EXPECT_EQ(renderMaskableIcon(192, kBack).rgba, renderMaskableIcon(192, kBack).rgba);
+}
