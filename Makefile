@@ -46,7 +46,8 @@ play: configure
 web-build: configure
 	@bash tools/setup/install-deps.sh emscripten vorbis-tools
 	@command -v node >/dev/null || bash tools/setup/install-deps.sh nodejs
-	@cmake --build $(BUILD) -j $(JOBS) --target tangram_pictures_generated tangram_sounds_generated
+	@cmake --build $(BUILD) -j $(JOBS) --target tangram_pictures_generated tangram_sounds_generated \
+	  tangram_web_icons_generated
 	@prefix="$$(JOBS=$(JOBS) bash tools/setup/build-wasm-libs.sh | tail -n 1)" && test -d "$$prefix" && \
 	 cmake --preset web -DTANGRAM_WASM_PREFIX="$$prefix" >/dev/null
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
