@@ -2,7 +2,9 @@
 #include "web/web_content.h"
 
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -16,19 +18,19 @@ namespace Quorvel_tangram::web {
 
 namespace {
 
-using Done = std::function<void(bool)>;
+// What a fetch ends with: arrived, or the HTTP status of its failure (0: no answer at all).
+using Done = std::function<void(bool arrived, int status)>;
 
 void arrived(unsigned, void* arg, const char*) {
   std::unique_ptr<Done> done(static_cast<Done*>(arg));
   notePageNews();
-  (*done)(true);
+  (*done)(true, 200);
 }
 
 void failed(unsigned, void* arg, int status) {
   std::unique_ptr<Done> done(static_cast<Done*>(arg));
   notePageNews();
-  engine::logWarning("web: fetch failed with HTTP status " + std::to_string(status));
-  (*done)(false);
+  (*done)(false, status);
 }
 
 // Fetches the page-relative file into kFetchedRoot/file.
@@ -39,14 +41,70 @@ void fetch(const std::string& file, Done done) {
   emscripten_async_wget2(file.c_str(), target.c_str(), "GET", "", new Done(std::move(done)), arrived, failed, nullptr);
 }
 
+// A picture that failed for a reason that passes (no network, a server error, a time-out) is asked for
+// again, later each time, while the page says quietly that it is late; one the server does not have
+// under this name fails at once, so that the next file name is tried.
+struct PictureFetch {
+  std::string file;
+  std::function<void(bool)> done;
+  int failures = 0;
+};
+
+int latePictures = 0;  // pictures between a failed attempt and their arrival: the notice shows while any are
+
+void showNotice(const char* text) {
+  EM_ASM(
+      {
+        if (Module.tangramNotice) Module.tangramNotice(UTF8ToString($0));
+      },
+      text);
+}
+
+bool worthRetrying(int status) { return status != 404 && status != 410; }
+
+void attempt(std::shared_ptr<PictureFetch> p);
+
+void retryFired(void* arg) {
+  std::unique_ptr<std::shared_ptr<PictureFetch>> p(static_cast<std::shared_ptr<PictureFetch>*>(arg));
+  attempt(*p);
+}
+
+void attempt(std::shared_ptr<PictureFetch> p) {
+  fetch(p->file, [p](bool ok, int status) {
+    if (ok || !worthRetrying(status)) {
+      if (p->failures > 0 && --latePictures == 0) showNotice("");
+      if (!ok)
+        engine::logWarning("web: no picture " + p->file + " on the server (HTTP " + std::to_string(status) + ")");
+      p->done(ok);
+      return;
+    }
+    if (p->failures++ == 0 && latePictures++ == 0)
+      showNotice("The picture is late; its pieces are grey until it comes.");
+    const int seconds = pictureRetryDelaySeconds(p->failures);
+    engine::logWarning("web: picture " + p->file + " did not arrive (" +
+                       (status ? "HTTP " + std::to_string(status) : std::string("no answer")) + "); trying again in " +
+                       std::to_string(seconds) + " s");
+    emscripten_set_timeout(retryFired, seconds * 1000.0, new std::shared_ptr<PictureFetch>(p));
+  });
+}
+
 }  // namespace
 
-void fetchPicture(const std::string& file, std::function<void(bool arrived)> done) { fetch(file, std::move(done)); }
+int pictureRetryDelaySeconds(int failures) {
+  int seconds = 1;
+  for (int k = 1; k < failures && seconds < kPictureRetryMaxSeconds; ++k) seconds *= 2;
+  return std::min(seconds, kPictureRetryMaxSeconds);
+}
+
+void fetchPicture(const std::string& file, std::function<void(bool arrived)> done) {
+  attempt(std::make_shared<PictureFetch>(PictureFetch{file, std::move(done)}));
+}
 
 void fetchMusic() {
-  fetch("sound/bgmusic.ogg", [](bool ok) {
+  fetch("sound/bgmusic.ogg", [](bool ok, int status) {
     if (!ok) {
-      engine::logWarning("web: the music did not arrive; the game plays without it");
+      engine::logWarning("web: the music did not arrive (HTTP " + std::to_string(status) +
+                         "); the game plays without it");
       return;
     }
     forgetSoundClip("sound/bgmusic");
