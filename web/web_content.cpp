@@ -78,8 +78,7 @@ void attempt(std::shared_ptr<PictureFetch> p) {
       p->done(ok);
       return;
     }
-    if (p->failures++ == 0 && latePictures++ == 0)
-      showNotice("The picture is late; its pieces are grey until it comes.");
+    if (p->failures++ == 0 && latePictures++ == 0) showNotice("The picture is late; trying again…");
     const int seconds = pictureRetryDelaySeconds(p->failures);
     engine::logWarning("web: picture " + p->file + " did not arrive (" +
                        (status ? "HTTP " + std::to_string(status) : std::string("no answer")) + "); trying again in " +

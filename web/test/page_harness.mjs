@@ -11,10 +11,12 @@ const STEP_TIMEOUT_MS = 20000;
 
 export const sleep = ms => new Promise(done => setTimeout(done, ms));
 
-/// A browser on a fresh profile (extra Chromium flags in `flags`) and one phone-sized page in it.
+/// A browser on a fresh profile (extra Chromium flags in `flags`) and one phone-sized page in it; with
+/// `noWorker` its pages run as in a browser without service workers, so that the test sees and may hold
+/// or fail each of their requests.
 /// `step` names what the test does, for failure messages; `problems` collects the page's console
 /// errors and uncaught exceptions, `logLines` every console line.
-export async function openBrowser(flags = []) {
+export async function openBrowser(flags = [], noWorker = false) {
   const profile = mkdtempSync(join(tmpdir(), 'tangram-chromium-'));
   const args = ['--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`, ...flags];
@@ -29,6 +31,7 @@ export async function openBrowser(flags = []) {
     });
     h.page.on('pageerror', e => h.problems.push(`uncaught: ${e.message}`));
     await h.page.emulate({viewport: PHONE, userAgent: await browser.userAgent()});
+    if (noWorker) await h.page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
     return h.page;
   };
   h.close = async () => {
@@ -167,11 +170,11 @@ export async function solveLevel(h) {
 }
 
 /// Runs main(h) on a fresh browser and reports; the exit code says whether it passed.
-export async function runTest(name, flags, main) {
+export async function runTest(name, flags, main, noWorker = false) {
   const started = Date.now();
   let h;
   try {
-    h = await openBrowser(flags);
+    h = await openBrowser(flags, noWorker);
     await main(h);
     if (h.problems.length) h.fail('the page reported errors');
     console.log(`${name} passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
