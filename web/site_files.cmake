@@ -2,8 +2,9 @@
 # with the sizes of what it loads (its progress bar counts bytes against them), and the service worker
 # with the build's name (a hash of every file it may cache) and each file's hash, so that it caches only
 # this build's files and a new build replaces the old cache whole.
-#   SOURCE: the web/ folder; ICONS: the generated icons; SITE: the page's folder; COLOUR: RRGGBB.
-foreach(var SOURCE ICONS SITE COLOUR)
+#   SOURCE: the web/ folder; SITE: the page's folder; COLOUR: RRGGBB; ICONS: the generated icons (left
+#   out, the folder's icons stay as they are).
+foreach(var SOURCE SITE COLOUR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "site_files.cmake needs -D${var}=...")
   endif()
@@ -28,7 +29,12 @@ function(file_hash file out)
 endfunction()
 
 file(MAKE_DIRECTORY "${SITE}/icons")
-foreach(pair "192;icon-192" "512;icon-512" "maskable-512;icon-maskable-512" "apple-touch-180;apple-touch-icon")
+set(icons "")
+if(DEFINED ICONS)
+  set(icons 192=icon-192 512=icon-512 maskable-512=icon-maskable-512 apple-touch-180=apple-touch-icon)
+endif()
+foreach(pair IN LISTS icons)
+  string(REPLACE "=" ";" pair "${pair}")
   list(GET pair 0 from)
   list(GET pair 1 to)
   if(NOT EXISTS "${ICONS}/web-${from}.png")
