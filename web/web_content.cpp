@@ -5,8 +5,11 @@
 #include <emscripten/eventloop.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 
 #include "core/game_data.h"
 #include "engine/log.h"
@@ -50,14 +53,26 @@ struct PictureFetch {
   int failures = 0;
 };
 
-int latePictures = 0;  // pictures between a failed attempt and their arrival: the notice shows while any are
+std::map<long, std::shared_ptr<PictureFetch>> waiting;  // by the timer of their next attempt
+std::set<std::string> failing;                          // pictures between a failed attempt and their end
+bool noticeShown = false;
 
-void showNotice(const char* text) {
+// The note shows while the picture of the level on the board is failing, not for one fetched ahead.
+void updateNotice() {
+  GameData* game = GameData::getInstance();
+  const std::string onBoard =
+      game->currentScene == sceneIndex::kGame
+          ? "Tangram/Materials/tex" + std::to_string(GameData::difficulty) + "_" + std::to_string(game->cLevel) + "."
+          : std::string("-");
+  const bool show =
+      std::any_of(failing.begin(), failing.end(), [&](const std::string& f) { return f.rfind(onBoard, 0) == 0; });
+  if (show == noticeShown) return;
+  noticeShown = show;
   EM_ASM(
       {
         if (Module.tangramNotice) Module.tangramNotice(UTF8ToString($0));
       },
-      text);
+      show ? "The picture is late; trying again…" : "");
 }
 
 bool worthRetrying(int status) { return status != 404 && status != 410; }
@@ -65,25 +80,37 @@ bool worthRetrying(int status) { return status != 404 && status != 410; }
 void attempt(std::shared_ptr<PictureFetch> p);
 
 void retryFired(void* arg) {
-  std::unique_ptr<std::shared_ptr<PictureFetch>> p(static_cast<std::shared_ptr<PictureFetch>*>(arg));
-  attempt(*p);
+  const long timer = long(reinterpret_cast<intptr_t>(arg));
+  auto it = waiting.find(timer);
+  if (it == waiting.end()) return;
+  std::shared_ptr<PictureFetch> p = it->second;
+  waiting.erase(it);
+  attempt(p);
 }
 
 void attempt(std::shared_ptr<PictureFetch> p) {
   fetch(p->file, [p](bool ok, int status) {
     if (ok || !worthRetrying(status)) {
-      if (p->failures > 0 && --latePictures == 0) showNotice("");
+      failing.erase(p->file);
+      updateNotice();
       if (!ok)
         engine::logWarning("web: no picture " + p->file + " on the server (HTTP " + std::to_string(status) + ")");
       p->done(ok);
       return;
     }
-    if (p->failures++ == 0 && latePictures++ == 0) showNotice("The picture is late; trying again…");
+    ++p->failures;
+    failing.insert(p->file);
+    updateNotice();
     const int seconds = pictureRetryDelaySeconds(p->failures);
     engine::logWarning("web: picture " + p->file + " did not arrive (" +
                        (status ? "HTTP " + std::to_string(status) : std::string("no answer")) + "); trying again in " +
                        std::to_string(seconds) + " s");
-    emscripten_set_timeout(retryFired, seconds * 1000.0, new std::shared_ptr<PictureFetch>(p));
+    // A key of its own names the attempt, so that an attempt made sooner (back online) leaves its timer
+    // nothing to do.
+    static long nextKey = 1;
+    const long key = nextKey++;
+    waiting[key] = p;
+    emscripten_set_timeout(retryFired, seconds * 1000.0, reinterpret_cast<void*>(intptr_t(key)));
   });
 }
 
@@ -96,7 +123,21 @@ int pictureRetryDelaySeconds(int failures) {
 }
 
 void fetchPicture(const std::string& file, std::function<void(bool arrived)> done) {
+  static const bool listening = [] {
+    EM_ASM({
+      window.addEventListener(
+          'online', function() { Module._tangramOnline(); });
+    });
+    return true;
+  }();
+  (void)listening;
   attempt(std::make_shared<PictureFetch>(PictureFetch{file, std::move(done)}));
+}
+
+void retryPicturesNow() {
+  std::map<long, std::shared_ptr<PictureFetch>> due;
+  due.swap(waiting);  // their timers find nothing when they fire
+  for (auto& [key, p] : due) attempt(p);
 }
 
 void fetchMusic() {
@@ -116,3 +157,6 @@ void fetchMusic() {
 }
 
 }  // namespace Quorvel_tangram::web
+
+/// The browser is online again: the pictures waiting for their next attempt are tried now.
+extern "C" EMSCRIPTEN_KEEPALIVE void tangramOnline() { Quorvel_tangram::web::retryPicturesNow(); }

@@ -16,6 +16,9 @@ inline constexpr const char* kFetchedRoot = "/remote";
 /// a quiet note; done(false) comes only when the server has no such file.
 void fetchPicture(const std::string& file, std::function<void(bool arrived)> done);
 
+/// Tries every picture that waits for its next attempt at once (the browser is online again).
+void retryPicturesNow();
+
 /// The longest wait between two attempts at a picture.
 inline constexpr int kPictureRetryMaxSeconds = 30;
 
