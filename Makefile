@@ -65,6 +65,7 @@ test-web: web-build
 	@node web/test/browser_test.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
 	@node web/test/loading.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
 	@node web/test/offline.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
+	@node web/test/install.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
 
 # The Debian packages tangram_<version>_<arch>.deb and tangram-data_<version>_all.deb, into $(BUILD)/package/
 # (emptied first, so that only this build's packages are listed).
