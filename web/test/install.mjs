@@ -3,8 +3,8 @@
 // manifest parses without errors and says what a phone's launcher needs (names, standalone, portrait,
 // the game's colours, the theme-color to match), and every icon it and the page name is a PNG of the
 // size it claims. Headless Chromium installs no app and shows no splash; the closest it can show is
-// drawn from the parsed manifest as Android 12 and later draw a web app's splash (the maskable icon cut
-// to a circle on the background colour) into SHOT_DIR/installed-splash.png.
+// drawn from the parsed manifest as Android 12 and later draw an app's splash (its icon 240 dp wide, cut
+// to a circle of 160 dp, on the background colour) into SHOT_DIR/installed-splash.png.
 //   node web/test/install.mjs SITE_DIR SHOT_DIR
 import {mkdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -76,8 +76,8 @@ await runTest('install test', [], async h => {
   const maskable = icons.find(i => i.purpose.includes('maskable'));
   const icon = readFileSync(join(siteDir, maskable.src)).toString('base64');
   await h.page.setContent(`<body style="margin:0;background:${manifest.background_color};height:100vh;display:flex;` +
-                          `align-items:center;justify-content:center"><img alt="" style="width:160px;height:160px;` +
-                          `border-radius:50%" src="data:image/png;base64,${icon}"></body>`);
+                          `align-items:center;justify-content:center"><img alt="" style="width:240px;height:240px;` +
+                          `clip-path:circle(80px)" src="data:image/png;base64,${icon}"></body>`);
   await h.page.screenshot({path: join(shotDir, 'installed-splash.png')});
 });
 server.close();
