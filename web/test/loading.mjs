@@ -132,7 +132,10 @@ await runTest('loading test', [], async h => {
   await load(h, async () => {});
   // The splash gives way to the menu's first frame: gone within its fade, the page's colour beneath.
   await h.page.waitForFunction(() => getComputedStyle(document.getElementById('loading')).display === 'none',
-                               {timeout: 2000}).catch(() => h.fail('the loading screen stayed over the menu'));
+                               {timeout: 3000}).catch(() => h.fail('the loading screen stayed over the menu'));
+  // It stayed over the menu's fade from black, so the screen never dipped to black between the two.
+  const over = await h.page.evaluate(() => Module.splashGoneMs - Module.firstMenuFrameMs);
+  if (!(over >= 1000)) h.fail(`the splash left ${over} ms after the menu's first frame, within its fade from black`);
   gate.close();
 
   // ---- a file that fails: the message and its retry ----
