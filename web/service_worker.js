@@ -51,10 +51,13 @@ self.addEventListener('install', event => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     await carryOverPictures(cache);
-    // One failure fails the install: this build is then not offline yet, and the next start tries again
-    // (what was checked and cached so far stays).
+    // What the page put there (the files it fetched itself) is kept when it is this build's. One failure
+    // fails the install: this build is then not offline yet, and the next start tries again (what was
+    // checked and cached so far stays).
     await Promise.all([...precached].map(async ([url, hash]) => {
-      if (!(await cache.match(url))) await cache.put(url, await fetchChecked(url, hash));
+      const hit = await cache.match(url);
+      if (hit && (await hashOf(await hit.arrayBuffer())) === hash) return;
+      await cache.put(url, await fetchChecked(url, hash));
     }));
   })());
 });

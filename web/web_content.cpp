@@ -53,12 +53,15 @@ struct PictureFetch {
   int failures = 0;
 };
 
-std::map<long, std::shared_ptr<PictureFetch>> waiting;  // by the timer of their next attempt
+std::map<long, std::shared_ptr<PictureFetch>> waiting;  // by the key of their next attempt
 std::set<std::string> failing;                          // pictures between a failed attempt and their end
 bool noticeShown = false;
 
+}  // namespace
+
 // The note shows while the picture of the level on the board is failing, not for one fetched ahead.
-void updateNotice() {
+void updateLateNotice() {
+  if (failing.empty() && !noticeShown) return;
   GameData* game = GameData::getInstance();
   const std::string onBoard =
       game->currentScene == sceneIndex::kGame
@@ -74,6 +77,8 @@ void updateNotice() {
       },
       show ? "The picture is late; trying again…" : "");
 }
+
+namespace {
 
 bool worthRetrying(int status) { return status != 404 && status != 410; }
 
@@ -92,7 +97,7 @@ void attempt(std::shared_ptr<PictureFetch> p) {
   fetch(p->file, [p](bool ok, int status) {
     if (ok || !worthRetrying(status)) {
       failing.erase(p->file);
-      updateNotice();
+      updateLateNotice();
       if (!ok)
         engine::logWarning("web: no picture " + p->file + " on the server (HTTP " + std::to_string(status) + ")");
       p->done(ok);
@@ -100,7 +105,7 @@ void attempt(std::shared_ptr<PictureFetch> p) {
     }
     ++p->failures;
     failing.insert(p->file);
-    updateNotice();
+    updateLateNotice();
     const int seconds = pictureRetryDelaySeconds(p->failures);
     engine::logWarning("web: picture " + p->file + " did not arrive (" +
                        (status ? "HTTP " + std::to_string(status) : std::string("no answer")) + "); trying again in " +

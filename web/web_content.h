@@ -16,6 +16,10 @@ inline constexpr const char* kFetchedRoot = "/remote";
 /// a quiet note; done(false) comes only when the server has no such file.
 void fetchPicture(const std::string& file, std::function<void(bool arrived)> done);
 
+/// Shows or hides the page's note that the picture of the level on the board is late; each frame calls
+/// it, since the player may open a level whose picture was failing already (fetched ahead).
+void updateLateNotice();
+
 /// Tries every picture that waits for its next attempt at once (the browser is online again).
 void retryPicturesNow();
 

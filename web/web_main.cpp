@@ -45,6 +45,7 @@ Page* page = nullptr;
 // Steps the game one frame: its input, engine step and draw, and when it wants the next frame.
 void step(Page& p, double now) {
   const app::FrameWake wake = p.session->windowFrame().step();
+  web::updateLateNotice();
   ++p.stepped;
   if (wake.drew) {
     ++p.drew;

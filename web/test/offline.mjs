@@ -97,6 +97,9 @@ await runTest('offline test', [], async h => {
   const build1 = buildOf(readFileSync(join(site, 'index.html'), 'utf8'));
   let state = await waitState(h, 'the worker to cache the build', s => s.controlled && cacheHoldsSite(s, build1));
   if (state.build !== build1) h.fail(`the page is build ${state.build}, the site ${build1}`);
+  const firstVisitBytes = [...served.sent.values()].reduce((a, b) => a + b, 0);
+  console.log(`offline test: the first visit took ${(firstVisitBytes / 1e6).toFixed(2)} MB from the server until ` +
+              `the build was cached (${[...served.sent].map(([p, n]) => `${p} ${n}`).join(', ')})`);
   h.step = 'level 1 played';
   await openLevel1(h, await openEasyGrid(h));
   await waitFor(h, 'the picture on the pieces', d => d.game.pieces.every(p => p.pickable));
