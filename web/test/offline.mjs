@@ -153,10 +153,21 @@ await runTest('offline test', [], async h => {
     .catch(() => h.fail('the player was not told the picture is late'));
   await sleep(500);
   await h.page.screenshot({path: join(shotDir, 'offline-level-2-waiting.png')});
-  // Back online, the picture is asked for at once, not after its back-off.
+  // Back online, the picture is asked for at once, not after its back-off: the network comes back early
+  // in a wait of 8 s or more, and the picture must come before that wait could have ended.
+  const waitEnd = Date.now() + 40000;
+  for (let found = false; !found;) {
+    for (let i = h.logLines.length - 1; i >= offlineFrom && !found; --i) {
+      const m = /tex0_1\.jpg did not arrive .*trying again in (\d+) s/.exec(h.logLines[i]);
+      if (m) found = Number(m[1]) >= 8 && Date.now() - h.logTimes[i] < (Number(m[1]) - 6) * 1000;
+      if (m) break;
+    }
+    if (!found && Date.now() > waitEnd) h.fail('the picture\'s back-off never reached 8 s');
+    if (!found) await sleep(50);
+  }
   served = await serve(site, '127.0.0.1', Number(port));
   await h.page.setOfflineMode(false);
-  await logLine(h, 'late picture "Tangram/Materials/tex0_1" arrived', 5000, from);
+  await logLine(h, 'late picture "Tangram/Materials/tex0_1" arrived', 4000, from);
   await h.page.waitForFunction(() => !document.getElementById('notice').classList.contains('shown'), {timeout: 3000})
     .catch(() => h.fail('the note stayed after the picture came'));
   // Chromium logs the failed requests of the offline spell; they are what this step asked for.

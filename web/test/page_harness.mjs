@@ -15,18 +15,19 @@ export const sleep = ms => new Promise(done => setTimeout(done, ms));
 /// `noWorker` its pages run as in a browser without service workers, so that the test sees and may hold
 /// or fail each of their requests.
 /// `step` names what the test does, for failure messages; `problems` collects the page's console
-/// errors and uncaught exceptions, `logLines` every console line.
+/// errors and uncaught exceptions, `logLines` every console line and `logTimes` when each came.
 export async function openBrowser(flags = [], noWorker = false) {
   const profile = mkdtempSync(join(tmpdir(), 'tangram-chromium-'));
   const args = ['--enable-unsafe-swiftshader', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync', '--mute-audio', `--user-data-dir=${profile}`, ...flags];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, args, protocolTimeout: 60000});
-  const h = {browser, page: null, problems: [], logLines: [], step: 'start'};
+  const h = {browser, page: null, problems: [], logLines: [], logTimes: [], step: 'start'};
   h.newPage = async () => {
     h.page = await browser.newPage();
     h.page.on('console', m => {
       h.logLines.push(m.text());
+      h.logTimes.push(Date.now());
       if (m.type() === 'error') h.problems.push(`console error: ${m.text()}`);
     });
     h.page.on('pageerror', e => h.problems.push(`uncaught: ${e.message}`));
