@@ -1,10 +1,11 @@
 // The page's loading and its failures in headless Chromium: the loading screen's bar at 25 % and 75 % of
-// the bytes (a server that sends no more than the test allows), a file that fails (HTTP 503) ends on a
-// message whose button loads the page again, a file cut short and a browser without WebAssembly end on
-// their messages, a level's picture that fails twice (no answer, then HTTP 503) is fetched again while
-// the page says so quietly and shows once it comes, and without WebGL the menu fills the screen as with
-// it. The pages run without the service worker (offline.mjs tests it), so that the test holds and fails
-// their own requests. Screenshots of each go to SHOT_DIR.
+// the bytes (a server that sends no more than the test allows); a connection that stops sending (20 s
+// without a byte), a file that fails (HTTP 503; its button then loads the page again), a file cut short
+// and a browser without WebAssembly each end on their message; a level's picture that fails twice (no
+// answer, then HTTP 503) is fetched again while the page says so quietly and shows once it comes; and
+// without WebGL the menu fills the screen as with it. The pages run without the service worker
+// (offline.mjs tests it), so that the test holds and fails their own requests. Screenshots of each go
+// to SHOT_DIR.
 //   node web/test/loading.mjs SITE_DIR SHOT_DIR
 import {createServer} from 'node:http';
 import {mkdirSync, readFileSync, statSync} from 'node:fs';
@@ -137,6 +138,23 @@ await runTest('loading test', [], async h => {
   const over = await h.page.evaluate(() => Module.splashGoneMs - Module.firstMenuFrameMs);
   if (!(over >= 1000)) h.fail(`the splash left ${over} ms after the menu's first frame, within its fade from black`);
   gate.close();
+
+  // ---- a connection that stops sending: the message, not a bar frozen for ever ----
+  h.step = 'a stalled connection';
+  const stalled = gatedServer(siteDir);
+  const stalledUrl = await stalled.listen();
+  const page = h.page;
+  await h.newPage();
+  await h.page.goto(stalledUrl, {waitUntil: 'domcontentloaded'});
+  stalled.allow(Math.ceil(totalBytes / 10));
+  await barAt(h, 10);
+  await h.page.waitForSelector('#loading.failed', {timeout: 30000}).catch(() => h.fail('a stalled load never gave up'));
+  const stalledText = await h.page.$eval('#problem-text', e => e.textContent);
+  if (!stalledText.includes('connection stopped')) h.fail(`a stalled load said "${stalledText}"`);
+  expectError(h, 'connection stopped');
+  await h.page.close();
+  stalled.close();
+  h.page = page;
 
   // ---- a file that fails: the message and its retry ----
   h.step = 'a failed file';
