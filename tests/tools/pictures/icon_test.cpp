@@ -2,6 +2,9 @@
 // every time.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "scenes/scene_parts.h"
 #include "tools/pictures/icon.h"
 
 using namespace tangram_pictures;
@@ -52,4 +55,12 @@ TEST(PictureIcon, MaskableIsOpaqueWithThePiecesInsideTheSafeCircle) {
     EXPECT_GT(piecePixels, size * size / 8) << size;
   }
   EXPECT_EQ(renderMaskableIcon(192, kBack).rgba, renderMaskableIcon(192, kBack).rgba);
+}
+
+// The web page, its app's splash and the maskable icon take the build's page colour; the game draws its
+// screens on the palette's background. A change to one alone would show as a seam between the two.
+TEST(PictureIcon, PageColourIsTheGameBackground) {
+  const auto channel = [](float c) { return uint32_t(std::lround(c * 255.0f)); };
+  const auto& back = Quorvel_tangram::scenes::palette::kBackground;
+  EXPECT_EQ((channel(back.r) << 16) | (channel(back.g) << 8) | channel(back.b), uint32_t(TANGRAM_PAGE_COLOUR));
 }
