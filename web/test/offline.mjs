@@ -64,7 +64,7 @@ async function waitState(h, what, test, timeoutMs = 60000) {
   for (;;) {
     state = await pageState(h).catch(() => null);
     if (state && test(state)) return state;
-    if (Date.now() > end) h.fail(`timed out waiting for ${what}; last state ${JSON.stringify(state).slice(0, 600)}`);
+    if (Date.now() > end) h.fail(`timed out waiting for ${what}; last state ${JSON.stringify({...state, caches: Object.keys(state?.caches ?? {})})}; page lines: ${h.logLines.filter(l => /^page:|service worker/.test(l)).join(' / ')}`.slice(0, 3000));
     await sleep(200);
   }
 }
@@ -151,6 +151,8 @@ await runTest('offline test', [], async h => {
                 offlineFrom);
   await h.page.waitForFunction(() => document.getElementById('notice').classList.contains('shown'), {timeout: 35000})
     .catch(() => h.fail('the player was not told the picture is late'));
+  const notice = await h.page.$eval('#notice', e => e.textContent);
+  if (!notice.startsWith('Offline')) h.fail(`offline, the note says "${notice}"`);
   await sleep(500);
   await h.page.screenshot({path: join(shotDir, 'offline-level-2-waiting.png')});
   // Back online, the picture is asked for at once, not after its back-off: the network comes back early
@@ -194,11 +196,21 @@ await runTest('offline test', [], async h => {
   state = await waitState(h, 'the new build installed and waiting', s => s.waiting && cacheHoldsSite(s, build2));
   if (state.build !== build1) h.fail(`the start after the deploy mixed builds: the page is ${state.build}`);
   if (!state.caches[`tangram-${build1}`]) h.fail('the old build\'s cache went while its page ran');
-  // The start after that runs the new build, whole, from its cache alone.
-  await h.page.reload();
-  state = await waitState(h, 'the new build running', s => s.build === build2 && s.controlled && !s.waiting);
-  await h.page.waitForFunction(() => typeof Module !== 'undefined' && Module.firstMenuFrameMs !== undefined,
-                               {timeout: 60000}).catch(() => h.fail('the new build\'s menu never drew'));
+  // A start after that runs the new build, whole, from its cache alone: the next one, unless the browser
+  // hands the page over to the new worker more slowly than the page waits (then the old build starts
+  // once more, whole).
+  let starts = 0;
+  for (;;) {
+    ++starts;
+    await h.page.reload();
+    state = await waitState(h, 'a start after the deploy', s => s.controlled && !s.waiting);
+    await h.page.waitForFunction(() => typeof Module !== 'undefined' && Module.firstMenuFrameMs !== undefined,
+                                 {timeout: 60000}).catch(() => h.fail('the menu never drew'));
+    state = await pageState(h);
+    if (state.build === build2) break;
+    if (state.build !== build1) h.fail(`a start after the deploy ran build ${state.build}`);
+    if (starts === 5) h.fail('five starts after the deploy still ran the old build');
+  }
   state = await pageState(h);
   const names = Object.keys(state.caches);
   if (names.length !== 1 || names[0] !== `tangram-${build2}`) h.fail(`the caches after the deploy: ${names}`);
@@ -208,7 +220,7 @@ await runTest('offline test', [], async h => {
   if (!(await h.page.$('meta[name="tangram-test-deploy"]'))) h.fail('the page is not the new build\'s');
   grid = await openEasyGrid(h);
   if (!grid.menus.levels[0].solved) h.fail('the win of level 1 was lost with the deploy');
-  console.log(`offline test: build ${build1} offline, then ${build2} after the deploy ` +
+  console.log(`offline test: build ${build1} offline, then ${build2} on start ${starts + 1} after the deploy ` +
               `(${Object.keys(state.caches[names[0]]).length} files in its cache)`);
 });
 await stopServer().catch(() => {});
