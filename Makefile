@@ -47,7 +47,8 @@ play: configure
 web-build: configure
 	@bash tools/setup/install-deps.sh emscripten vorbis-tools brotli
 	@command -v node >/dev/null || bash tools/setup/install-deps.sh nodejs
-	@cmake --build $(BUILD) -j $(JOBS) --target tangram_pictures_generated tangram_sounds_generated
+	@cmake --build $(BUILD) -j $(JOBS) --target tangram_pictures_generated tangram_sounds_generated \
+	  tangram_web_icons_generated
 	@prefix="$$(JOBS=$(JOBS) bash tools/setup/build-wasm-libs.sh | tail -n 1)" && test -d "$$prefix" && \
 	 cmake --preset web -DTANGRAM_WASM_PREFIX="$$prefix" >/dev/null
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
@@ -66,6 +67,9 @@ test-web: web-build
 	     cp package-lock.json node_modules/.installed-lock.json; }; }
 	@node --test web/test/serve_test.mjs
 	@node web/test/browser_test.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
+	@node web/test/loading.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
+	@node web/test/offline.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
+	@node web/test/install.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
 	@node web/test/two_tabs.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
 	@node web/test/earlier_save.mjs $(WEB_BUILD)/site
 	@node web/test/closing_tab.mjs $(WEB_BUILD)/site $(CLOSING_ROUNDS)

@@ -76,6 +76,7 @@ void step(Page& p, double now) {
   // A rotation or a browser bar changes the insets; the same ones again change nothing.
   p.session->engine().setSafeInsets(pageInsets(*p.session));
   const app::FrameWake wake = p.session->windowFrame().step();
+  web::updateLateNotice();
   ++p.stepped;
   if (wake.drew) {
     ++p.drew;

@@ -96,4 +96,31 @@ Icon renderIcon(int size) {
   return icon;
 }
 
+Icon renderMaskableIcon(int size, Rgb background) {
+  Icon icon;
+  if (size <= 0) return icon;
+  icon.size = size;
+  icon.rgba.resize(size_t(size) * size_t(size) * 4);
+  const float back[3] = {float((background >> 16) & 0xff), float((background >> 8) & 0xff), float(background & 0xff)};
+  // The inner icon is square: its corners must stay inside the safe circle of radius 0.4 × size, so
+  // its side is at most 0.8 / sqrt(2) = 0.566 of the size.
+  const int inner = std::max(1, int(float(size) * 0.56f));
+  const int at = (size - inner) / 2;
+  Icon art = renderIcon(inner);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      uint8_t* out = &icon.rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
+      float a = 0;
+      const uint8_t* c = nullptr;
+      if (x >= at && x < at + inner && y >= at && y < at + inner) {
+        c = &art.rgba[(size_t(y - at) * size_t(inner) + size_t(x - at)) * 4];
+        a = float(c[3]) / 255.0f;
+      }
+      for (int k = 0; k < 3; ++k) out[k] = uint8_t(std::lround(c ? float(c[k]) * a + back[k] * (1.0f - a) : back[k]));
+      out[3] = 255;
+    }
+  }
+  return icon;
+}
+
 }  // namespace tangram_pictures

@@ -17,4 +17,12 @@ struct Icon {
 /// Every edge is anti-aliased by 4 × 4 supersampling. Deterministic.
 Icon renderIcon(int size);
 
+/// An opaque RGB colour, 0xRRGGBB.
+using Rgb = uint32_t;
+
+/// The icon for launchers that cut it to their own shape (a web app's "maskable" icon, Apple's touch
+/// icon): opaque, `background` to every edge, the icon of renderIcon inside the central circle of 80 %
+/// of the side that every such shape keeps.
+Icon renderMaskableIcon(int size, Rgb background);
+
 }  // namespace tangram_pictures

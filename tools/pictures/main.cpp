@@ -19,7 +19,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: tangram-pictures --out DIR [--override DIR] [--threads N] [--size N] [--force]\n"
                "       tangram-pictures --contact-sheet FILE.png [--thumb N] [--threads N]\n"
-               "       tangram-pictures --icon SIZE FILE.png\n"
+               "       tangram-pictures --icon SIZE FILE.png [--maskable RRGGBB]\n"
                "       tangram-pictures --one DIFFICULTY LEVEL FILE.jpg|FILE.png [--size N]\n");
   return 2;
 }
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   int oneDifficulty = -1, oneLevel = -1;
   int iconSize = 0;
   std::string iconFile;
+  long maskable = -1;  // the background of an opaque, full-bleed icon (0xRRGGBB); -1: the transparent icon
   std::string oneFile;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
       if (!parseInt(args[i + 1].c_str(), iconSize) || iconSize < 16 || iconSize > 1024) return usage();
       iconFile = args[i + 2];
       i += 2;
+    } else if (a == "--maskable" && hasValue) {
+      const std::string& hex = args[++i];
+      char* end = nullptr;
+      maskable = std::strtol(hex.c_str(), &end, 16);
+      if (hex.size() != 6 || *end != '\0' || maskable < 0) return usage();
     } else if (a == "--one" && i + 3 < args.size()) {
       if (!parseInt(args[i + 1].c_str(), oneDifficulty) || !parseInt(args[i + 2].c_str(), oneLevel)) return usage();
       oneFile = args[i + 3];
@@ -75,7 +81,7 @@ int main(int argc, char** argv) {
   }
 
   if (!iconFile.empty()) {
-    Icon icon = renderIcon(iconSize);
+    Icon icon = maskable < 0 ? renderIcon(iconSize) : renderMaskableIcon(iconSize, Rgb(maskable));
     std::string error;
     std::vector<uint8_t> bytes = encodePngRgba(icon.rgba, icon.size, icon.size);
     if (bytes.empty()) error = "encoding failed";

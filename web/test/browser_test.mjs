@@ -720,6 +720,9 @@ async function main() {
   try {
     page = await browser.newPage();
     await page.evaluateOnNewDocument(installFrameProbe);
+    // This test holds and counts the page's own requests, which a service worker would answer out of the
+    // test's sight: the page runs as in a browser without one (offline.mjs tests the worker).
+    await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
     page.on('console', m => {
       logLines.push(m.text());
       if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
