@@ -188,6 +188,9 @@ await runTest('offline test', [], async h => {
   const colour = JSON.parse(readFileSync(join(site, 'manifest.json'), 'utf8')).theme_color.slice(1);
   execFileSync('cmake', [`-DSOURCE=${source}`, `-DSITE=${site}`, `-DCOLOUR=${colour}`, '-P',
                          join(webDir, 'site_files.cmake')], {stdio: 'pipe'});
+  // As the build does after it: the precompressed copies made again, or the server would send the old page.
+  execFileSync('cmake', [`-DSITE=${site}`, '-DBROTLI=brotli', '-DGZIP=gzip', '-P', join(webDir, 'compress_site.cmake')],
+               {stdio: 'pipe'});
   const build2 = buildOf(readFileSync(join(site, 'index.html'), 'utf8'));
   if (build2 === build1) h.fail('the changed build has the old build\'s name');
 
