@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/scene_names.h"
+#include "screens/main_script.h"
 #include "services/string_table.h"
 
 namespace {
@@ -93,6 +95,24 @@ TEST_F(FontSubset, EveryStringOfEveryTableHasAllItsGlyphs) {
   std::string ascii;
   for (char c = 0x20; c < 0x7F; ++c) ascii += c;
   EXPECT_EQ(missing(subset_, ascii), "");
+}
+
+// The game screen's heading joins two table words with a mark of the code's own ("Expert · Level").
+TEST_F(FontSubset, TheHeadingsTheGameComposesHaveAllTheirGlyphs) {
+  const auto strings = everyString();
+  int headings = 0;
+  for (const auto& [where, text] : strings) {
+    if (!where.ends_with(" level")) continue;
+    const std::string table = where.substr(0, where.find(' '));
+    for (const char* button : Quorvel_tangram::sceneNames::kDifficultyButtons)
+      for (const auto& [otherWhere, difficulty] : strings)
+        if (otherWhere == table + " " + button) {
+          const std::string heading = Quorvel_tangram::MainScript::levelHeading(difficulty, text);
+          EXPECT_EQ(missing(subset_, heading), "") << table << ": " << heading;
+          ++headings;
+        }
+  }
+  EXPECT_EQ(headings, 4 * 5) << "the difficulty names of the four tables were not all found";
 }
 
 // The page's SDL_ttf has no HarfBuzz: it lays a line out glyph by glyph, by each glyph's advance and the
