@@ -199,20 +199,16 @@ await runTest('offline test', [], async h => {
   state = await waitState(h, 'the new build installed and waiting', s => s.waiting && cacheHoldsSite(s, build2));
   if (state.build !== build1) h.fail(`the start after the deploy mixed builds: the page is ${state.build}`);
   if (!state.caches[`tangram-${build1}`]) h.fail('the old build\'s cache went while its page ran');
-  // A start after that runs the new build, whole, from its cache alone: the next one, unless the browser
-  // hands the page over to the new worker more slowly than the page waits (then the old build starts
-  // once more, whole).
-  let starts = 0;
-  for (;;) {
-    ++starts;
-    await h.page.reload();
-    state = await waitState(h, 'a start after the deploy', s => s.controlled && !s.waiting);
-    await h.page.waitForFunction(() => typeof Module !== 'undefined' && Module.firstMenuFrameMs !== undefined,
-                                 {timeout: 60000}).catch(() => h.fail('the menu never drew'));
-    state = await pageState(h);
-    if (state.build === build2) break;
-    if (state.build !== build1) h.fail(`a start after the deploy ran build ${state.build}`);
-    if (starts === 5) h.fail('five starts after the deploy still ran the old build');
+  // The start after that one runs the new build, whole, from its cache alone: the page asks the waiting
+  // worker to take over and starts again under it, within that start.
+  await h.page.reload();
+  state = await waitState(h, 'the start after the new build installed', s => s.controlled && !s.waiting);
+  await h.page.waitForFunction(() => typeof Module !== 'undefined' && Module.firstMenuFrameMs !== undefined,
+                               {timeout: 60000}).catch(() => h.fail('the menu never drew'));
+  state = await pageState(h);
+  if (state.build !== build2) {
+    const lines = h.logLines.filter(l => /^page:/.test(l)).join(' / ');
+    h.fail(`the start after the new build installed ran build ${state.build}, not ${build2} (${lines})`);
   }
   state = await pageState(h);
   const names = Object.keys(state.caches);
@@ -223,7 +219,7 @@ await runTest('offline test', [], async h => {
   if (!(await h.page.$('meta[name="tangram-test-deploy"]'))) h.fail('the page is not the new build\'s');
   grid = await openEasyGrid(h);
   if (!grid.menus.levels[0].solved) h.fail('the win of level 1 was lost with the deploy');
-  console.log(`offline test: build ${build1} offline, then ${build2} on start ${starts + 1} after the deploy ` +
+  console.log(`offline test: build ${build1} offline, then ${build2} on start 2 after the deploy ` +
               `(${Object.keys(state.caches[names[0]]).length} files in its cache)`);
 });
 await stopServer().catch(() => {});
