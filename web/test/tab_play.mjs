@@ -119,15 +119,7 @@ export class Tab {
   /// A touch drag from a to b (drawable pixels), one browser frame a step; afterRelease runs right after
   /// the finger lifts, before any frame.
   async drag(a, b, moves = 12, afterRelease) {
-    const from = await this.toPage(a);
-    const to = await this.toPage(b);
-    await this.page.touchscreen.touchStart(from.x, from.y);
-    await this.frame();
-    for (let k = 1; k <= moves; ++k) {
-      const t = k / moves;
-      await this.page.touchscreen.touchMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
-      await this.frame();
-    }
+    await this.hold(a, b, moves);
     await this.page.touchscreen.touchEnd();
     if (afterRelease) return afterRelease();
     await this.frame();
